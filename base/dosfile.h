@@ -1,0 +1,82 @@
+// DOS file services: the three file slots, directories, drives, classification, system queries.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace zk {
+
+// Open modes of FileOpen.
+inline constexpr int kModeRead = 0;
+inline constexpr int kModeWrite = 1;   // create or truncate
+inline constexpr int kModeAppend = 2;  // text files only; creates nothing
+inline constexpr int kFileSlots = 3;
+inline constexpr size_t kMaxLine = 255;
+
+// File kinds of FileKind.
+inline constexpr int kKindOther = -1;
+inline constexpr int kKindProgram = 0;
+inline constexpr int kKindBatch = 1;
+inline constexpr int kKindDirectory = 4;
+
+// Result code of the latest file-slot or directory operation (0 = success, else DOS code).
+extern int16_t gLastResult;
+inline int16_t LastResult() { return gLastResult; }
+
+// Every operation taking `err` sets it on failure and never clears it.
+int FileOpen(const std::string& name, uint16_t recordSize, int mode);  // slot or -1
+void FileClose(int slot, bool& err);
+bool FileEof(int slot);
+void FileReadLine(int slot, std::string& text, bool& err);
+void FileWriteLine(int slot, const std::string& text, bool& err);
+// Text written without a line end (for callers building a line in pieces).
+void FileWriteText(int slot, const std::string& text, bool& err);
+void FileReadRecord(void* buffer, int slot, bool& err);
+void FileWriteRecord(const void* buffer, int slot, bool& err);
+void FileErase(const std::string& name, bool& err);
+void FileRename(const std::string& oldName, const std::string& newName, bool& err);
+void DiskReset();
+
+void MakeDir(const std::string& name, bool& err);
+void RemoveDir(const std::string& name, bool& err);
+void ChangeDir(const std::string& path, bool& err);
+std::string CurrentDir(int drive);  // 0 current, 1 A ...; ends with '\'
+char CurrentDrive();
+void SelectDrive(char letter);
+bool DriveExists(char letter);
+bool MakePath(const std::string& path);  // true on error
+std::string ExpandFileSpec(const std::string& spec);
+std::string FindOnPath(const std::string& name);
+
+int FileKind(const std::string& name);
+bool IsSystemFile(const std::string& name);
+std::string RunLine(const std::string& command);
+
+std::string GetEnv(const std::string& name);
+std::string ProgramPath();
+uint16_t DosVersion();
+int GetCodePage();
+void SetCodePage(int page);
+int32_t FreeMemory();
+bool EnoughMemory();
+void Delay(uint32_t ms);
+void Beep();
+void PressEnter();
+inline int16_t Max(int16_t a, int16_t b) { return a > b ? a : b; }
+
+// Small helpers over the machine, in DOS terms.
+using FindEntry = dos::FindEntry;
+using FindState = dos::FindState;
+// true when an entry was found; out receives it.
+bool FindFirstEntry(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out);
+bool FindNextEntry(FindState& st, FindEntry& out);
+// Attributes of a name; -1 when the query fails.
+int FileAttributes(const std::string& name);
+// Size in bytes; -1 when the file cannot be queried.
+int64_t FileSize(const std::string& name);
+
+// Test seam: closes every slot and forgets the last result.
+void ResetFileSlotsForTest();
+
+}  // namespace zk

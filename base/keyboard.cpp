@@ -1,0 +1,297 @@
+// WaitKey and its helpers: shift taps, Ctrl+Ins, clock, saver, key translation, key names.
+#include "base/keyboard.h"
+
+#include <array>
+
+#include "base/colours.h"
+#include "base/datetime.h"
+#include "base/mouse.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace zk {
+
+int16_t gLastKey = 0;
+int16_t gPendingCommand = 0;
+int16_t gMenuBarKeyCount = 0;
+
+namespace {
+
+std::array<int16_t, kMenuKeyMax> gMenuKeys{};
+int gMenuKeyCount = 0;
+std::array<UserKey, kUserKeyMax> gUserKeys{};
+
+constexpr int kIdleWaitMs = 200;
+constexpr int kHeldWaitMs = 5;  // with a button held: the 41-poll repeat comes about every 0.2 s
+constexpr int kSaverStepMs = 50;
+
+struct AltPair {
+  char ch;
+  int16_t code;
+};
+constexpr std::array<AltPair, 36> kAltKeys = {{
+    {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289}, {'G', 290},
+    {'H', 291}, {'I', 279}, {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305},
+    {'O', 280}, {'P', 281}, {'Q', 272}, {'R', 275}, {'S', 287}, {'T', 276}, {'U', 278},
+    {'V', 303}, {'W', 273}, {'X', 301}, {'Y', 277}, {'Z', 300}, {'0', 385}, {'1', 376},
+    {'2', 377}, {'3', 378}, {'4', 379}, {'5', 380}, {'6', 381}, {'7', 382}, {'8', 383},
+    {'9', 384},
+}};
+
+// The state of one WaitKey: the shift-tap sets and the saver.
+struct Wait {
+  uint8_t held = 0, seenReleased = 0, tapped = 0;
+  bool ctrlIns = false;
+};
+
+void ApplyShift(Wait& w, uint8_t state) {
+  for (uint8_t bit : {uint8_t{1}, uint8_t{2}, uint8_t{4}, uint8_t{8}}) {
+    if (state & bit) {
+      w.held |= bit;
+    } else {
+      if ((w.held & bit) && (w.seenReleased & bit)) w.tapped |= bit;
+      w.seenReleased |= bit;
+      w.held &= static_cast<uint8_t>(~bit);
+    }
+  }
+}
+
+// Takes the modifier changes queued ahead of the next key; Ctrl+Ins is taken here too, as
+// the keyboard hook sees it before the keyboard service does.
+bool TakeShiftEvents(Wait& w, bool hook) {
+  ApplyShift(w, con::ShiftFlags());
+  con::KeyEvent ev;
+  while (con::PeekKeyEvent(ev)) {
+    if (ev.kind == con::EventKind::Shift) {
+      con::PopKeyEvent();
+      ApplyShift(w, ev.shift);
+      continue;
+    }
+    if (ev.word == con::kWordCtrlIns) {
+      con::PopKeyEvent();  // the PC keyboard service has no code for it either
+      if (hook) w.ctrlIns = true;
+      else w.seenReleased = 0;  // a key came between: releasing Ctrl now is no tap
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+struct Saver {
+  bool active = false;
+  int16_t column = 1, row = 1;
+  int16_t cursorColumn = 1, cursorRow = 1, cursorShape = 1;
+  ScreenImage image{};
+};
+Saver gSaver;
+
+void SaverStart() {
+  gSaver.active = true;
+  gSaver.cursorColumn = CursorColumn();
+  gSaver.cursorRow = CursorRow();
+  SetCursorShape(0, &gSaver.cursorShape);
+  SaveScreen(gSaver.image);
+  ShowMessage(-59, true);
+}
+
+void SaverStep() {
+  WriteAt(gSaver.column, gSaver.row, "\xDB", 7);
+  con::WaitInput(kSaverStepMs);
+  WriteAt(gSaver.column, gSaver.row, " ", 7);
+  if (++gSaver.column > 80) {
+    gSaver.column = 1;
+    if (++gSaver.row > gScreenRows) gSaver.row = 1;
+  }
+}
+
+void SaverEnd() {
+  RestoreScreen(gSaver.image);
+  SetCursorShape(gSaver.cursorShape);
+  SetCursorPos(gSaver.cursorColumn, gSaver.cursorRow);
+  con::DropKeyEvents();
+  gSaver.active = false;
+}
+
+void TranslateKey() {
+  for (int i = 0; i < gMenuKeyCount; ++i) {
+    if (gMenuKeys[static_cast<std::size_t>(i)] == gLastKey) {
+      gPendingCommand = (i + 1 <= gMenuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : gLastKey;
+      return;
+    }
+  }
+  for (const UserKey& u : gUserKeys) {
+    if (u.userKey == gLastKey && u.userKey != 0) gPendingCommand = u.commandKey;
+  }
+}
+
+}  // namespace
+
+void WaitKey() {
+  const bool hook = gCommon.ctrlInsDetect;
+  gLastKey = 0;
+  Wait w;
+  gSaver.active = false;
+  gSaver.column = 1;
+  gSaver.row = 1;
+  int lastMinute = 61;
+  int idle = 0;
+  bool clockDue = true;
+  bool keyWaiting = false;
+  for (;;) {
+    keyWaiting = TakeShiftEvents(w, hook);
+    if (w.ctrlIns) w.tapped |= 16;
+    if (gSaver.active) {
+      SaverStep();
+    } else {
+      MouseToKey();
+      int minute = dos::Now().minute;
+      if (minute != lastMinute) {
+        lastMinute = minute;
+        ++idle;
+        if (idle < 6) clockDue = true;
+        if (idle == 6) SaverStart();
+      }
+      if (clockDue) {
+        DrawClock();
+        clockDue = false;
+      }
+    }
+    if (!keyWaiting && w.tapped == 0 && gLastKey == 0) {
+      if (!gSaver.active) con::WaitInput(MouseButtonHeld() ? kHeldWaitMs : kIdleWaitMs);
+      continue;
+    }
+    if (gSaver.active) {
+      SaverEnd();
+      idle = 0;
+      clockDue = true;
+      continue;
+    }
+    break;
+  }
+  if (w.tapped != 0) {
+    gLastKey = static_cast<int16_t>(-w.tapped);
+  } else if (keyWaiting) {
+    con::KeyEvent ev;
+    con::PeekKeyEvent(ev);
+    con::PopKeyEvent();
+    uint8_t ch = ev.word & 0xFF;
+    gLastKey = ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
+  }
+  switch (gLastKey) {
+    case kUp: case kDown: case kLeft: case kRight: case kIns: case kDel:
+      if (w.held == con::kShiftRight || w.held == con::kShiftLeft) gLastKey = static_cast<int16_t>(-gLastKey);
+      break;
+    default: break;
+  }
+  if (gLastKey == 32 && ShiftState() == -4) gLastKey = kCtrlSpace;
+  TranslateKey();
+  MouseShow();
+}
+
+void WaitKeyUpper() {
+  WaitKey();
+  if (gLastKey >= 1 && gLastKey <= 255) gLastKey = UpperChar(static_cast<uint8_t>(gLastKey));
+}
+
+void ClearKey() {
+  gLastKey = 0;
+  gPendingCommand = 0;
+}
+
+int16_t ShiftState() { return static_cast<int16_t>(-(con::ShiftFlags() & 0x0F)); }
+
+int16_t AltKeyOf(uint8_t ch) {
+  uint8_t up = (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
+  for (const AltPair& p : kAltKeys) {
+    if (static_cast<uint8_t>(p.ch) == up) return p.code;
+  }
+  return ch;
+}
+
+int16_t LetterOfAltKey(int16_t key) {
+  for (const AltPair& p : kAltKeys) {
+    if (p.code == key) return p.ch;
+  }
+  return key;
+}
+
+std::string KeyName(int16_t key) {
+  for (const AltPair& p : kAltKeys) {
+    if (p.code == key) return std::string("Alt+") + p.ch;
+  }
+  std::string prefix;
+  if (key >= 360 && key <= 369) prefix = "Alt+";
+  else if ((key >= 350 && key <= 359) || key == 10 || key == -16 || (key >= 1 && key <= 12) || (key >= 14 && key <= 26))
+    prefix = "Ctrl+";
+  else if ((key >= 340 && key <= 349) || key == -338 || key == -339) prefix = "Shift+";
+  std::string part;
+  if (key == 13 || key == 10) part = "Enter";
+  else if (key == 27) part = "Esc";
+  else if (key == 338 || key == -16 || key == -338) part = "Ins";
+  else if (key == 339 || key == -339) part = "Del";
+  else if (key == 328) part = "\x18";
+  else if (key == 336) part = "\x19";
+  else if (key == 327) part = "Home";
+  else if (key == 335) part = "End";
+  else if (key >= 1 && key <= 26) part = std::string(1, static_cast<char>(key + 64));
+  else if (key >= 28 && key <= 255) part = std::string(1, static_cast<char>(key));
+  else if (key >= 315 && key <= 324) part = "F" + std::to_string(key - 314);
+  else if (key >= 340 && key <= 369) part = "F" + std::to_string(1 + (key - 340) % 10);
+  if (part.empty()) return {};
+  std::string name = prefix + part;
+  if (name.size() > 10) name.resize(10);
+  return name;
+}
+
+void AddMenuKey(int16_t key) {
+  if (key == 0 || gMenuKeyCount >= kMenuKeyMax) return;
+  gMenuKeys[static_cast<std::size_t>(gMenuKeyCount++)] = key;
+}
+
+bool IsMenuKey(int16_t key) {
+  for (int i = 0; i < gMenuKeyCount; ++i) {
+    if (gMenuKeys[static_cast<std::size_t>(i)] == key) return true;
+  }
+  return false;
+}
+
+void ClearMenuKeys() {
+  gMenuKeyCount = 0;
+  gMenuBarKeyCount = 0;
+}
+
+int MenuKeyCount() { return gMenuKeyCount; }
+
+void SetUserKeys(const UserKey* table, int count) {
+  if (table == nullptr) {
+    gUserKeys.fill(UserKey{});
+    return;
+  }
+  for (int i = 0; i < count && i < kUserKeyMax; ++i) gUserKeys[static_cast<std::size_t>(i)] = table[i];
+}
+
+void SetUserKeysRaw(const uint8_t* b, int count) {
+  if (b == nullptr) return;
+  for (int i = 0; i < count && i < kUserKeyMax; ++i, b += 5) {
+    UserKey& u = gUserKeys[static_cast<std::size_t>(i)];
+    u.userKey = static_cast<int16_t>(b[0] | b[1] << 8);
+    u.commandKey = static_cast<int16_t>(b[2] | b[3] << 8);
+    u.shown = b[4];
+  }
+}
+
+namespace internal {
+void KeyboardResetForTest() {
+  gLastKey = 0;
+  gPendingCommand = 0;
+  ClearMenuKeys();
+  gUserKeys.fill(UserKey{});
+  gSaver = Saver{};
+}
+}  // namespace internal
+
+}  // namespace zk

@@ -1,0 +1,60 @@
+// The mouse: polled driver state, clicks and holds, and the zone list that turns clicks
+// into key codes.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace zk {
+
+inline constexpr int kZoneMax = 41;
+
+struct MouseZone {
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+  int16_t key = 0;      // 0 ends the list
+  uint8_t repeat = 0;   // fires again while the button is held
+};
+using ZoneList = std::array<MouseZone, kZoneMax>;
+
+struct MouseState {
+  bool present = false;
+  int16_t cellWidth = 8, cellHeight = 8;
+  uint16_t selectButton = 1, cancelButton = 2;
+  int16_t column = 1, row = 1;      // pointer at the last poll
+  uint16_t buttons = 0;             // buttons at the last poll
+  uint16_t previousButtons = 0;
+  int16_t clickColumn = 0, clickRow = 0;
+  bool clickPending = false;
+  int16_t holdColumn = 0, holdRow = 0;
+  int16_t holdButtons = -1;
+  int16_t holdCount = 0;
+  ZoneList* zones = nullptr;        // current zone list, or none
+};
+extern MouseState gMouse;
+
+void MouseReset();
+void MouseShow();
+void MouseHide();
+// Marks the mouse absent (mouse setting off).
+void MouseSetAbsent();
+// Exchanges the select and cancel buttons (display options).
+void MouseSetSwapped(bool swapped);
+void MouseLimit(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void MousePoll();
+bool MouseInside(int16_t left, int16_t top, int16_t right, int16_t bottom);
+bool TakeClick();
+bool ClickInside(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// True while any button is down at the last poll.
+bool MouseButtonHeld();
+
+void ZoneListClear(ZoneList& list);
+int ZoneCount(const ZoneList& list);
+void ZoneAdd(ZoneList& list, int16_t left, int16_t top, int16_t right, int16_t bottom,
+             int16_t key);
+void ZoneSetRepeat(ZoneList& list);
+// Callers keep the previous reference (CurrentZones) and restore it when they leave.
+void SetCurrentZones(ZoneList* list);
+ZoneList* CurrentZones();
+// Turns a click (or a hold over a repeating zone) into the last key.
+void MouseToKey();
+
+}  // namespace zk

@@ -1,0 +1,151 @@
+// The common settings record and the program settings records, and their files.
+#include "base/settings.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/colours.h"
+#include "base/dosfile.h"
+#include "base/settings_internal.h"
+#include "base/state.h"
+
+namespace zk {
+
+std::array<uint8_t, 12> EncodeCommonSettings(const CommonSettings& s) {
+  std::array<uint8_t, 12> raw{};
+  size_t n = std::min<size_t>(s.language.size(), 2);
+  raw[0] = static_cast<uint8_t>(n);
+  for (size_t i = 0; i < n; ++i) raw[1 + i] = static_cast<uint8_t>(s.language[i]);
+  raw[3] = s.soundOn;
+  raw[4] = s.manyLines;
+  raw[5] = s.mouseOn;
+  raw[6] = s.mouseSwapped;
+  raw[7] = s.ctrlInsDetect;
+  raw[8] = s.insertMode;
+  raw[9] = s.insertModeSaved;
+  raw[10] = static_cast<uint8_t>(s.tabWidth & 0xFF);
+  raw[11] = static_cast<uint8_t>(s.tabWidth >> 8);
+  return raw;
+}
+
+CommonSettings DecodeCommonSettings(const std::array<uint8_t, 12>& raw) {
+  CommonSettings s;
+  size_t n = std::min<size_t>(raw[0], 2);
+  s.language.assign(reinterpret_cast<const char*>(raw.data() + 1), n);
+  s.soundOn = raw[3] != 0;
+  s.manyLines = raw[4] != 0;
+  s.mouseOn = raw[5] != 0;
+  s.mouseSwapped = raw[6] != 0;
+  s.ctrlInsDetect = raw[7] != 0;
+  s.insertMode = raw[8] != 0;
+  s.insertModeSaved = raw[9] != 0;
+  uint16_t tab = static_cast<uint16_t>(raw[10] | (raw[11] << 8));
+  // A damaged width would reach the editor's tab arithmetic; 1..80 is all it handles.
+  s.tabWidth = (tab >= 1 && tab <= 80) ? tab : 8;
+  return s;
+}
+
+namespace {
+
+const uint8_t* gProgramRecord = nullptr;
+uint16_t gProgramRecordSize = 0;
+
+void ColoursFromBytes(const uint8_t* b) {
+  for (size_t i = 0; i < gColours.size(); ++i) {
+    gColours[i] = static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+  }
+}
+
+void ColoursToBytes(uint8_t* b) {
+  for (size_t i = 0; i < gColours.size(); ++i) {
+    b[2 * i] = static_cast<uint8_t>(gColours[i] & 0xFF);
+    b[2 * i + 1] = static_cast<uint8_t>(gColours[i] >> 8);
+  }
+}
+
+}  // namespace
+
+void LoadCommonSettings() {
+  int slot = FileOpen(gCommonSettingsFile, kCommonRecordSize, kModeRead);
+  if (slot < 0) {
+    gCommon = CommonSettings{};
+    return;
+  }
+  std::array<uint8_t, 12> raw{};
+  bool err = false;
+  FileReadRecord(raw.data(), slot, err);
+  bool ignored = false;
+  FileClose(slot, ignored);
+  // A short file leaves the record as it was before any load: all zero, so the language
+  // is empty and the message files are then reported missing.
+  gCommon = DecodeCommonSettings(err ? std::array<uint8_t, 12>{} : raw);
+}
+
+void SaveCommonSettings() {
+  std::array<uint8_t, 12> raw = EncodeCommonSettings(gCommon);
+  bool err = false;
+  int slot = FileOpen(gCommonSettingsFile, kCommonRecordSize, kModeWrite);
+  if (slot < 0) {
+    DiskReset();
+    return;
+  }
+  FileWriteRecord(raw.data(), slot, err);
+  FileClose(slot, err);
+  if (err) DiskReset();
+}
+
+bool LoadProgramSettings(uint8_t* record, uint16_t size) {
+  size = record ? std::min(size, kProgramRecordSize) : 0;
+  gProgramRecord = record;
+  gProgramRecordSize = size;
+  bool err = true;
+  int slot = FileOpen(gProgramSettingsFile, kProgramRecordSize, kModeRead);
+  if (slot >= 0) {
+    std::vector<uint8_t> buffer(kProgramRecordSize, 0);
+    err = false;
+    FileReadRecord(buffer.data(), slot, err);
+    bool ignored = false;
+    FileClose(slot, ignored);
+    if (!err) {
+      std::copy(buffer.begin(), buffer.begin() + size, record);
+      // The colour set always comes from the file, even when the record is shorter.
+      ColoursFromBytes(buffer.data());
+    }
+  }
+  if (err) gColours = kColourDefault;
+  return !err;
+}
+
+void SaveProgramSettings(const uint8_t* record) {
+  SaveProgramSettings(record, record == gProgramRecord ? gProgramRecordSize : 0);
+}
+
+void SaveProgramSettings(const uint8_t* record, uint16_t size) {
+  if (!gProgramSettingsChanged || !record) return;
+  size = std::min(size, kProgramRecordSize);
+  std::vector<uint8_t> buffer(kProgramRecordSize, 0);
+  std::copy(record, record + size, buffer.begin());
+  ColoursToBytes(buffer.data());
+  bool err = false;
+  int slot = FileOpen(gProgramSettingsFile, kProgramRecordSize, kModeWrite);
+  if (slot < 0) {
+    DiskReset();
+    return;
+  }
+  FileWriteRecord(buffer.data(), slot, err);
+  FileClose(slot, err);
+  if (err) DiskReset();
+}
+
+namespace internal {
+
+void SettingsResetForTest() {
+  gProgramRecord = nullptr;
+  gProgramRecordSize = 0;
+  gCommon = CommonSettings{};
+}
+
+}  // namespace internal
+
+}  // namespace zk

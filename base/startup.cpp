@@ -1,0 +1,187 @@
+// Start-up and shut-down of every interactive program.
+#include "base/startup.h"
+
+#include <vector>
+
+#include "base/colours.h"
+#include "base/dosfile.h"
+#include "base/messages.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/startup_internal.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "base/uihooks.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace zk {
+
+int16_t (*gMessageBoxHook)(const std::string&, int16_t, int16_t) = nullptr;
+void (*gMenuInitHook)() = nullptr;
+void (*gMenuFreeAllHook)() = nullptr;
+
+ZoneList gMainZones{};
+
+namespace {
+
+constexpr size_t kMaxPath = 79;
+std::vector<std::string> gArgs;
+
+std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+void ReadStartSwitches() {
+  std::string flags = Cut(UpperString(GetEnv("ZKFLAGS")), 20);
+  const char* names[4] = {"A-", "D-", "S-", "X-"};
+  for (int i = 0; i < 4; ++i) gStartSwitches[i] = flags.find(names[i]) != std::string::npos;
+}
+
+std::string FindHomeDir() {
+  if (gDosVersion < 300) return "";  // DOS 2 keeps no program path behind the environment
+  std::string path = ProgramPath();
+  int p = ScanChars(path, ":\\", -1, -1, 0);
+  return Cut(UpperString(path.substr(0, static_cast<size_t>(p))), kMaxPath);
+}
+
+std::string FindWorkDir(bool warn) {
+  std::string param = UpperString(ParamStr(1));
+  std::string dir;
+  if (!param.empty() && FileKind(param) == kKindDirectory) {
+    dir = param;
+  } else {
+    if (warn) {
+      // The terminal's own screen and line mode, so that the warning is read and Enter works.
+      con::Suspend();
+      WriteConsoleLine("WARNING: \"" + param + "\" is not a directory.");
+      PressEnter();
+      con::Resume();
+    }
+    dir = CurrentDir(0);
+  }
+  return Cut(AddBackslash(Cut(dir, kMaxPath)), kMaxPath);
+}
+
+void BuildFileNames(const std::string& prefix) {
+  gProgramMessageFile = Cut(gHomeDir + prefix + "%.NLS", kMaxPath);
+  gCommonMessageFile = Cut(gHomeDir + "ZK_%.NLS", kMaxPath);
+  gProgramHelpFile = Cut(gHomeDir + prefix + "%.HLP", kMaxPath);
+  gCommonHelpFile = Cut(gHomeDir + "ZK_%.HLP", kMaxPath);
+  gProgramSettingsFile = Cut(gWorkDir + prefix + "30.CNF", kMaxPath);
+  gCommonSettingsFile = Cut(gWorkDir + "ZK_30.CNF", kMaxPath);
+}
+
+}  // namespace
+
+void SetCommandLine(int argc, char** argv) {
+  gArgs.clear();
+  for (int i = 0; i < argc; ++i) gArgs.emplace_back(argv[i] ? argv[i] : "");
+}
+
+int ParamCount() { return gArgs.empty() ? 0 : static_cast<int>(gArgs.size()) - 1; }
+
+std::string ParamStr(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= gArgs.size()) return "";
+  return Cut(gArgs[static_cast<size_t>(index)], 255);
+}
+
+std::string ProgramPrefix() {
+  if (gProgramIndex < 0 || gProgramIndex >= static_cast<int>(kProgramPrefixes.size())) return "";
+  return kProgramPrefixes[static_cast<size_t>(gProgramIndex)];
+}
+
+void WriteConsole(const std::string& text) {
+  size_t written = 0;
+  dos::WriteFile(1, text.data(), text.size(), written);
+}
+
+void WriteConsoleLine(const std::string& text) { WriteConsole(text + "\r\n"); }
+
+void StartUp(int16_t index, bool warn) {
+  if (index < 0 || index >= static_cast<int16_t>(kProgramPrefixes.size())) index = 0;
+  gProgramIndex = index;
+  SetCursorShape(0);
+  WriteConsole(PadRight("Starting " + gDisplayName + "...", 79));
+  gDosVersion = DosVersion();
+  if (gDosVersion < 300) {
+    con::Suspend();  // the program ends without its screen: the line must outlast it
+    WriteConsoleLine("Requires DOS 3");
+    gRunState = kLeave;
+  }
+  ReadStartSwitches();
+  gHomeDir = FindHomeDir();
+  gWorkDir = FindWorkDir(warn);
+  BuildFileNames(kProgramPrefixes[static_cast<size_t>(index)]);
+  if (gRunState != kLeave) gRunState = kRunning;
+  gVersion = " 3.0";
+  gVersionDate = "01 NOV 92";
+  gProgramSettingsChanged = false;
+  if (gMenuInitHook) gMenuInitHook();
+  gTitleLine = Cut(gDisplayName + gVersion, 80);
+  LoadCommonSettings();
+  LoadMessageFiles();
+  gStartVideoMode = gMonochrome ? 7 : 3;
+  SetScreenMode();
+  SetUpMouse();
+  ZoneListClear(gMainZones);
+  SetCurrentZones(&gMainZones);
+}
+
+void ShutDown(const uint8_t* record) {
+  if (gMenuFreeAllHook) gMenuFreeAllHook();
+  if (gCommon.insertMode != gCommon.insertModeSaved) {
+    gCommon.insertModeSaved = gCommon.insertMode;
+    SaveCommonSettings();
+  }
+  if (record) SaveProgramSettings(record);
+  FreeMessageFiles();
+  RestoreScreenMode();
+  uint8_t attr = static_cast<uint8_t>(gColours[kRoleMessage] & 0xFF);
+  internal::gConsoleAttr = attr;
+  SetCursorPos(2, static_cast<int16_t>(gScreenRows - 1));
+}
+
+void ConfirmQuit() {
+  if (gRunState != kLeaveAsk || !gMessageBoxHook) return;
+  if (gMessageBoxHook("", 99, 3) == 27) gRunState = kRunning;
+}
+
+std::string ListLanguages() {
+  std::string list = ";";
+  FindState st;
+  FindEntry e;
+  for (bool found = FindFirstEntry(gHomeDir + "ZK_??.NLS", dos::kAttrAllEntries, st, e); found;
+       found = FindNextEntry(st, e)) {
+    if (e.name.size() >= 5) list += e.name.substr(3, 2) + ";";
+  }
+  return Cut(list, 255);
+}
+
+namespace internal {
+
+uint8_t gConsoleAttr = 7;
+
+void StartUpResetForTest() {
+  gArgs.clear();
+  gRunState = kRunning;
+  gProgramIndex = 0;
+  gStartSwitches = {};
+  gHomeDir.clear();
+  gWorkDir.clear();
+  gProgramMessageFile.clear();
+  gCommonMessageFile.clear();
+  gProgramHelpFile.clear();
+  gCommonHelpFile.clear();
+  gProgramSettingsFile.clear();
+  gCommonSettingsFile.clear();
+  gProgramSettingsChanged = false;
+  gConsoleAttr = 7;
+}
+
+}  // namespace internal
+
+void ShowStarting(const std::string& name) {
+  SetRuntimeMessage(2000, SubstitutePercent(MessageText(-58), Cut(name, 8)), 0);
+  ShowMessage(2000, true);
+}
+
+}  // namespace zk

@@ -1,0 +1,249 @@
+// The sort, selection-filter and user-key dialogs, and the choice of another window.
+#include "filer/dialogs.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/keyboard.h"
+#include "base/messages.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "filer/filer.h"
+#include "filer/keybars.h"
+#include "filer/settings.h"
+#include "filer/windows.h"
+#include "ui/form.h"
+#include "ui/help.h"
+#include "ui/listbox.h"
+#include "ui/msgbox.h"
+#include "ui/textwin.h"
+#include "ui/window.h"
+
+namespace zk::filer {
+
+namespace {
+
+constexpr int16_t kRadioLabel = 4;  // label column after "( )"
+
+std::string RadioText(bool on) { return on ? std::string(1, static_cast<char>(kRadioMark)) : " "; }
+
+void ResortWindow(int slot, bool reread) {
+  if (Win(slot).kind != kFileWin) return;
+  if (reread) {
+    ReadDirectory(slot, false, true, false);
+  } else {
+    SortWindow(slot, true);
+  }
+  gMessageText.clear();
+  RedrawWindow(slot, -1);
+}
+
+}  // namespace
+
+int16_t SortDialog() {
+  Form form;
+  FormInit(form, 999, 999, 0, 8, PullDown(2), 1, "*C3");
+  WindowAddOkCancel(form.window, -22);
+  for (int i = 0; i < 5; ++i) {
+    FormAddField(form, kFieldRadio, 1, 2, static_cast<int16_t>(2 + i), 1, 0,
+                 RadioText(gSettings.sortField == i), static_cast<int16_t>(107 + i), kRadioLabel);
+  }
+  for (int i = 0; i < 2; ++i) {
+    FormAddField(form, kFieldRadio, 2, 30, static_cast<int16_t>(2 + i), 1, 0,
+                 RadioText(gSettings.sortOrder == i), static_cast<int16_t>(112 + i), kRadioLabel);
+  }
+  for (int i = 0; i < 2; ++i) {
+    FormAddField(form, kFieldRadio, 3, 30, static_cast<int16_t>(5 + i), 1, 0, RadioText(i == 0),
+                 static_cast<int16_t>(1 + i), kRadioLabel);
+  }
+  form.groups[1].value = static_cast<int16_t>(gSettings.sortField + 1);
+  form.groups[2].value = static_cast<int16_t>(gSettings.sortOrder + 1);
+  form.groups[3].value = 1;
+  // Focus on a radio button selects it: start on the chosen field.
+  form.currentField = std::clamp<int16_t>(gSettings.sortField, 0, 4);
+  int16_t result = -1;
+  ScreenImage image;
+  SaveScreen(image);
+  FormRun(form, result);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  if (result != 0) return result;
+  int16_t field = static_cast<int16_t>(std::max<int>(0, form.groups[1].value - 1));
+  int16_t order = static_cast<int16_t>(std::max<int>(0, form.groups[2].value - 1));
+  bool all = form.groups[3].value == 2;
+  bool changed = field != gSettings.sortField || order != gSettings.sortOrder;
+  gSettings.sortField = field;
+  gSettings.sortOrder = order;
+  if (!changed && !all) return result;
+  gProgramSettingsChanged = true;
+  bool reread = false;
+  if (field == 0) reread = MessageBox("", 114, 3) == kEnter;
+  if (field == 0 && !reread) return result;
+  if (all) {
+    for (int s = 0; s < kSlots; ++s) {
+      if (TextWin(s)) ResortWindow(s, reread);
+    }
+  } else {
+    ResortWindow(CurrentSlot(), reread);
+  }
+  RedrawAll();
+  UpdateMarkedStatus();
+  return result;
+}
+
+int16_t FilterDialog() {
+  Form form;
+  FormInit(form, 999, 999, 70, 11, PullDown(2), 2, "*B5");
+  WindowAddOkCancel(form.window, -22);
+  FormAddField(form, kFieldText, 1, 25, 2, 30, kFieldUpper, gSettings.includeMasks, 115, -23);
+  FormAddField(form, kFieldText, 2, 25, 3, 30, kFieldUpper, gSettings.excludeMasks, 116, -23);
+  FormAddField(form, kFieldDate, 3, 25, 5, 6, 0, gSettings.fromDate, 117, -23);
+  FormAddField(form, kFieldDate, 4, 25, 6, 6, 0, gSettings.toDate, 118, -23);
+  FormAddField(form, kFieldCheck, 5, 25, 8, 1, 0, CheckText(gSettings.todayOnly), 119, -23);
+  FormAddField(form, kFieldCheck, 6, 25, 10, 1, 0, CheckText(gSettings.archiveOnly), 120, -23);
+  form.groups[5].value = gSettings.todayOnly ? 1 : 0;
+  form.groups[6].value = gSettings.archiveOnly ? 1 : 0;
+  int16_t result = -1;
+  ScreenImage image;
+  SaveScreen(image);
+  FormRun(form, result);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  if (result != 0) return result;
+  gSettings.includeMasks = TrimRight(form.fields[0].text);
+  if (gSettings.includeMasks.empty()) gSettings.includeMasks = "*.*";
+  gSettings.excludeMasks = TrimRight(form.fields[1].text);
+  gSettings.fromDate = form.fields[2].text;
+  gSettings.toDate = form.fields[3].text;
+  gSettings.todayOnly = (form.groups[5].value & 1) != 0;
+  gSettings.archiveOnly = (form.groups[6].value & 1) != 0;
+  gProgramSettingsChanged = true;
+  return result;
+}
+
+namespace {
+
+std::string UserKeyRow(int i, const UserKey& k) {
+  return PadRight(MessageText(UserKeyNameMessage(i)), 30) + PadRight(KeyName(k.userKey), 20) +
+         PadRight(KeyName(k.commandKey), 13) + (k.shown ? "X" : " ");
+}
+
+// Keys the dialog keeps for itself; every other key becomes the row's user key.
+bool Reserved(int16_t key) {
+  switch (key) {
+    case kEnter: case kEsc: case kUp: case kDown: case kF1: case kF10: case kPgUp:
+    case kPgDn: case kHome: case kEnd: case kCtrlPgUp: case kCtrlPgDn: case 0:
+    case 999: case 319: case -366: case kTitleRowZone: case kCornerZone:
+      return true;
+    default:
+      return key < 0 && key != kCtrlSpace && key != kCtrlIns && key > -300;
+  }
+}
+
+}  // namespace
+
+int16_t UserKeyDialog() {
+  std::array<UserKey, kUserKeys> keys = gSettings.userKeys;
+  ScreenImage image;
+  SaveScreen(image);
+  ListBox list;
+  ListBoxInit(list, 999, 999, 70, kUserKeys);
+  WindowInit(list.window, 999, 999, 70, 12, PullDown(3), 4, "*OH");
+  WindowAddButton(list.window, 76, kF10, 2);
+  WindowAddOkCancel(list.window, -22);
+  list.title = MessageText(121);
+  ListBoxOpen(list);
+  for (int i = 0; i < kUserKeys; ++i) {
+    uint8_t index = static_cast<uint8_t>(i);
+    list.dataSize = 1;
+    ListBoxAppend(list, UserKeyRow(i, keys[i]), &index);
+  }
+  ListBoxRewind(list);
+  ListBoxRedraw(list);
+  list.result = -1;
+  while (list.result < 0) {
+    ListBoxDrawEntry(list, kRoleSelect, gSelectionMarkerStyle, 0);
+    WaitKey();
+    gPendingCommand = 0;
+    ListBoxDrawEntry(list, kRoleWindow, 0, 0);
+    int16_t key = gLastKey;
+    int row = ListBoxIndex(list);
+    if (key == kF1) {
+      Help("*OH");
+      ListBoxRedraw(list);
+      continue;
+    }
+    if (row >= 0 && !Reserved(key)) {
+      keys[row].userKey = key == kSpace ? 0 : key;
+    } else if (row >= 0 && key == kF10) {
+      keys[row].shown = keys[row].shown ? 0 : 1;
+    } else {
+      ListBoxKey(list);
+      if (list.result == 2) list.result = -1;  // F10 handled above
+      if (list.redraw) ListBoxRedraw(list);
+      continue;
+    }
+    list.current->text = UserKeyRow(row, keys[row]);
+    ListBoxDrawEntry(list, kRoleWindow, 0, 0);
+  }
+  int16_t result = list.result;
+  ListBoxClose(list);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  if (result == 0) {
+    gSettings.userKeys = keys;
+    auto raw = EncodeUserKeys(keys);
+    SetUserKeysRaw(raw.data(), kUserKeys);
+    BuildKeyBars();
+    ShowMainKeyBar();
+    gProgramSettingsChanged = true;
+  }
+  return result;
+}
+
+int ChooseWindow(int16_t titleMessage) {
+  int current = CurrentSlot();
+  std::array<uint8_t, kSlots> slots{};
+  int n = 0;
+  for (int s = 0; s < kSlots; ++s) {
+    if (!TextWin(s)) continue;
+    if (s == current && Win(s).kind == kFileWin) continue;
+    slots[n++] = static_cast<uint8_t>(s);
+  }
+  if (n == 0) return 99;
+  ScreenImage image;
+  SaveScreen(image);
+  ListBox list;
+  ListBoxInit(list, 999, 999, 64, std::min(n, 9));
+  if (titleMessage == 21) {
+    WindowInit(list.window, 999, 999, 64, std::min(n, 9) + 2, PullDown(4), 4, "");
+  } else {
+    WindowInit(list.window, 999, 999, 64, std::min(n, 9) + 2, PullDown(1), 6, "");
+  }
+  WindowAddOkCancel(list.window, -22);
+  list.title = MessageText(titleMessage);
+  list.dataSize = 1;
+  ListBoxOpen(list);
+  for (int i = 0; i < n; ++i) {
+    std::string text = WindowPath(slots[i]);
+    if (Win(slots[i]).kind == kTreeWin) text = text.substr(0, 2) + MessageText(19);
+    ListBoxAppend(list, text, &slots[i]);
+  }
+  ListBoxRewind(list);
+  ListBoxRedraw(list);
+  list.result = -1;
+  while (list.result < 0) {
+    ListBoxStep(list);
+    gPendingCommand = 0;
+    if (list.redraw) ListBoxRedraw(list);
+  }
+  int chosen = 99;
+  if (list.result == 0 && ListBoxData(list)) chosen = *ListBoxData(list);
+  ListBoxClose(list);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  return chosen;
+}
+
+}  // namespace zk::filer

@@ -1,0 +1,18 @@
+// The file manager's dialogs of this module: sort order, selection filter, user keys and
+// the choice of another window.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zk::filer {
+
+int16_t SortDialog();
+// 0 confirmed (the filter stored), 1 cancelled.
+int16_t FilterDialog();
+int16_t UserKeyDialog();
+// The target choice list without a name: every open window but a current file window.
+// Returns the chosen slot, or 99 when cancelled. titleMessage 21 (window list) or 40
+// (comparison).
+int ChooseWindow(int16_t titleMessage);
+
+}  // namespace zk::filer

@@ -1,0 +1,211 @@
+// Entry lists, the wildcard match, the comb sort and the selection filter.
+#include "filer/entries.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/strings.h"
+#include "platform/dos.h"
+
+namespace zk::filer {
+
+EntryList::EntryList() {
+  head.prev = head.next = &head;
+  head.name = "=";
+}
+
+EntryList::~EntryList() { Clear(); }
+
+size_t EntryList::Count() const {
+  size_t n = 0;
+  for (const Entry* e = head.next; e != &head; e = e->next) ++n;
+  return n;
+}
+
+bool EntryList::InsertAfter(Entry* where, std::unique_ptr<Entry> e) {
+  size_t bytes = kEntryBytes + (e->line ? kLineTextBytes : 0);
+  if (!dos::MemoryTake(bytes)) return false;
+  Entry* raw = e.release();
+  raw->prev = where;
+  raw->next = where->next;
+  where->next->prev = raw;
+  where->next = raw;
+  return true;
+}
+
+void EntryList::Unlink(Entry* e) {
+  if (e == &head) return;
+  e->prev->next = e->next;
+  e->next->prev = e->prev;
+  dos::MemoryGive(kEntryBytes + (e->line ? kLineTextBytes : 0));
+  delete e;
+}
+
+void EntryList::Clear() {
+  while (head.next != &head) Unlink(head.next);
+}
+
+std::string SizeText(uint64_t size) {
+  if (size <= 9999999) return IntToText(static_cast<int32_t>(size), 7);
+  uint64_t k = size / 1024;
+  if (k <= 999999) return IntToText(static_cast<int32_t>(k), 6) + "K";
+  uint64_t m = k / 1024;
+  if (m <= 999999) return IntToText(static_cast<int32_t>(m), 6) + "M";
+  return IntToText(static_cast<int32_t>(std::min<uint64_t>(m / 1024, 999999)), 6) + "G";
+}
+
+std::string AttributeText(uint16_t attr) {
+  std::string t = "----";
+  if (attr & dos::kAttrReadOnly) t[0] = 'R';
+  if (attr & dos::kAttrHidden) t[1] = 'H';
+  if (attr & dos::kAttrSystem) t[2] = 'S';
+  if (attr & dos::kAttrArchive) t[3] = 'A';
+  return t;
+}
+
+namespace {
+
+// Same length, and every mask character is "?" or the same character.
+bool PartEqual(const std::string& part, const std::string& mask) {
+  if (part.size() != mask.size()) return false;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] != '?' && mask[i] != part[i]) return false;
+  }
+  return true;
+}
+
+// Pascal's Copy: 1-based start, shorter result past the end.
+std::string Copy(const std::string& s, size_t start, size_t count) {
+  if (start < 1 || start > s.size()) return std::string();
+  return s.substr(start - 1, count);
+}
+
+bool PartMatch(const std::string& part, std::string mask) {
+  int mode = (!mask.empty() && mask.front() == '*') ? 3 : 1;
+  if (!mask.empty() && mask.back() == '*') mode += 1;
+  mask.erase(std::remove(mask.begin(), mask.end(), '*'), mask.end());
+  size_t m = mask.size(), n = part.size();
+  size_t span = (n > m ? n - m : m - n) + 1;
+  switch (mode) {
+    case 1: return PartEqual(part, mask);
+    case 2: return PartEqual(Copy(part, 1, m), mask);
+    case 3: return PartEqual(Copy(part, span, m), mask);
+    default:
+      for (size_t k = 1; k <= span; ++k) {
+        if (PartEqual(Copy(part, k, m), mask)) return true;
+      }
+      return false;
+  }
+}
+
+}  // namespace
+
+bool WildcardMatchOne(const std::string& mask, const std::string& name) {
+  std::string nb, ne, mb, me;
+  SplitName(UpperString(name), nb, ne);
+  std::string um = UpperString(mask);
+  SplitName(um, mb, me);
+  if (um.find('.') == std::string::npos) me = "*";
+  return PartMatch(nb, mb) && PartMatch(ne, me);
+}
+
+bool WildcardMatch(const std::string& maskList, const std::string& name) {
+  size_t start = 0;
+  while (start <= maskList.size()) {
+    size_t end = maskList.find(';', start);
+    if (end == std::string::npos) end = maskList.size();
+    std::string mask = maskList.substr(start, end - start);
+    if (!mask.empty() && WildcardMatchOne(mask, name)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool SwapNeeded(const Entry& x, const Entry& y, int type) {
+  switch (type) {
+    case 1: return x.name < y.name;
+    case 2: return x.name > y.name;
+    case 3: return x.ext < y.ext || (x.ext == y.ext && x.name < y.name);
+    case 4: return x.ext > y.ext || (x.ext == y.ext && x.name > y.name);
+    case 5: return x.sortKey < y.sortKey;
+    case 6: return x.sortKey > y.sortKey;
+    // Right-aligned size texts order numerically; the full size keeps that true for sizes
+    // whose text had to be shortened.
+    case 7: return x.size < y.size;
+    case 8: return x.size > y.size;
+    default: return false;
+  }
+}
+
+namespace {
+
+void CombSort(std::vector<Entry*>& a, int type) {
+  size_t gap = a.size();
+  bool swapped = true;
+  while (gap > 1 || swapped) {
+    gap = gap * 8 / 11;
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 10) gap = 11;
+    swapped = false;
+    for (size_t i = 0; i + gap < a.size(); ++i) {
+      if (SwapNeeded(*a[i], *a[i + gap], type)) {
+        std::swap(a[i], a[i + gap]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SortEntries(EntryList& list, int type) {
+  if (type < 1 || type > 8 || list.Empty()) return;
+  std::vector<Entry*> dirs, files;
+  Entry* keep = nullptr;  // ".." stays on top
+  Entry* e = list.First();
+  if (e->name == ".." && e->IsDirectory()) {
+    keep = e;
+    e = e->next;
+  }
+  for (; e != &list.head && e->IsDirectory(); e = e->next) dirs.push_back(e);
+  for (; e != &list.head; e = e->next) files.push_back(e);
+  CombSort(dirs, type);
+  CombSort(files, type);
+  // Relink in the new order; the records themselves never move.
+  Entry* tail = &list.head;
+  auto link = [&](Entry* x) {
+    tail->next = x;
+    x->prev = tail;
+    tail = x;
+  };
+  if (keep) link(keep);
+  for (Entry* x : dirs) link(x);
+  for (Entry* x : files) link(x);
+  tail->next = &list.head;
+  list.head.prev = tail;
+}
+
+uint8_t FilterMark(const Entry& e, const SelectionFilter& f, const std::string& today) {
+  if (e.IsDirectory()) return kUnmarked;
+  std::string n = e.FullName();
+  if (f.exclude != "*.*" && WildcardMatch(f.exclude, n)) return kUnmarked;
+  if (f.include != "*.*" && !WildcardMatch(f.include, n)) return kUnmarked;
+  if (f.fromDate != "000000" && e.date < f.fromDate) return kUnmarked;
+  if (f.toDate != "000000" && e.date > f.toDate) return kUnmarked;
+  if (f.archiveOnly && (e.attrText.size() < 4 || e.attrText[3] != 'A')) return kUnmarked;
+  if (f.todayOnly && e.date != today) return kUnmarked;
+  return kMarked;
+}
+
+void MarkedTotals(const EntryList& list, int& count, uint64_t& bytes) {
+  count = 0;
+  bytes = 0;
+  for (const Entry* e = list.head.next; e != &list.head; e = e->next) {
+    if (e->mark == kMarked) {
+      ++count;
+      bytes += e->size;
+    }
+  }
+}
+
+}  // namespace zk::filer

@@ -1,0 +1,83 @@
+// Directory entries of the file manager's windows: circular lists with a head entry.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zk::filer {
+
+// Each entry is charged to the memory budget at the size the suite's record has.
+inline constexpr size_t kEntryBytes = 66;
+inline constexpr size_t kLineTextBytes = 81;
+inline constexpr uint8_t kUnmarked = ' ';
+inline constexpr uint8_t kMarked = 7;
+
+struct Entry {
+  Entry* prev = nullptr;
+  Entry* next = nullptr;
+  uint8_t mark = kUnmarked;
+  std::unique_ptr<std::string> line;  // viewer windows: the line text
+  uint16_t attr = 0;                  // file windows: DOS attributes; tree windows: level
+  std::string attrText;               // "RHSA" positions, "-" where clear
+  std::string name;                   // without extension, at most 8 (".." for the parent)
+  std::string ext;                    // at most 3
+  std::string sizeText;               // 7 columns, or "  <DIR>"
+  std::string date;                   // YYMMDD
+  std::string time;                   // hhmm
+  std::string sortKey;                // YYMMDDhhmm
+  uint64_t size = 0;                  // full size; the size text may be shortened
+
+  bool IsDirectory() const { return sizeText == "  <DIR>"; }
+  // name + "." + ext, or the name alone without an extension.
+  std::string FullName() const { return ext.empty() ? name : name + "." + ext; }
+};
+
+// A circular doubly linked list through a head entry that holds no file.
+struct EntryList {
+  Entry head;
+  EntryList();
+  EntryList(const EntryList&) = delete;
+  EntryList& operator=(const EntryList&) = delete;
+  ~EntryList();
+
+  bool Empty() const { return head.next == &head; }
+  size_t Count() const;
+  // Takes the entry from the memory budget; false (entry freed) when it does not fit.
+  bool InsertAfter(Entry* where, std::unique_ptr<Entry> e);
+  void Unlink(Entry* e);   // and frees it
+  void Clear();            // frees every entry; the head stays
+  Entry* First() { return head.next; }
+  Entry* Last() { return head.prev; }
+};
+
+// The size column: right-aligned in 7, shortened to K or M when the bytes do not fit.
+std::string SizeText(uint64_t size);
+// The attribute text "----" with R, H, S, A at positions 1 to 4.
+std::string AttributeText(uint16_t attr);
+
+// Mask lists separated by ";"; an empty list matches nothing.
+bool WildcardMatch(const std::string& maskList, const std::string& name);
+bool WildcardMatchOne(const std::string& mask, const std::string& name);
+
+// Sorts the directories (up to the first file) and the files apart by comb sort,
+// relinking entries; a ".." entry on top stays first. type = 2 * field - order (1..8).
+void SortEntries(EntryList& list, int type);
+// True when X (before Y) and Y change places under the comparison type.
+bool SwapNeeded(const Entry& x, const Entry& y, int type);
+
+struct SelectionFilter {
+  std::string include = "*.*";
+  std::string exclude;
+  std::string fromDate = "000000";
+  std::string toDate = "000000";
+  bool archiveOnly = false;
+  bool todayOnly = false;
+};
+// The mark the filter gives the entry; today is YYMMDD.
+uint8_t FilterMark(const Entry& e, const SelectionFilter& f, const std::string& today);
+
+// Number of marked entries and the sum of their sizes.
+void MarkedTotals(const EntryList& list, int& count, uint64_t& bytes);
+
+}  // namespace zk::filer

@@ -1,0 +1,28 @@
+// The file manager program: start-up, main loop, dispatch and shut-down.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zk {
+struct Menu;
+}
+
+namespace zk::filer {
+
+// The whole program; returns the exit code.
+int FilerMain(int argc, char** argv);
+
+// Pieces the dialogs and tests reach.
+void BuildMenus();
+void BuildKeyBars();
+void Dispatch(int16_t command);
+std::string DriveList();
+std::string LayoutFileName();
+std::string ScreenFileName();
+std::string ExitBatchFileName();
+std::string EndBatchFileName();
+// The pull-down under bar item 1 to 4 (parents of the dialogs).
+Menu* PullDown(int barItem);
+int16_t UserKeyNameMessage(int index);
+
+}  // namespace zk::filer

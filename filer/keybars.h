@@ -1,0 +1,9 @@
+// The file manager's key bars, switched by the windows while a quick search runs.
+#pragma once
+
+namespace zk::filer {
+
+void ShowMainKeyBar();
+void ShowSearchKeyBar();
+
+}  // namespace zk::filer

@@ -1,0 +1,141 @@
+// The file manager's settings block, encoded byte by byte (little-endian, Pascal strings).
+#include "filer/settings.h"
+
+#include "base/keyboard.h"
+
+namespace zk::filer {
+
+Settings gSettings;
+
+namespace {
+
+void PutWord(uint8_t* p, int off, uint16_t v) {
+  p[off] = static_cast<uint8_t>(v & 0xFF);
+  p[off + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+uint16_t GetWord(const uint8_t* p, int off) {
+  return static_cast<uint16_t>(p[off] | (p[off + 1] << 8));
+}
+
+// A string[max] field: a length byte and max characters.
+void PutString(uint8_t* p, int off, int max, const std::string& s) {
+  size_t n = std::min<size_t>(s.size(), static_cast<size_t>(max));
+  p[off] = static_cast<uint8_t>(n);
+  for (size_t i = 0; i < n; ++i) p[off + 1 + i] = static_cast<uint8_t>(s[i]);
+}
+
+std::string GetString(const uint8_t* p, int off, int max) {
+  size_t n = std::min<size_t>(p[off], static_cast<size_t>(max));
+  return std::string(reinterpret_cast<const char*>(p + off + 1), n);
+}
+
+struct KeyDefault {
+  int16_t command;
+  uint8_t shown;
+};
+
+// Command keys of the eleven user-key records, with their shown flags.
+constexpr std::array<KeyDefault, kUserKeys> kKeyDefaults = {{
+    {kF4, 0}, {kF5, 0}, {kShiftF5, 0}, {kShiftF9, 0}, {kAltF6, 1}, {kShiftF6, 1},
+    {kF9, 0}, {kShiftF3, 0}, {kAltF3, 0}, {kF6, 0}, {kF8, 0},
+}};
+
+}  // namespace
+
+Settings DefaultSettings(const std::string& homeDir, const std::string& workDir) {
+  Settings s;
+  s.editorCommand = (homeDir + "ZKERUN" + " " + workDir).substr(0, 76);
+  for (int i = 0; i < kUserKeys; ++i) {
+    s.userKeys[i].userKey = 0;
+    s.userKeys[i].commandKey = kKeyDefaults[i].command;
+    s.userKeys[i].shown = kKeyDefaults[i].shown;
+  }
+  s.associations[0] = {"*.ZIP", "PKUNZIP /V %"};
+  return s;
+}
+
+std::array<uint8_t, kSettingsBytes> EncodeSettings(const Settings& s) {
+  std::array<uint8_t, kSettingsBytes> raw{};
+  uint8_t* p = raw.data();
+  for (int i = 0; i < 10; ++i) PutWord(p, i * 2, s.colours[i]);
+  PutWord(p, 20, static_cast<uint16_t>(s.sortField));
+  PutWord(p, 22, static_cast<uint16_t>(s.sortOrder));
+  PutString(p, 24, 76, s.editorCommand);
+  PutString(p, 101, 76, s.viewerCommand);
+  p[178] = s.autoSelect;
+  p[179] = s.askTargetNames;
+  p[180] = s.unmarkAfterCopy;
+  p[181] = s.confirmOverwrite;
+  p[182] = s.driveOpensWindow;
+  p[183] = s.forgetLayout;
+  p[184] = s.pauseAfterRun;
+  PutString(p, 185, 30, s.includeMasks);
+  PutString(p, 216, 30, s.excludeMasks);
+  PutString(p, 247, 6, s.fromDate);
+  PutString(p, 254, 6, s.toDate);
+  p[261] = s.archiveOnly;
+  p[262] = s.todayOnly;
+  PutWord(p, 263, s.attributeFilter);
+  for (int i = 0; i < 3; ++i) p[265 + i] = s.loggedDrives[i];
+  auto keys = EncodeUserKeys(s.userKeys);
+  std::copy(keys.begin(), keys.end(), p + 268);
+  for (int i = 0; i < kAssociations; ++i) {
+    const Association& a = s.associations[i];
+    if (a.masks.empty() && a.command.empty()) continue;  // empty records stay zero bytes
+    PutString(p, 323 + i * 62, 30, a.masks);
+    PutString(p, 323 + i * 62 + 31, 30, a.command);
+  }
+  return raw;
+}
+
+Settings DecodeSettings(const uint8_t* p) {
+  Settings s;
+  for (int i = 0; i < 10; ++i) s.colours[i] = GetWord(p, i * 2);
+  s.sortField = static_cast<int16_t>(GetWord(p, 20));
+  s.sortOrder = static_cast<int16_t>(GetWord(p, 22));
+  // Values a damaged file could hold that the sort could not use.
+  if (s.sortField < 0 || s.sortField > 4) s.sortField = 1;
+  if (s.sortOrder != 0 && s.sortOrder != 1) s.sortOrder = 0;
+  s.editorCommand = GetString(p, 24, 76);
+  s.viewerCommand = GetString(p, 101, 76);
+  s.autoSelect = p[178] != 0;
+  s.askTargetNames = p[179] != 0;
+  s.unmarkAfterCopy = p[180] != 0;
+  s.confirmOverwrite = p[181] != 0;
+  s.driveOpensWindow = p[182] != 0;
+  s.forgetLayout = p[183] != 0;
+  s.pauseAfterRun = p[184] != 0;
+  s.includeMasks = GetString(p, 185, 30);
+  s.excludeMasks = GetString(p, 216, 30);
+  s.fromDate = GetString(p, 247, 6);
+  s.toDate = GetString(p, 254, 6);
+  s.archiveOnly = p[261] != 0;
+  s.todayOnly = p[262] != 0;
+  s.attributeFilter = GetWord(p, 263);
+  for (int i = 0; i < 3; ++i) s.loggedDrives[i] = p[265 + i];
+  for (int i = 0; i < kUserKeys; ++i) {
+    const uint8_t* r = p + 268 + i * 5;
+    s.userKeys[i].userKey = static_cast<int16_t>(r[0] | (r[1] << 8));
+    s.userKeys[i].commandKey = static_cast<int16_t>(r[2] | (r[3] << 8));
+    s.userKeys[i].shown = r[4];
+  }
+  for (int i = 0; i < kAssociations; ++i) {
+    s.associations[i].masks = GetString(p, 323 + i * 62, 30);
+    s.associations[i].command = GetString(p, 323 + i * 62 + 31, 30);
+  }
+  return s;
+}
+
+std::array<uint8_t, kUserKeys * 5> EncodeUserKeys(const std::array<UserKey, kUserKeys>& keys) {
+  std::array<uint8_t, kUserKeys * 5> raw{};
+  for (int i = 0; i < kUserKeys; ++i) {
+    uint8_t* r = raw.data() + i * 5;
+    PutWord(r, 0, static_cast<uint16_t>(keys[i].userKey));
+    PutWord(r, 2, static_cast<uint16_t>(keys[i].commandKey));
+    r[4] = keys[i].shown;
+  }
+  return raw;
+}
+
+}  // namespace zk::filer

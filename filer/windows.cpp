@@ -1,0 +1,616 @@
+// File windows: reading, sorting, marking, drawing and moving through directories.
+#include "filer/windows.h"
+
+#include <algorithm>
+
+#include "base/colours.h"
+#include "base/datetime.h"
+#include "base/dosfile.h"
+#include "base/messages.h"
+#include "base/mouse.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "filer/keybars.h"
+#include "filer/settings.h"
+#include "platform/dos.h"
+#include "ui/msgbox.h"
+#include "ui/textwin.h"
+
+namespace zk::filer {
+
+std::array<std::unique_ptr<WinRecord>, kSlots> gWins;
+
+namespace {
+
+std::string gSearch;        // quick-search text, upper case, at most 12
+bool gSearchActive = false;
+
+int RowsOf(const TextWindow* tw) { return tw->bottom - tw->top - 1; }
+
+// Runs fn with slot as the text window manager's current window, whose lines the
+// line operations act on.
+template <typename Fn>
+void WithSlot(int slot, Fn fn) {
+  int saved = gDesktop.current;
+  gDesktop.current = static_cast<int16_t>(slot);
+  fn();
+  gDesktop.current = static_cast<int16_t>(saved);
+}
+
+std::string TwoDigits(int v) { return IntToText(v % 100, 2, '0'); }
+
+void FillFromFind(Entry& e, const dos::FindEntry& f, bool directory) {
+  SplitName(f.name, e.name, e.ext);
+  e.attr = f.attr;
+  e.attrText = AttributeText(f.attr);
+  e.size = directory ? 0 : f.size;
+  e.sizeText = directory ? "  <DIR>" : SizeText(f.size);
+  int year = 1980 + (f.date >> 9), month = (f.date >> 5) & 15, day = f.date & 31;
+  int hour = f.time >> 11, minute = (f.time >> 5) & 63;
+  e.date = TwoDigits(year) + TwoDigits(month) + TwoDigits(day);
+  e.time = TwoDigits(hour) + TwoDigits(minute);
+  e.sortKey = e.date + e.time;
+}
+
+int WidthClass(const TextWindow* tw) {
+  int w = tw->right - tw->left - 1;
+  return (w > 21) + (w > 31) + (w > 37);
+}
+
+std::string LineText(const Entry& e, int cls) {
+  std::string t = PadRight(e.name, 9) + PadRight(e.ext, 3) + static_cast<char>(e.mark);
+  if (cls >= 1) t += e.sizeText;
+  if (cls >= 2) t += " " + FormatDateTime(e.date, false);
+  if (cls >= 3) t += "  " + FormatDateTime(e.time + "00", true) + "  " + e.attrText;
+  return t;
+}
+
+Entry* TopEntry(WinRecord& w, int row) {
+  Entry* e = w.current;
+  for (int i = 1; i < row && e->prev != &w.list.head; ++i) e = e->prev;
+  return e;
+}
+
+}  // namespace
+
+void WindowsInit(int screenRows) {
+  TextWinSetup(kSlots, 1, 2, 80, screenRows - 2, true);
+  for (auto& w : gWins) {
+    if (!w) w = std::make_unique<WinRecord>();
+    w->list.Clear();
+    w->kind = kNoWindow;
+    w->current = &w->list.head;
+  }
+}
+
+void WindowsFree() {
+  for (auto& w : gWins) {
+    if (!w) continue;
+    w->list.Clear();
+    w->current = &w->list.head;
+  }
+}
+
+int CurrentSlot() { return gDesktop.current; }
+WinRecord& Win(int slot) { return *gWins[slot]; }
+WinRecord& CurrentWin() { return *gWins[gDesktop.current]; }
+
+std::string WindowPath(int slot) {
+  TextWindow* tw = TextWin(slot);
+  return tw ? tw->title : std::string();
+}
+
+int OpenWindowCount() { return TextWinCount(); }
+
+int SlotShowing(const std::string& path) {
+  for (int s = 0; s < kSlots; ++s) {
+    if (TextWin(s) && Win(s).kind != kNoWindow && TextWin(s)->title == path) return s;
+  }
+  return -1;
+}
+
+int IndexOf(const WinRecord& w, const Entry* e) {
+  int i = 0;
+  for (const Entry* x = w.list.head.next; x != &w.list.head; x = x->next, ++i) {
+    if (x == e) return i;
+  }
+  return -1;
+}
+
+bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bool filter) {
+  if (path.empty()) return false;  // the tree window's directory comes with tree windows
+  int shown = SlotShowing(path);
+  if (shown >= 0) {
+    TextWinActivate(shown);
+    return true;
+  }
+  if (TextWinCount() > limit) return false;
+  int before = TextWinCount();
+  TextWinOpen(true, path, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
+  if (TextWinCount() == before) {
+    OutOfMemoryBox();
+    return false;
+  }
+  int slot = CurrentSlot();
+  WinRecord& w = Win(slot);
+  w.list.Clear();
+  w.current = &w.list.head;
+  w.kind = kFileWin;
+  w.viewerMode = 0;
+  TextWinTile();
+  if (read) ReadDirectory(slot, sort, filter, false);
+  RedrawAll();
+  return true;
+}
+
+void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
+  TextWindow* tw = TextWin(slot);
+  if (!tw) return;
+  WinRecord& w = Win(slot);
+  if (tw->title.empty()) tw->title = CurrentDir(0);
+  if (progress) {
+    gMessageText.clear();
+    ShowMessage(124, true);
+  }
+  w.list.Clear();
+  w.current = &w.list.head;
+  const std::string& path = tw->title;
+  bool lowMemory = false;
+  for (int pass = 1; pass <= 2 && !lowMemory; ++pass) {
+    uint8_t attr = static_cast<uint8_t>(gSettings.attributeFilter & 0xFF);
+    if (pass == 1) attr |= dos::kAttrDirectory;
+    dos::FindState st;
+    dos::FindEntry f;
+    for (int rc = dos::FindFirst(path + "*.*", attr, st, f); rc == dos::kOk;
+         rc = dos::FindNext(st, f)) {
+      bool dir = pass == 1;
+      if (dir && (f.attr != dos::kAttrDirectory || f.name == ".")) continue;
+      if (!dir && (f.attr & dos::kAttrDirectory)) continue;
+      if (!EnoughMemory()) {
+        lowMemory = true;
+        break;
+      }
+      auto e = std::make_unique<Entry>();
+      FillFromFind(*e, f, dir);
+      Entry* raw = e.get();
+      if (!w.list.InsertAfter(w.current, std::move(e))) {
+        lowMemory = true;
+        break;
+      }
+      w.current = raw;
+    }
+  }
+  w.kind = kFileWin;
+  if (lowMemory) OutOfMemoryBox();
+  w.current = w.list.First();
+  if (sort) {
+    SortWindow(slot, progress);
+    w.current = w.list.First();
+  }
+  if (autoFilter && gSettings.autoSelect) SetMarks(slot, 4, false);
+  tw->cursorRow = 1;
+  UpdatePosition(slot);
+  if (progress) {
+    gMessageText.clear();
+    UpdateMarkedStatus();
+  }
+}
+
+void SortWindow(int slot, bool progress) {
+  WinRecord& w = Win(slot);
+  if (w.kind != kFileWin) return;
+  int type = 2 * gSettings.sortField - gSettings.sortOrder;
+  if (gSettings.sortField == 0) return;
+  if (progress) ShowMessage(125, true);
+  SortEntries(w.list, type);
+}
+
+namespace {
+
+SelectionFilter CurrentFilter() {
+  SelectionFilter f;
+  f.include = gSettings.includeMasks;
+  f.exclude = gSettings.excludeMasks;
+  f.fromDate = gSettings.fromDate;
+  f.toDate = gSettings.toDate;
+  f.archiveOnly = gSettings.archiveOnly;
+  f.todayOnly = gSettings.todayOnly;
+  return f;
+}
+
+}  // namespace
+
+void SetMarks(int slot, int how, bool redraw) {
+  WinRecord& w = Win(slot);
+  Entry* head = &w.list.head;
+  if (how == 3) {
+    bool all = true;
+    for (Entry* e = head->next; e != head; e = e->next) {
+      if (!e->IsDirectory() && e->mark != kMarked) all = false;
+    }
+    how = all ? 2 : 1;
+  }
+  std::string today = CurrentDateText();
+  SelectionFilter f = CurrentFilter();
+  for (Entry* e = head->next; e != head; e = e->next) {
+    if (how == 4) {
+      e->mark = FilterMark(*e, f, today);
+    } else if (!e->IsDirectory()) {
+      e->mark = how == 1 ? kMarked : kUnmarked;
+    }
+  }
+  if (redraw) {
+    RedrawWindow(slot, -1);
+    UpdateMarkedStatus();
+  }
+}
+
+void ToggleMark() {
+  WinRecord& w = CurrentWin();
+  if (w.kind != kFileWin || w.current == &w.list.head) return;
+  Entry* e = w.current;
+  if (!e->IsDirectory()) e->mark = e->mark == kUnmarked ? kMarked : kUnmarked;
+  FillLines(CurrentSlot(), -1);
+  UpdateMarkedStatus();
+  MoveCursor(kDown);
+  RedrawWindow(CurrentSlot(), -1);
+}
+
+void EnterDirectory() {
+  int slot = CurrentSlot();
+  WinRecord& w = Win(slot);
+  TextWindow* tw = TextWin(slot);
+  if (!tw || w.current == &w.list.head || !w.current->IsDirectory()) return;
+  std::string p = tw->title;
+  std::string left;
+  std::string next;
+  if (w.current->name == "..") {
+    left = p.substr(0, p.size() - 1);
+    size_t cut = p.size() >= 2 ? p.rfind('\\', p.size() - 2) : std::string::npos;
+    if (cut == std::string::npos) return;
+    next = p.substr(0, cut + 1);
+    if (next.size() == 2 && next[1] == ':') {
+      next += "\\";
+      left = left.substr(0, 2) + "\\" + left.substr(2);
+    }
+  } else {
+    next = p + w.current->FullName() + "\\";
+    if (next.size() > 79) return;
+  }
+  tw->title = next;
+  ReadDirectory(slot, true, true, true);
+  if (!left.empty()) {
+    while (w.current->next != &w.list.head && next + w.current->FullName() != left) {
+      w.current = w.current->next;
+    }
+    tw->cursorRow = static_cast<int16_t>(std::min(IndexOf(w, w.current) + 1, RowsOf(tw)));
+  }
+  RedrawWindow(slot, left.empty() ? 1 : -1);
+}
+
+void FillLines(int slot, int row) {
+  TextWindow* tw = TextWin(slot);
+  if (!tw) return;
+  WinRecord& w = Win(slot);
+  int rows = std::max(1, RowsOf(tw));
+  if (row < 0) row = tw->cursorRow;
+  int above = w.current == &w.list.head ? 0 : IndexOf(w, w.current);
+  if (above < row - 1) row = above + 1;
+  row = std::clamp(row, 1, rows);
+  tw->cursorRow = static_cast<int16_t>(row);
+  int cls = WidthClass(tw);
+  WithSlot(slot, [&] {
+    Entry* e = w.current == &w.list.head ? &w.list.head : TopEntry(w, row);
+    for (int line = 1; line < kTextWinLines; ++line) {
+      if (e != &w.list.head) {
+        bool marked = e->mark == kMarked;
+        std::string text = w.kind == kFileWin ? LineText(*e, cls)
+                                              : (e->line ? *e->line : e->name);
+        TextWinSetLine(marked ? 2 : 0, text, line, w.kind);
+        e = e->next;
+      } else {
+        TextWinSetLine(0, "", line, w.kind);
+      }
+    }
+  });
+}
+
+void RedrawWindow(int slot, int row) {
+  FillLines(slot, row);
+  if (slot == CurrentSlot()) {
+    TextWinDrawLines();
+  } else {
+    WithSlot(slot, [] { TextWinDrawLines(); });
+  }
+  UpdatePosition(slot);
+}
+
+void RedrawAll() {
+  for (int s = 0; s < kSlots; ++s) {
+    if (TextWin(s)) FillLines(s, -1);
+  }
+  if (TextWin(CurrentSlot())) TextWinActivate(CurrentSlot());
+  UpdatePosition(CurrentSlot());
+}
+
+void CursorBar(bool on) {
+  int slot = CurrentSlot();
+  TextWindow* tw = TextWin(slot);
+  if (!tw) return;
+  WinRecord& w = Win(slot);
+  TextLine& line = tw->lines[tw->cursorRow - 1];
+  // The indent blank carries the marker on monochrome displays.
+  if ((w.kind == kFileWin || w.kind == kTreeWin) && line.text && !line.text->empty()) {
+    (*line.text)[0] = on && gSelectionMarkerStyle == 2 ? 16 : ' ';
+  }
+  TextWinCursorBar(slot, on);
+}
+
+void UpdatePosition(int slot) {
+  TextWindow* tw = TextWin(slot);
+  if (!tw) return;
+  WinRecord& w = Win(slot);
+  int count = static_cast<int>(w.list.Count());
+  int idx = w.current == &w.list.head ? 0 : IndexOf(w, w.current);
+  tw->line = static_cast<int16_t>(std::min(idx + 1, 999));
+  tw->column = 1;
+  if (slot == CurrentSlot()) {
+    TextWinScrollSet(idx, std::max(0, count - idx - 1));
+    TextWinScrollDraw();
+  }
+}
+
+void MoveToEntry(int slot, Entry* target) {
+  WinRecord& w = Win(slot);
+  TextWindow* tw = TextWin(slot);
+  if (!tw || !target) return;
+  int from = IndexOf(w, w.current), to = IndexOf(w, target);
+  if (to < 0) return;
+  int row = tw->cursorRow + (to - from);
+  w.current = target;
+  RedrawWindow(slot, std::clamp(row, 1, std::max(1, RowsOf(tw))));
+}
+
+bool MoveCursor(int16_t key) {
+  int slot = CurrentSlot();
+  TextWindow* tw = TextWin(slot);
+  if (!tw) return false;
+  WinRecord& w = Win(slot);
+  Entry* head = &w.list.head;
+  int rows = std::max(1, RowsOf(tw));
+  int row = tw->cursorRow;
+  if (key >= kAlt1 && key <= kAlt9) {
+    int target = key - kAlt1;
+    if (TextWin(target)) {
+      ClearQuickSearch();
+      TextWinActivate(target);
+      RedrawAll();
+    }
+    return true;
+  }
+  if (w.current == head) {
+    return key == kUp || key == kDown || key == kHome || key == kEnd || key == kPgUp ||
+           key == kPgDn || key == kCtrlHome || key == kCtrlEnd || key == kCtrlPgUp ||
+           key == kCtrlPgDn;
+  }
+  switch (key) {
+    case kUp:
+      if (w.current->prev == head) return true;
+      w.current = w.current->prev;
+      row = std::max(1, row - 1);
+      break;
+    case kDown:
+      if (w.current->next == head) return true;
+      w.current = w.current->next;
+      row = std::min(rows, row + 1);
+      break;
+    case kHome:
+    case kCtrlHome:
+      w.current = TopEntry(w, row);
+      row = 1;
+      break;
+    case kEnd:
+    case kCtrlEnd:
+      while (row < rows && w.current->next != head) {
+        w.current = w.current->next;
+        ++row;
+      }
+      break;
+    case kPgUp:
+      for (int i = 0; i < rows - 1 && w.current->prev != head; ++i) w.current = w.current->prev;
+      break;
+    case kPgDn:
+      for (int i = 0; i < rows - 1 && w.current->next != head; ++i) w.current = w.current->next;
+      break;
+    case kCtrlPgUp:
+      w.current = w.list.First();
+      row = 1;
+      break;
+    case kCtrlPgDn:
+      w.current = w.list.Last();
+      row = std::min(rows, static_cast<int>(w.list.Count()));
+      break;
+    default:
+      return false;
+  }
+  RedrawWindow(slot, row);
+  return true;
+}
+
+bool QuickSearchActive() { return gSearchActive; }
+const std::string& QuickSearchText() { return gSearch; }
+
+namespace {
+
+void DrawSearchRow() {
+  int row = gScreenRows - 1;
+  WriteAt(1, row, PadRight(" " + MessageText(99), 80), ColourAttr(kRoleWindow));
+  WriteAt(9, row, PadRight(gSearch, 12), ColourAttr(kRoleSelect));
+}
+
+bool StartsWith(const std::string& name, const std::string& prefix) {
+  return name.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+void ClearQuickSearch() {
+  bool was = gSearchActive;
+  gSearch.clear();
+  gSearchActive = false;
+  if (was) {
+    DrawStatusRow();
+    ShowMainKeyBar();
+  }
+}
+
+void QuickSearch(int16_t key) {
+  WinRecord& w = CurrentWin();
+  Entry* head = &w.list.head;
+  bool typed = false;
+  if (key == kBackspace) {
+    if (!gSearch.empty()) gSearch.pop_back();
+  } else if (key != kCtrlEnter) {
+    if (gSearch.size() >= 12) return;
+    gSearch += UpperChar(static_cast<char>(key));
+    typed = true;
+  }
+  if (!gSearch.empty() && w.current != head) {
+    Entry* start = key == kCtrlEnter ? w.current->next : w.current;
+    if (start == head) start = head->next;
+    Entry* e = start;
+    Entry* found = nullptr;
+    do {
+      if (e != head && StartsWith(UpperString(e->FullName()), gSearch)) {
+        found = e;
+        break;
+      }
+      e = e->next;
+    } while (e != start);
+    if (found) {
+      MoveToEntry(CurrentSlot(), found);
+    } else if (typed) {
+      Beep();
+      gSearch.pop_back();
+    }
+  } else if (!gSearch.empty() && typed) {
+    Beep();
+    gSearch.pop_back();
+  }
+  if (!gSearch.empty()) {
+    if (!gSearchActive) ShowSearchKeyBar();
+    gSearchActive = true;
+    DrawSearchRow();
+  } else {
+    ClearQuickSearch();
+  }
+}
+
+std::string CurrentEntryName() {
+  WinRecord& w = CurrentWin();
+  if (w.current == &w.list.head) return std::string();
+  return w.current->FullName();
+}
+
+void UpdateMarkedStatus() {
+  WinRecord& w = CurrentWin();
+  int count = 0;
+  uint64_t bytes = 0;
+  if (w.kind == kFileWin) MarkedTotals(w.list, count, bytes);
+  if (count == 0) {
+    gMessageText.clear();
+  } else {
+    std::string t = SubstitutePercent(MessageText(83), std::to_string(count));
+    gMessageText = SubstitutePercent(t, std::to_string(bytes)).substr(0, 80);
+  }
+  if (!gSearchActive) DrawStatusRow();
+}
+
+void CompareWindows(int other) {
+  int slot = CurrentSlot();
+  WinRecord& a = Win(slot);
+  WinRecord& b = Win(other);
+  std::string status = SubstitutePercent(MessageText(45), WindowPath(slot));
+  SetTempMessage(SubstitutePercent(status, WindowPath(other)));
+  ShowMessage(2000, true);
+  for (WinRecord* w : {&a, &b}) {
+    for (Entry* e = w->list.First(); e != &w->list.head; e = e->next) e->mark = kUnmarked;
+  }
+  auto markSide = [](WinRecord& from, WinRecord& to) {
+    for (Entry* e = from.list.First(); e != &from.list.head; e = e->next) {
+      if (e->IsDirectory()) continue;
+      std::string n = e->FullName();
+      const Entry* match = nullptr;
+      for (Entry* x = to.list.First(); x != &to.list.head; x = x->next) {
+        if (!x->IsDirectory() && x->FullName() == n) {
+          match = x;
+          break;
+        }
+      }
+      if (!match || match->sizeText != e->sizeText || match->sortKey != e->sortKey) {
+        e->mark = kMarked;
+      }
+    }
+  };
+  markSide(a, b);
+  markSide(b, a);
+  gMessageText.clear();
+  RedrawAll();
+  UpdateMarkedStatus();
+}
+
+void CompactWindows() {
+  int current = CurrentSlot();
+  bool moved = true;
+  while (moved) {
+    moved = false;
+    for (int s = 1; s < kSlots; ++s) {
+      if (TextWin(s) && !TextWin(s - 1)) {
+        TextWinMoveSlot(s, s - 1);
+        std::swap(gWins[s], gWins[s - 1]);
+        if (current == s) current = s - 1;
+        moved = true;
+      }
+    }
+  }
+  gDesktop.current = static_cast<int16_t>(current);
+}
+
+void CloseWindow() {
+  if (TextWinCount() < 2) return;
+  int slot = CurrentSlot();
+  WinRecord& w = Win(slot);
+  w.list.Clear();
+  w.current = &w.list.head;
+  w.kind = kNoWindow;
+  TextWinClose();
+  int prev = slot;
+  do {
+    prev = prev == 0 ? kSlots - 1 : prev - 1;
+  } while (!TextWin(prev) && prev != slot);
+  gDesktop.current = static_cast<int16_t>(prev);
+  CompactWindows();
+  ClearQuickSearch();
+  RedrawAll();
+  UpdateMarkedStatus();
+}
+
+void CloseOtherWindows() {
+  for (int s = 1; s < kSlots && TextWinCount() > 1; ++s) {
+    if (!TextWin(s)) continue;
+    gDesktop.current = static_cast<int16_t>(s);
+    WinRecord& w = Win(s);
+    w.list.Clear();
+    w.current = &w.list.head;
+    w.kind = kNoWindow;
+    TextWinClose();
+  }
+  gDesktop.current = 0;
+  CompactWindows();
+  ClearQuickSearch();
+  RedrawAll();
+  UpdateMarkedStatus();
+}
+
+}  // namespace zk::filer

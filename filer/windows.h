@@ -1,0 +1,75 @@
+// The file manager's window table: one record per text-window slot with its entry list.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "filer/entries.h"
+
+namespace zk::filer {
+
+inline constexpr int kSlots = 11;       // 0..8 the user's, 9 and 10 for find, copy, move
+inline constexpr int kUserLimit = 8;    // user commands open at most 9 windows
+inline constexpr int kToolLimit = 10;
+
+enum WinKind : int16_t { kNoWindow = 0, kViewerWin = 1, kFileWin = 2, kTreeWin = 3 };
+
+struct WinRecord {
+  int16_t kind = kNoWindow;
+  int16_t viewerMode = 0;  // viewer windows: 0 text, 24 hex
+  EntryList list;
+  Entry* current = nullptr;  // &list.head when the list is empty
+};
+
+extern std::array<std::unique_ptr<WinRecord>, kSlots> gWins;
+
+// Sets up the text window manager over the desktop and one empty list per slot.
+void WindowsInit(int screenRows);
+void WindowsFree();  // every entry list emptied (shut-down)
+
+int CurrentSlot();
+WinRecord& Win(int slot);
+WinRecord& CurrentWin();
+std::string WindowPath(int slot);
+int OpenWindowCount();
+int SlotShowing(const std::string& path);  // -1 when no window shows it
+
+// Open, read, sort, filter and draw; see the file manager's window rules.
+bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bool filter);
+void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress);
+void SortWindow(int slot, bool progress);
+void SetMarks(int slot, int how, bool redraw);
+void ToggleMark();
+void EnterDirectory();
+void CloseWindow();
+void CloseOtherWindows();
+void CompactWindows();
+
+// Drawing: row -1 keeps the cursor row.
+void FillLines(int slot, int row);
+void RedrawWindow(int slot, int row);
+void RedrawAll();
+void CursorBar(bool on);
+void UpdatePosition(int slot);
+
+// Cursor keys of the main loop; true when the key was one of them.
+bool MoveCursor(int16_t key);
+void MoveToEntry(int slot, Entry* target);
+// Printable characters, Backspace and Ctrl+Enter.
+void QuickSearch(int16_t key);
+void ClearQuickSearch();
+bool QuickSearchActive();
+const std::string& QuickSearchText();
+
+std::string CurrentEntryName();
+// The marked-files status on the message row.
+void UpdateMarkedStatus();
+
+// Entries of a window, directories and ".." skipped as the caller wishes.
+int IndexOf(const WinRecord& w, const Entry* e);
+
+// Compares this window with another chosen window (Ctrl+F8).
+void CompareWindows(int other);
+
+}  // namespace zk::filer

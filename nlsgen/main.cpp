@@ -1,0 +1,4 @@
+// ZKNLSGEN: compiles the text source (default ZK.TXT) into one message file per section.
+#include "nlsgen/nlsgen.h"
+
+int main(int argc, char** argv) { return zk::NlsGenMain(argc, argv); }

@@ -1,0 +1,110 @@
+// The message-file compiler's run: reads the source through a file slot, one file a section.
+#include "base/dosfile.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "nlsgen/nlsgen.h"
+#include "platform/dos.h"
+
+namespace zk {
+
+namespace {
+
+// Standard output as DOS programs write it: the program supplies CR LF itself.
+void Out(const std::string& text) {
+  std::string dosText;
+  dosText.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') dosText += '\r';
+    dosText += c;
+  }
+  size_t written = 0;
+  dos::WriteFile(1, dosText.data(), dosText.size(), written);
+}
+
+std::string Right(unsigned value, int width) {
+  return IntToText(static_cast<int32_t>(value), width);
+}
+
+// Reads the next line; atEnd tells that it was the last one of the source.
+struct Source {
+  int slot = -1;
+  bool err = false;
+  bool atEnd = false;
+  std::string Next() {
+    std::string line;
+    FileReadLine(slot, line, err);
+    atEnd = err || FileEof(slot);
+    return line;
+  }
+};
+
+// Writes one section's file; false when the run must stop (a write or close error).
+bool WriteSection(const std::string& name, const NlsSection& section, uint16_t longest,
+                  bool readErr) {
+  if (section.tooLarge) {
+    Out(" Error: section too large (more than " + std::to_string(kNlsMaxMessages) +
+        " messages or " + std::to_string(kNlsMaxRecordBytes) +
+        " bytes of records), not written\n");
+    return !readErr;
+  }
+  std::vector<uint8_t> image = NlsImage(section);
+  bool err = readErr;
+  bool created = false;
+  // One record of the whole image makes the file one write; an empty section is a text
+  // file with nothing in it.
+  int slot = FileOpen(name, static_cast<uint16_t>(image.size()), kModeWrite);
+  if (slot < 0) {
+    Out("1" + name + "\n");
+  } else {
+    created = true;
+    if (!image.empty()) FileWriteRecord(image.data(), slot, err);
+    FileClose(slot, err);
+  }
+  if (err) {
+    // A half-written file must not pass for a message file.
+    if (created) {
+      bool ignored = false;
+      FileErase(name, ignored);
+    }
+    Out("Error\n");
+    return false;
+  }
+  Out("   Lines=" + Right(section.count, 4) + "   Longest=" + Right(longest, 4) + "\n");
+  return true;
+}
+
+}  // namespace
+
+int NlsGenMain(int argc, char** argv) {
+  // The compiler has no settings: its common record stays zero, so failed creates are silent.
+  gCommon.soundOn = false;
+  std::string sourceName = argc == 2 ? UpperString(argv[1]) : "ZK.TXT";
+  Source src;
+  src.slot = FileOpen(sourceName, 0, kModeRead);
+  if (src.slot < 0) {
+    Out("Unable to open " + sourceName + "\n");
+    return 0;
+  }
+  std::string line = src.Next();
+  uint16_t longest = 0;
+  while (!src.atEnd) {
+    std::string name = NlsFileName(line);
+    Out("Generating " + name + " ...");
+    char marker = NlsMarker(src.Next());
+    NlsSection section;
+    bool more = !src.atEnd;
+    while (more) {
+      line = src.Next();
+      if (src.err) break;
+      if (!line.empty() && line[0] == ':') break;
+      Out(NlsAddMessage(section, line, marker, longest));
+      more = !src.atEnd;
+    }
+    if (!WriteSection(name, section, longest, src.err)) break;
+  }
+  bool ignored = false;
+  FileClose(src.slot, ignored);
+  return 0;
+}
+
+}  // namespace zk

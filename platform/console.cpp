@@ -1,0 +1,511 @@
+// The console core: video memory, cursor, the input queues, and the choice of back end.
+#include "platform/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/term.h"
+
+namespace zk::con {
+namespace {
+
+constexpr std::size_t kKeyQueueMax = 4096;   // a huge paste is cut, never a memory blow-up
+constexpr std::size_t kMouseQueueMax = 256;
+constexpr int kEscTimeoutMs = 30;
+constexpr int kBlinkMs = 500;
+
+struct Console {
+  bool initialised = false;
+  Backend backend = Backend::None;
+  VideoImage video{};
+  int rows = 25;
+  int cursorColumn = 1, cursorRow = 1, shape = 1;
+  int beeps = 0;
+  // keyboard
+  std::deque<KeyEvent> keys;
+  uint8_t shift = 0;        // as of the last consumed event
+  uint8_t held = 0;         // kitty: modifiers held now
+  // mouse
+  std::deque<MouseReport> mouse;
+  MouseReport mouseNow;     // latest state, including queued changes
+  MouseReport mouseRead;    // state as last read
+  bool mouseOn = false;
+  int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
+  // terminal
+  RenderState render;
+  TermCaps caps;
+  std::string inBuf;
+  int64_t inBufAt = 0;
+  bool pasting = false;
+  std::string pasteCarry;
+  bool tooSmall = false;
+  int64_t nextBlink = 0;
+  bool stdinEof = false;
+  // headless
+  std::vector<std::string> script;
+  std::size_t scriptPos = 0;
+  uint32_t waitLeft = 0;
+  bool exhausted = false;
+  bool dumped = false;
+  bool exitAtEnd = true;
+  bool atexitSet = false;
+};
+
+Console gCon;
+
+void PushKey(const KeyEvent& ev) {
+  if (gCon.keys.size() < kKeyQueueMax) gCon.keys.push_back(ev);
+}
+
+// A key with modifiers from a source that reports no modifier presses of its own (legacy
+// terminals, the key script): the shift state is set around the key.
+void QueueKey(uint16_t word, uint8_t mods) {
+  if (gCon.caps.kitty && gCon.backend == Backend::Terminal) {
+    PushKey({EventKind::Key, word, gCon.held});
+    return;
+  }
+  if (mods) PushKey({EventKind::Shift, 0, mods});
+  PushKey({EventKind::Key, word, mods});
+  if (mods) PushKey({EventKind::Shift, 0, 0});
+}
+
+void QueueTap(uint8_t bits) {
+  PushKey({EventKind::Shift, 0, bits});
+  PushKey({EventKind::Shift, 0, 0});
+}
+
+void QueueMouse(MouseReport r) {
+  r.x = std::clamp(r.x, gCon.xMin, gCon.xMax);
+  r.y = std::clamp(r.y, gCon.yMin, gCon.yMax);
+  // Motion with the same buttons replaces the last queued motion: drags stay short.
+  if (!gCon.mouse.empty() && gCon.mouse.back().buttons == r.buttons &&
+      (gCon.mouse.size() < 2 || gCon.mouse[gCon.mouse.size() - 2].buttons == r.buttons)) {
+    gCon.mouse.back() = r;
+  } else if (gCon.mouse.size() < kMouseQueueMax) {
+    gCon.mouse.push_back(r);
+  }
+  gCon.mouseNow = r;
+}
+
+void HandleItem(const InputItem& item) {
+  using K = InputItem::Kind;
+  switch (item.kind) {
+    case K::Key: QueueKey(item.word, item.mods); break;
+    case K::Modifier: {
+      uint8_t before = gCon.held;
+      if (item.pressed) gCon.held = static_cast<uint8_t>(gCon.held | item.modBit);
+      else gCon.held = static_cast<uint8_t>(gCon.held & ~item.modBit);
+      if (gCon.held != before) PushKey({EventKind::Shift, 0, gCon.held});
+      break;
+    }
+    case K::Mouse: {
+      if (item.wheel) break;
+      MouseReport r = gCon.mouseNow;
+      r.x = static_cast<int16_t>((item.column - 1) * 8);
+      r.y = static_cast<int16_t>((item.row - 1) * 8);
+      uint16_t bit = item.button == 0 ? 1 : item.button == 2 ? 2 : item.button == 1 ? 4 : 0;
+      if (!item.motion) {
+        if (item.release) r.buttons = static_cast<uint16_t>(r.buttons & ~bit);
+        else r.buttons = static_cast<uint16_t>(r.buttons | bit);
+      }
+      QueueMouse(r);
+      break;
+    }
+    case K::PasteBegin: gCon.pasting = true; break;
+    case K::PasteEnd: gCon.pasting = false; break;
+    default: break;
+  }
+}
+
+// Decodes what is buffered; a paste is taken as typed text up to its end marker.
+void DecodeBuffer(bool timedOut) {
+  DecoderOptions opt;
+  opt.codePage = CodePage();
+  opt.kitty = gCon.caps.kitty;
+  std::size_t i = 0;
+  std::string_view buf = gCon.inBuf;
+  while (i < buf.size()) {
+    if (gCon.pasting) {
+      std::size_t end = buf.find("\x1b[201~", i);
+      std::size_t upto = end == std::string_view::npos ? buf.size() : end;
+      // Keep a possible start of the end marker for the next read.
+      if (end == std::string_view::npos) {
+        std::size_t esc = buf.find('\x1b', i);
+        if (esc != std::string_view::npos && buf.size() - esc < 6 && !timedOut) upto = esc;
+      }
+      std::vector<uint16_t> words;
+      PasteToWords(buf.substr(i, upto - i), opt.codePage, gCon.pasteCarry, words);
+      for (uint16_t w : words) QueueKey(w, 0);
+      i = upto;
+      if (end != std::string_view::npos) {
+        i = end + 6;
+        gCon.pasting = false;
+        gCon.pasteCarry.clear();
+      } else if (upto < buf.size()) {
+        break;
+      }
+      continue;
+    }
+    InputItem item;
+    std::size_t used = 0;
+    DecodeStatus st = DecodeInput(buf.substr(i), timedOut, opt, item, used);
+    if (st == DecodeStatus::NeedMore) break;
+    if (used == 0) used = 1;
+    if (st == DecodeStatus::Accepted) HandleItem(item);
+    i += used;
+  }
+  gCon.inBuf.erase(0, i);
+}
+
+void WriteDumpFile(const std::string& path) {
+  if (path.empty()) return;
+  if (!DumpScreen(path)) std::fprintf(stderr, "ZKKEYS: cannot write screen dump %s\n", path.c_str());
+}
+
+[[noreturn]] void ScriptExhausted() {
+  gCon.exhausted = true;
+  if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
+  gCon.dumped = true;
+  std::exit(124);
+}
+
+void LoadScript() {
+  gCon.script.clear();
+  gCon.scriptPos = 0;
+  const char* path = std::getenv("ZKKEYS");
+  if (path == nullptr || *path == 0) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "ZKKEYS: cannot read %s\n", path);
+    return;
+  }
+  std::string line;
+  while (std::getline(in, line)) gCon.script.push_back(line);
+}
+
+// Feeds script lines until something is queued or a wait begins.
+void FeedScript() {
+  while (gCon.keys.empty() && gCon.mouse.empty() && gCon.waitLeft == 0) {
+    if (gCon.scriptPos >= gCon.script.size()) {
+      if (gCon.exitAtEnd) ScriptExhausted();
+      return;
+    }
+    std::size_t lineNo = gCon.scriptPos + 1;
+    const std::string& line = gCon.script[gCon.scriptPos++];
+    std::vector<ScriptEvent> events;
+    std::string error;
+    if (!ParseScriptLine(line, CodePage(), events, error)) {
+      std::fprintf(stderr, "ZKKEYS line %zu skipped: %s\n", lineNo, error.c_str());
+      continue;
+    }
+    for (const ScriptEvent& ev : events) {
+      MouseReport r = gCon.mouseNow;
+      switch (ev.kind) {
+        case ScriptEvent::Kind::Key: QueueKey(ev.word, ev.mods); break;
+        case ScriptEvent::Kind::Tap: QueueTap(ev.mods); break;
+        case ScriptEvent::Kind::Press:
+        case ScriptEvent::Kind::Move:
+          r.x = static_cast<int16_t>((ev.column - 1) * 8);
+          r.y = static_cast<int16_t>((ev.row - 1) * 8);
+          if (ev.kind == ScriptEvent::Kind::Press) r.buttons = ev.buttons;
+          gCon.mouse.push_back(r);  // every scripted change is seen by its own poll
+          gCon.mouseNow = r;
+          break;
+        case ScriptEvent::Kind::Release:
+          if (ev.column > 0) {
+            r.x = static_cast<int16_t>((ev.column - 1) * 8);
+            r.y = static_cast<int16_t>((ev.row - 1) * 8);
+          }
+          r.buttons = 0;
+          gCon.mouse.push_back(r);
+          gCon.mouseNow = r;
+          break;
+        case ScriptEvent::Kind::Wait: gCon.waitLeft += ev.ms; break;
+        case ScriptEvent::Kind::Dump: WriteDumpFile(ev.path); break;
+      }
+    }
+  }
+}
+
+bool Queued() { return !gCon.keys.empty() || !gCon.mouse.empty(); }
+
+bool WaitHeadless(int timeoutMs) {
+  if (Queued()) return true;
+  if (gCon.waitLeft == 0) FeedScript();
+  if (Queued()) return true;
+  auto timeout = static_cast<uint32_t>(std::max(timeoutMs, 0));
+  // A used-up script (tests only) lets the whole timeout pass.
+  uint32_t step = gCon.waitLeft == 0 ? timeout : std::min(timeout, gCon.waitLeft);
+  dos::AdvanceClock(step);
+  gCon.waitLeft -= std::min(step, gCon.waitLeft);
+  if (gCon.waitLeft == 0) FeedScript();
+  return Queued();
+}
+
+void ReadStdin() {
+  char tmp[4096];
+  ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
+  if (n > 0) {
+    gCon.inBuf.append(tmp, static_cast<std::size_t>(n));
+    gCon.inBufAt = NowMs();
+    DecodeBuffer(false);
+  } else if (n == 0 && gCon.backend == Backend::None) {
+    gCon.stdinEof = true;
+  }
+}
+
+bool WaitStream(int timeoutMs) {
+  const int64_t deadline = NowMs() + std::max(timeoutMs, 0);
+  Flush();
+  for (;;) {
+    if (gCon.backend == Backend::Terminal) {
+      if (TermTakeContinued() || TermTakeResize()) {
+        Invalidate();
+        Flush();
+      }
+    }
+    if (Queued()) return true;
+    int64_t now = NowMs();
+    if (!gCon.inBuf.empty() && now - gCon.inBufAt >= kEscTimeoutMs) {
+      DecodeBuffer(true);
+      gCon.inBuf.clear();
+      if (Queued()) return true;
+    }
+    if (gCon.nextBlink > 0 && now >= gCon.nextBlink) {
+      gCon.render.blinkOn = !gCon.render.blinkOn;
+      gCon.nextBlink = 0;
+      Flush();
+    }
+    if (now >= deadline) return false;
+    if (gCon.stdinEof) {
+      if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
+      gCon.dumped = true;
+      std::exit(124);
+    }
+    int64_t wait = deadline - now;
+    if (!gCon.inBuf.empty()) wait = std::min<int64_t>(wait, kEscTimeoutMs - (now - gCon.inBufAt));
+    if (gCon.nextBlink > 0) wait = std::min<int64_t>(wait, gCon.nextBlink - now);
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {TermWakeFd(), POLLIN, 0}};
+    int nfds = fds[1].fd >= 0 ? 2 : 1;
+    int r = poll(fds, static_cast<nfds_t>(nfds), static_cast<int>(std::max<int64_t>(wait, 0)));
+    if (r <= 0) continue;
+    if (nfds == 2 && (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (::read(fds[1].fd, drain, sizeof drain) > 0) {
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP)) ReadStdin();
+  }
+}
+
+void AtExit() { ConsoleShutdown(); }
+
+}  // namespace
+
+void ConsoleInit() {
+  if (gCon.initialised) return;
+  gCon.initialised = true;
+  SetCodePage(dos::GetCodePage());
+  gCon.render.codePage = CodePage();
+  const char* mode = std::getenv("ZKCONSOLE");
+  if (mode != nullptr && std::strcmp(mode, "headless") == 0) {
+    gCon.backend = Backend::Headless;
+    dos::UseVirtualClock();
+    LoadScript();
+  } else if (TermOpen(gCon.caps, gCon.inBuf)) {
+    gCon.backend = Backend::Terminal;
+    gCon.render.sync = gCon.caps.sync;
+    gCon.inBufAt = NowMs();
+    DecodeBuffer(false);
+  } else {
+    gCon.backend = Backend::None;
+  }
+  if (!gCon.atexitSet) std::atexit(AtExit);
+  gCon.atexitSet = true;
+}
+
+void ConsoleShutdown() {
+  if (!gCon.initialised) return;
+  if (gCon.backend == Backend::Terminal) TermRestore();
+  if (!gCon.dumped) {
+    gCon.dumped = true;
+    if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
+  }
+}
+
+Backend ConsoleBackend() { return gCon.backend; }
+bool IsHeadless() { return gCon.backend == Backend::Headless; }
+uint8_t* VideoMemory() { return gCon.video.data(); }
+int Rows() { return gCon.rows; }
+
+int MaxRows() {
+  if (gCon.backend != Backend::Terminal) return 50;
+  int cols = 0, rows = 0;
+  if (!TermSize(cols, rows)) return 25;
+  return rows >= 50 ? 50 : rows >= 43 ? 43 : 25;
+}
+
+int SetRows(int rows) {
+  int want = rows >= 50 ? 50 : rows >= 43 ? 43 : 25;
+  int max = MaxRows();
+  if (want > max) want = max >= 43 ? 43 : 25;
+  if (want != gCon.rows) {
+    gCon.rows = want;
+    Invalidate();
+  }
+  return gCon.rows;
+}
+
+void SetCursorPos(int column, int row) {
+  gCon.cursorColumn = std::clamp(column, 1, kColumns);
+  gCon.cursorRow = std::clamp(row, 1, kMaxRows);
+}
+int CursorColumn() { return gCon.cursorColumn; }
+int CursorRow() { return gCon.cursorRow; }
+void SetCursorShape(int shape) { gCon.shape = std::clamp(shape, 0, 2); }
+int CursorShape() { return gCon.shape; }
+
+void Flush() {
+  if (gCon.backend != Backend::Terminal || !TermActive()) return;
+  int cols = 0, trows = 0;
+  std::string out;
+  if (TermSize(cols, trows) && (cols < kColumns || trows < gCon.rows)) {
+    if (!gCon.tooSmall) RenderTooSmall(gCon.render, gCon.rows, out);
+    gCon.tooSmall = true;
+  } else {
+    gCon.tooSmall = false;
+    Frame fr{gCon.video.data(), gCon.rows, gCon.cursorColumn, std::min(gCon.cursorRow, gCon.rows), gCon.shape};
+    RenderFrame(gCon.render, fr, out);
+    if (gCon.nextBlink == 0 && HasBlinkingCells(gCon.video.data(), gCon.rows)) gCon.nextBlink = NowMs() + kBlinkMs;
+  }
+  if (!out.empty()) TermWrite(out);
+}
+
+void Invalidate() { gCon.render.valid = false; }
+
+void Beep() {
+  ++gCon.beeps;
+  if (gCon.backend == Backend::Terminal) TermWrite("\a");
+}
+int BeepCount() { return gCon.beeps; }
+
+void Suspend() {
+  if (gCon.backend == Backend::Terminal) TermRestore();
+}
+
+void Resume() {
+  if (gCon.backend != Backend::Terminal) return;
+  TermReenter();
+  gCon.render = RenderState{.codePage = CodePage()};
+  gCon.render.sync = gCon.caps.sync;
+  Flush();
+}
+
+bool WaitInput(int timeoutMs) {
+  if (!gCon.initialised) ConsoleInit();
+  if (gCon.backend == Backend::Headless) return WaitHeadless(timeoutMs);
+  return WaitStream(timeoutMs);
+}
+
+bool PeekKeyEvent(KeyEvent& event) {
+  if (gCon.keys.empty()) return false;
+  event = gCon.keys.front();
+  return true;
+}
+
+void PopKeyEvent() {
+  if (gCon.keys.empty()) return;
+  gCon.shift = gCon.keys.front().shift;
+  gCon.keys.pop_front();
+}
+
+bool KeyEventQueued() { return !gCon.keys.empty(); }
+uint8_t ShiftFlags() { return gCon.shift; }
+
+void DropKeyEvents() {
+  while (!gCon.keys.empty()) PopKeyEvent();
+}
+
+bool MousePresent() { return gCon.backend != Backend::None; }
+
+void MouseEnable(bool on) {
+  gCon.mouseOn = on;
+  if (gCon.backend == Backend::Terminal) TermMouse(on);
+}
+
+MouseReport MouseRead() {
+  if (!gCon.mouse.empty()) {
+    gCon.mouseRead = gCon.mouse.front();
+    gCon.mouse.pop_front();
+  }
+  return gCon.mouseRead;
+}
+
+bool MouseEventQueued() { return !gCon.mouse.empty(); }
+
+void MouseSetRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax) {
+  gCon.xMin = std::min(xMin, xMax);
+  gCon.xMax = std::max(xMin, xMax);
+  gCon.yMin = std::min(yMin, yMax);
+  gCon.yMax = std::max(yMin, yMax);
+}
+
+int64_t NowMs() { return static_cast<int64_t>(dos::MonotonicMs()); }
+
+std::string ScreenDumpText() {
+  return DumpText(gCon.video.data(), gCon.rows, gCon.cursorColumn, gCon.cursorRow, gCon.shape,
+                  gCon.beeps, CodePage());
+}
+
+bool DumpScreen(const std::string& hostPath) {
+  std::string text = ScreenDumpText();
+  std::FILE* f = std::fopen(hostPath.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+namespace internal {
+
+void ConsoleResetForTest() {
+  bool atexitSet = gCon.atexitSet;
+  gCon = Console{};
+  gCon.atexitSet = atexitSet;
+  gCon.initialised = true;
+  gCon.backend = Backend::Headless;
+  gCon.exitAtEnd = false;
+  gCon.dumped = true;  // no ZKSCREEN dump from a test process
+  SetCodePage(dos::GetCodePage());
+  dos::UseVirtualClock();
+  LoadScript();
+}
+
+void EndScriptWithExit(bool on) { gCon.exitAtEnd = on; }
+
+bool AppendScriptLine(const std::string& line) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (!ParseScriptLine(line, CodePage(), events, error)) return false;
+  gCon.script.push_back(line);
+  return true;
+}
+
+std::size_t ScriptLinesLeft() { return gCon.script.size() - gCon.scriptPos; }
+
+}  // namespace internal
+
+}  // namespace zk::con

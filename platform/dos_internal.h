@@ -1,0 +1,116 @@
+// Internals of the DOS machine shared by its modules and reached by the tests.
+#pragma once
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace zk::dos::internal {
+
+// ---- Drive table and current directories (drives.cpp) ----
+struct Drive {
+  bool mapped = false;
+  std::string root;                   // host root, real path, no trailing '/' except "/"
+  std::vector<std::string> cwd;       // DOS components below the root
+};
+struct DriveTable {
+  std::array<Drive, 26> drives;
+  int current = 2;  // 0 = A
+};
+DriveTable& Drives();
+int DriveIndex(char letter);  // 0..25 or -1
+// Parses "C=/home/ann;D=/": missing directories are reported on stderr and left out.
+void LoadDriveTable(const char* zkdrives);
+// Per-drive current directories: "C:\ZKU;D:\".
+std::string EncodeCwds();
+void ApplyCwds(const std::string& zkcwd);
+// Makes the host working directory follow the current drive's current directory.
+void SyncHostCwd();
+// Start-up: current drive and directory from the host working directory.
+void CwdFromHost();
+
+// Splits a DOS path into drive index and normalized components (".." applied, never above
+// the root). kOk, kErrInvalidDrive or kErrPathNotFound.
+int SplitDosPath(const std::string& dosPath, int& drive, std::vector<std::string>& comps);
+std::string JoinDosPath(int drive, const std::vector<std::string>& comps);
+
+// ---- Names and the per-directory cache (names.cpp) ----
+uint8_t DosUpper(uint8_t c);
+std::string DosUpperString(const std::string& s);
+// A DOS name component: 1-8 characters, optionally "." and 1-3, no forbidden character.
+bool IsValid83(const std::string& dosName);
+bool HasWildcards(const std::string& s);
+// Host name (UTF-8 bytes) to code-page bytes; false when not valid UTF-8 or not representable.
+bool HostNameToCodePage(const std::string& host, std::string& cp);
+std::string CodePageToHostName(const std::string& cp);
+
+struct DirEntry {
+  std::string host;   // the host name as bytes
+  std::string dos;    // its DOS name
+};
+struct DirMap {
+  std::string hostDir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int64_t mtimeNs = 0;
+  int64_t ctimeNs = 0;
+  int64_t size = 0;
+  bool racy = false;                  // listed in the same moment it changed: list again
+  bool stale = false;                 // changed by this machine: list again, keeping names
+  int64_t verifyAfterNs = 0;          // after our own change: list once more after this time
+  std::vector<DirEntry> entries;      // byte order of host names
+  std::vector<uint32_t> byDos;        // indices sorted by DOS name
+  // Long host names typed as they stand: upper-cased code-page spelling -> index, sorted;
+  // built on the first lookup that needs it.
+  mutable std::vector<std::pair<std::string, uint32_t>> byUpperHost;
+  mutable bool upperBuilt = false;
+};
+// The map of a host directory, listed again only when the directory changed; nullptr when
+// it cannot be listed (errnoOut tells why).
+const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut = nullptr);
+// Entry of a DOS name (upper case) in a map; also finds a host name spelt in any case.
+const DirEntry* LookupDos(const DirMap& map, const std::string& dosName);
+// Marks a directory changed by this machine: listed again on next use, keeping its names.
+void InvalidateDir(const std::string& hostDir);
+void ClearDirCache();
+// Around a change this machine makes in a directory: ask before, report after. When the map
+// was exact before, the change is applied to it; otherwise the directory is listed again.
+bool DirCacheCurrent(const std::string& hostDir);
+void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
+                   bool wasCurrent);
+void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent);
+// Builds the aliases of a list of host names (byte order, as listed); exposed for tests.
+void AssignDosNames(std::vector<DirEntry>& entries);
+extern uint64_t gDirListings;  // how many times a directory was read from the host
+
+// Resolves a DOS path; for internal callers that also need the drive index.
+int ResolveFull(const std::string& dosPath, Resolved& out, int& drive);
+
+// ---- Errors ----
+int FromErrno(int e, int missingCode = kErrFileNotFound);
+
+// ---- Module resets (each module's state) ----
+void ResetFiles();
+void ResetEnv();
+void ResetClock();
+void InitEnv();          // code page and DOS version
+void InitEnvironment();  // the DOS environment (needs the drives)
+void InitClock();
+void InitMemory();
+void InitFiles();
+
+// Host-side file facts of a resolved path, as DOS sees them.
+struct HostFacts {
+  uint8_t attr = 0;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  bool isDir = false;
+};
+// dirFd: the open parent directory when there is one (hostName is then relative to it).
+int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1);
+
+}  // namespace zk::dos::internal

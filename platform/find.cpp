@@ -1,0 +1,331 @@
+// Find first / find next, DOS attributes kept over host permissions, packed DOS dates.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <time.h>
+
+#include <cerrno>
+
+#include "platform/dos_internal.h"
+
+namespace zk::dos {
+namespace {
+
+constexpr const char* kAttrXattr = "user.zk.attr";
+constexpr uint8_t kStoredBits = kAttrArchive | kAttrSystem | kAttrHidden;
+
+// 11 bytes as DOS keeps a name in a directory entry: name and extension, blank padded.
+void FcbForm(const std::string& s, bool isMask, char out[11]) {
+  for (int i = 0; i < 11; ++i) out[i] = ' ';
+  if (s == "." || s == "..") {
+    for (size_t i = 0; i < s.size(); ++i) out[i] = '.';
+    return;
+  }
+  size_t dot = s.find('.');
+  auto fill = [&](const std::string& part, int at, int width) {
+    for (int i = 0; i < width && i < int(part.size()); ++i) {
+      if (isMask && part[i] == '*') {
+        for (int k = i; k < width; ++k) out[at + k] = '?';
+        return;
+      }
+      out[at + i] = part[i];
+    }
+  };
+  fill(s.substr(0, dot), 0, 8);
+  if (dot != std::string::npos) fill(s.substr(dot + 1), 8, 3);
+}
+
+uint8_t DefaultBits(bool regular, const std::string& hostName) {
+  uint8_t a = regular ? kAttrArchive : 0;
+  if (!hostName.empty() && hostName[0] == '.') a |= kAttrHidden;
+  return a;
+}
+
+std::string BaseName(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+std::string VolumeLabel(int drive) {
+  std::string root = internal::Drives().drives[drive].root;
+  std::string label;
+  for (char c : internal::DosUpperString(BaseName(root))) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') label += c;
+    if (label.size() == 11) break;
+  }
+  if (label.empty()) label = "ROOT";
+  if (label.size() > 8) label.insert(8, ".");
+  return label;
+}
+
+}  // namespace
+
+namespace internal {
+
+int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd) {
+  f = HostFacts{};
+  struct stat st;
+  // Relative to an open directory the kernel skips walking the path again for every entry.
+  int at = dirFd >= 0 ? dirFd : AT_FDCWD;
+  const char* name = dirFd >= 0 ? hostName.c_str() : hostPath.c_str();
+  if (fstatat(at, name, &st, 0) != 0) {
+    if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno);
+    f.attr = kAttrSystem;  // a dangling link: listed, never opened
+    f.mtime = st.st_mtim.tv_sec;
+    return kOk;
+  }
+  bool regular = S_ISREG(st.st_mode);
+  f.isDir = S_ISDIR(st.st_mode);
+  uint8_t bits = DefaultBits(regular, hostName);
+  uint8_t stored = 0;
+  if (getxattr(hostPath.c_str(), kAttrXattr, &stored, 1) == 1) bits = stored & kStoredBits;
+  f.attr = bits;
+  if (f.isDir) f.attr |= kAttrDirectory;
+  else if (!regular) f.attr |= kAttrSystem;  // devices, FIFOs and sockets: never copied
+  if (regular && !(st.st_mode & S_IWUSR)) f.attr |= kAttrReadOnly;
+  f.size = regular ? uint64_t(st.st_size) : 0;
+  f.mtime = st.st_mtim.tv_sec;
+  return kOk;
+}
+
+int FromErrno(int e, int missingCode) {
+  switch (e) {
+    case 0: return kOk;
+    case ENOENT: return missingCode;
+    case ENOTDIR: return kErrPathNotFound;
+    case ENAMETOOLONG: return kErrPathNotFound;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ENOTEMPTY: case EEXIST:
+    case ETXTBSY: case EXDEV: case EBUSY: case ELOOP:
+      return e == EEXIST ? kErrFileExists : e == EXDEV ? kErrNotSameDevice : kErrAccessDenied;
+    case ENOSPC: case EDQUOT: case EFBIG: return kErrDiskFull;
+    case EMFILE: case ENFILE: return kErrTooManyOpenFiles;
+    case EBADF: return kErrInvalidHandle;
+    case ENOMEM: return kErrNotEnoughMemory;
+    case EIO: return kErrGeneralFailure;
+    case EINVAL: return kErrInvalidParameter;
+    default: return kErrGeneralFailure;
+  }
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+bool MatchMask(const std::string& mask, const std::string& name) {
+  char m[11], n[11];
+  FcbForm(mask, true, m);
+  FcbForm(name, false, n);
+  for (int i = 0; i < 11; ++i)
+    if (m[i] != '?' && m[i] != n[i]) return false;
+  return true;
+}
+
+void PackDateTime(int64_t unixSeconds, uint16_t& date, uint16_t& time) {
+  time_t t = static_cast<time_t>(unixSeconds);
+  struct tm tm = {};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    date = (1 << 5) | 1;  // 1 Jan 1980
+    time = 0;
+    return;
+  }
+  if (year > 2107) {
+    date = uint16_t((127 << 9) | (12 << 5) | 31);
+    time = uint16_t((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+int64_t UnpackDateTime(uint16_t date, uint16_t time) {
+  struct tm tm = {};
+  tm.tm_year = (date >> 9) + 80;
+  tm.tm_mon = ((date >> 5) & 15) - 1;
+  tm.tm_mday = date & 31;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 63;
+  tm.tm_sec = (time & 31) * 2;
+  tm.tm_isdst = -1;
+  return int64_t(mktime(&tm));
+}
+
+static FindEntry MakeEntry(const std::string& name, const HostFacts& f) {
+  FindEntry e;
+  e.name = name;
+  e.attr = f.attr;
+  e.size = f.size;
+  PackDateTime(f.mtime, e.date, e.time);
+  return e;
+}
+
+// Hidden, system and directory entries only when the search attribute asks for them.
+static bool Wanted(uint8_t entryAttr, uint8_t search) {
+  return (entryAttr & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~search) == 0;
+}
+
+int FindFirst(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out) {
+  Init();
+  st = FindState{};
+  std::string up = DosUpperString(spec);
+  size_t cut = up.find_last_of("\\/:");
+  std::string dirPart = cut == std::string::npos ? "" : up.substr(0, cut + 1);
+  std::string mask = cut == std::string::npos ? up : up.substr(cut + 1);
+  if (mask.empty()) return kErrPathNotFound;
+  if (dirPart.size() > 1 && (dirPart.back() == '\\' || dirPart.back() == '/') &&
+      dirPart[dirPart.size() - 2] != ':')
+    dirPart.pop_back();
+  if (dirPart.empty()) dirPart = ".";
+  else if (dirPart.back() == ':') dirPart += ".";
+  Resolved dir;
+  int drive = 0;
+  int rc = ResolveFull(dirPart, dir, drive);
+  if (rc != kOk) return rc;
+  if (!dir.exists || dir.device != Device::None) return kErrPathNotFound;
+  const DirMap* m = GetDirMap(dir.host);
+  if (!m) return kErrPathNotFound;
+  bool isRoot = dir.dos.size() == 3;
+  std::string sep = dir.host == "/" ? "" : "/";
+  if (attr == kAttrVolume) {
+    if (isRoot && MatchMask(mask, VolumeLabel(drive))) {
+      FindEntry v;
+      v.name = VolumeLabel(drive);
+      v.attr = kAttrVolume;
+      PackDateTime(0, v.date, v.time);
+      st.matches.push_back(v);
+    }
+  } else if (!HasWildcards(mask)) {
+    if (DeviceOf(mask) != Device::None) {
+      FindEntry d;
+      d.name = mask.substr(0, mask.find('.'));
+      PackDateTime(::time(nullptr), d.date, d.time);
+      st.matches.push_back(d);
+    } else if (const DirEntry* e = LookupDos(*m, mask)) {
+      HostFacts f;
+      if (StatHost(dir.host + sep + e->host, e->host, f) == kOk && Wanted(f.attr, attr))
+        st.matches.push_back(MakeEntry(e->dos, f));
+    }
+  } else {
+    if (!isRoot && (attr & kAttrDirectory)) {
+      HostFacts f;
+      if (StatHost(dir.host, BaseName(dir.host), f) == kOk) {
+        f.attr = kAttrDirectory;
+        if (MatchMask(mask, ".")) st.matches.push_back(MakeEntry(".", f));
+        if (MatchMask(mask, "..")) st.matches.push_back(MakeEntry("..", f));
+      }
+    }
+    int dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const DirEntry& e : m->entries) {
+      if (!MatchMask(mask, e.dos)) continue;
+      HostFacts f;
+      if (StatHost(dir.host + sep + e.host, e.host, f, dirFd) != kOk || !Wanted(f.attr, attr)) continue;
+      st.matches.push_back(MakeEntry(e.dos, f));
+    }
+    if (dirFd >= 0) close(dirFd);
+  }
+  if (st.matches.empty()) return kErrNoMoreFiles;
+  return FindNext(st, out);
+}
+
+int FindNext(FindState& st, FindEntry& out) {
+  if (st.next >= st.matches.size()) return kErrNoMoreFiles;
+  out = st.matches[st.next++];
+  return kOk;
+}
+
+// ---- Attributes, sizes and times by DOS path ----
+
+static int ResolveExisting(const std::string& dosPath, Resolved& r) {
+  int rc = Resolve(dosPath, r);
+  if (rc != kOk) return rc;
+  if (!r.exists) return kErrFileNotFound;
+  return kOk;
+}
+
+int GetAttributes(const std::string& dosPath, uint8_t& attr) {
+  Resolved r;
+  int rc = ResolveExisting(dosPath, r);
+  if (rc != kOk) return rc;
+  if (r.device != Device::None) { attr = 0; return kOk; }
+  HostFacts f;
+  rc = StatHost(r.host, BaseName(r.host), f);
+  if (rc == kOk) attr = f.attr;
+  return rc;
+}
+
+int SetAttributes(const std::string& dosPath, uint8_t attr) {
+  Resolved r;
+  int rc = ResolveExisting(dosPath, r);
+  if (rc != kOk) return rc;
+  if (r.device != Device::None) return kErrAccessDenied;
+  struct stat st;
+  if (stat(r.host.c_str(), &st) != 0) return FromErrno(errno);
+  bool regular = S_ISREG(st.st_mode);
+  uint8_t want = attr & kStoredBits;
+  uint8_t stored = 0;
+  bool hasStored = getxattr(r.host.c_str(), kAttrXattr, &stored, 1) == 1;
+  uint8_t current = hasStored ? (stored & kStoredBits) : DefaultBits(regular, BaseName(r.host));
+  if (want != current) {
+    if (setxattr(r.host.c_str(), kAttrXattr, &want, 1, 0) != 0) return kErrAccessDenied;
+  }
+  if (regular) {
+    mode_t mode = st.st_mode & 07777;
+    mode_t next = (attr & kAttrReadOnly) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+    if (next != mode && chmod(r.host.c_str(), next) != 0) return FromErrno(errno);
+  }
+  return kOk;
+}
+
+int GetFileSize(const std::string& dosPath, uint64_t& size) {
+  Resolved r;
+  int rc = ResolveExisting(dosPath, r);
+  if (rc != kOk) return rc;
+  size = 0;
+  if (r.device != Device::None) return kOk;
+  HostFacts f;
+  rc = StatHost(r.host, BaseName(r.host), f);
+  if (rc == kOk) size = f.size;
+  return rc;
+}
+
+int GetFileTime(const std::string& dosPath, uint16_t& date, uint16_t& time) {
+  Resolved r;
+  int rc = ResolveExisting(dosPath, r);
+  if (rc != kOk) return rc;
+  if (r.device != Device::None) { PackDateTime(::time(nullptr), date, time); return kOk; }
+  HostFacts f;
+  rc = StatHost(r.host, BaseName(r.host), f);
+  if (rc == kOk) PackDateTime(f.mtime, date, time);
+  return rc;
+}
+
+int SetFileTime(const std::string& dosPath, uint16_t date, uint16_t time) {
+  Resolved r;
+  int rc = ResolveExisting(dosPath, r);
+  if (rc != kOk) return rc;
+  if (r.device != Device::None) return kOk;
+  struct timespec ts[2];
+  ts[0].tv_nsec = UTIME_OMIT;
+  ts[0].tv_sec = 0;
+  ts[1].tv_sec = static_cast<time_t>(UnpackDateTime(date, time));
+  ts[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, r.host.c_str(), ts, 0) != 0) return FromErrno(errno);
+  return kOk;
+}
+
+int CopyFileTimes(const std::string& fromDos, const std::string& toDos) {
+  Resolved a, b;
+  int rc = ResolveExisting(fromDos, a);
+  if (rc == kOk) rc = ResolveExisting(toDos, b);
+  if (rc != kOk) return rc;
+  if (a.device != Device::None || b.device != Device::None) return kOk;
+  struct stat st;
+  if (stat(a.host.c_str(), &st) != 0) return FromErrno(errno);
+  struct timespec ts[2] = {st.st_atim, st.st_mtim};
+  if (utimensat(AT_FDCWD, b.host.c_str(), ts, 0) != 0) return FromErrno(errno);
+  return kOk;
+}
+
+}  // namespace zk::dos

@@ -1,0 +1,398 @@
+// Host names as DOS names: upper case, 8.3 checks, numeric-tail aliases, per-directory cache.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/codepage.h"
+#include "platform/dos_internal.h"
+
+namespace zk::dos::internal {
+
+uint64_t gDirListings = 0;
+
+uint8_t DosUpper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 134: return 143;  // å
+    case 145: return 146;  // æ
+    case 155: return 157;  // ø
+    default: return c;
+  }
+}
+
+std::string DosUpperString(const std::string& s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(DosUpper(static_cast<uint8_t>(c)));
+  return r;
+}
+
+static bool IsForbidden(uint8_t c) {
+  if (c < 32 || c == 127) return true;
+  switch (c) {
+    case ' ': case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
+    case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsValid83(const std::string& n) {
+  size_t dot = n.find('.');
+  size_t baseLen = dot == std::string::npos ? n.size() : dot;
+  size_t extLen = dot == std::string::npos ? 0 : n.size() - dot - 1;
+  if (baseLen == 0 || baseLen > 8 || extLen > 3) return false;
+  if (dot != std::string::npos && extLen == 0) return false;
+  for (size_t i = 0; i < n.size(); ++i) {
+    if (i == dot) continue;
+    auto c = static_cast<uint8_t>(n[i]);
+    if (c == '.' || IsForbidden(c)) return false;
+  }
+  return true;
+}
+
+bool HasWildcards(const std::string& s) {
+  return s.find_first_of("*?") != std::string::npos;
+}
+
+// Strict UTF-8: overlong forms and surrogates are refused. Returns bytes used, 0 on error.
+static size_t DecodeUtf8(const std::string& s, size_t i, char32_t& u) {
+  auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t c = b(i);
+  if (c < 0x80) { u = c; return 1; }
+  size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+  if (len == 0 || c >= 0xF8 || i + len > s.size()) return 0;
+  u = c & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (b(i + k) & 0x3F);
+  }
+  static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (u < kMin[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+  return len;
+}
+
+bool HostNameToCodePage(const std::string& host, std::string& cp) {
+  cp.clear();
+  int page = GetCodePage();
+  for (size_t i = 0; i < host.size();) {
+    char32_t u = 0;
+    size_t n = DecodeUtf8(host, i, u);
+    if (n == 0) return false;
+    i += n;
+    if (u < 0x80) { cp.push_back(static_cast<char>(u)); continue; }
+    int b = u == 0xA0 ? 255 : con::ByteOf(u, page);
+    if (b < 128) return false;  // unmappable, or a symbol standing for a control code
+    cp.push_back(static_cast<char>(b));
+  }
+  return true;
+}
+
+std::string CodePageToHostName(const std::string& cp) {
+  std::string r;
+  int page = GetCodePage();
+  for (char ch : cp) {
+    auto c = static_cast<uint8_t>(ch);
+    if (c < 0x80) r.push_back(ch);
+    else if (c == 255) r += "\xC2\xA0";
+    else r += con::GlyphUtf8(c, page);
+  }
+  return r;
+}
+
+// ---- Aliases ----
+
+static bool IsLowerSpelling(const std::string& cp) {
+  for (char ch : cp) {
+    auto c = static_cast<uint8_t>(ch);
+    if (DosUpper(c) != c) continue;          // a lower-case letter or no letter at all
+    if (c >= 'A' && c <= 'Z') return false;  // an upper-case letter
+    if (c == 143 || c == 146 || c == 157) return false;
+  }
+  return true;
+}
+
+// Basis of a numeric-tail alias: upper case, no spaces or leading dots, forbidden and
+// unmappable characters as '_', the extension from after the last dot.
+static void AliasBasis(const std::string& host, std::string& base, std::string& ext) {
+  std::string chars;  // code-page bytes, '_' for anything unmappable or invalid
+  int page = GetCodePage();
+  for (size_t i = 0; i < host.size();) {
+    char32_t u = 0;
+    size_t n = DecodeUtf8(host, i, u);
+    if (n == 0) { chars.push_back('_'); ++i; continue; }
+    i += n;
+    int b = u < 0x80 ? static_cast<int>(u) : (u == 0xA0 ? 255 : con::ByteOf(u, page));
+    if (u >= 0x80 && b < 128) b = '_';
+    chars.push_back(static_cast<char>(DosUpper(static_cast<uint8_t>(b))));
+  }
+  size_t start = chars.find_first_not_of(". ");
+  chars = start == std::string::npos ? "" : chars.substr(start);
+  size_t lastDot = chars.rfind('.');
+  std::string b = lastDot == std::string::npos ? chars : chars.substr(0, lastDot);
+  std::string e = lastDot == std::string::npos ? "" : chars.substr(lastDot + 1);
+  auto clean = [](const std::string& in, size_t limit) {
+    std::string out;
+    for (char ch : in) {
+      auto c = static_cast<uint8_t>(ch);
+      if (c == ' ' || c == '.') continue;
+      out.push_back(IsForbidden(c) ? '_' : ch);
+      if (out.size() == limit) break;
+    }
+    return out;
+  };
+  base = clean(b, 8);
+  ext = clean(e, 3);
+  if (base.empty()) base = "_";
+}
+
+void AssignDosNames(std::vector<DirEntry>& entries) {
+  std::unordered_set<std::string> taken;
+  taken.reserve(entries.size() * 2);
+  for (const DirEntry& e : entries)  // names kept from an earlier listing stay as they were
+    if (!e.dos.empty()) taken.insert(e.dos);
+  std::unordered_map<std::string, size_t> owner;   // plain name -> entry that keeps it
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].dos.empty()) continue;
+    std::string cp;
+    if (!HostNameToCodePage(entries[i].host, cp)) continue;
+    std::string up = DosUpperString(cp);
+    if (!IsValid83(up) || taken.count(up)) continue;
+    auto it = owner.find(up);
+    if (it == owner.end()) { owner.emplace(up, i); continue; }
+    // Case variants: the upper-case spelling wins, then the lower-case one, then byte order.
+    auto rank = [&](size_t k) {
+      const std::string& h = entries[k].host;
+      std::string hc;
+      HostNameToCodePage(h, hc);
+      return hc == up ? 0 : IsLowerSpelling(hc) ? 1 : 2;
+    };
+    if (rank(i) < rank(it->second)) it->second = i;
+  }
+  for (auto& [name, idx] : owner) {
+    entries[idx].dos = name;
+    taken.insert(name);
+  }
+  std::unordered_map<std::string, uint32_t> counters;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].dos.empty()) continue;
+    std::string base, ext;
+    AliasBasis(entries[i].host, base, ext);
+    std::string key = base.substr(0, 6) + "." + ext;
+    uint32_t& n = counters[key];
+    for (;;) {
+      ++n;
+      std::string tail = "~" + std::to_string(n);
+      std::string cand = base.substr(0, tail.size() < 8 ? 8 - tail.size() : 1) + tail;
+      if (!ext.empty()) cand += "." + ext;
+      if (taken.insert(cand).second) { entries[i].dos = cand; break; }
+    }
+  }
+}
+
+// ---- The per-directory cache ----
+
+namespace {
+std::unordered_map<std::string, std::unique_ptr<DirMap>> gCache;
+constexpr size_t kCacheLimit = 512;
+constexpr int64_t kRacyNs = 100'000'000;  // file-system timestamps can be this coarse
+
+int64_t Ns(const struct timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t NowNs() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Ns(now);
+}
+
+bool SameStat(const DirMap& m, const struct stat& st) {
+  return m.dev == st.st_dev && m.ino == st.st_ino && m.mtimeNs == Ns(st.st_mtim) &&
+         m.ctimeNs == Ns(st.st_ctim) && m.size == int64_t(st.st_size);
+}
+
+// Listing again keeps the DOS names of the entries that are still there, so a name the suite
+// holds (a marked file, the next of several to delete) still means the same file.
+bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
+  DIR* d = opendir(hostDir.c_str());
+  if (!d) {
+    if (errnoOut) *errnoOut = errno;
+    return false;
+  }
+  ++gDirListings;
+  std::vector<DirEntry> old;
+  old.swap(m.entries);
+  while (struct dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    m.entries.push_back(DirEntry{n, {}});
+  }
+  closedir(d);
+  std::sort(m.entries.begin(), m.entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+  for (size_t i = 0, j = 0; i < m.entries.size() && j < old.size();) {  // both in byte order
+    if (m.entries[i].host < old[j].host) ++i;
+    else if (old[j].host < m.entries[i].host) ++j;
+    else m.entries[i++].dos = std::move(old[j++].dos);
+  }
+  AssignDosNames(m.entries);
+  std::vector<std::pair<std::string_view, uint32_t>> order;
+  order.reserve(m.entries.size());
+  for (uint32_t i = 0; i < m.entries.size(); ++i) order.emplace_back(m.entries[i].dos, i);
+  std::sort(order.begin(), order.end());
+  m.byDos.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) m.byDos[i] = order[i].second;
+  return true;
+}
+}  // namespace
+
+const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
+  struct stat st;
+  if (stat(hostDir.c_str(), &st) != 0) {
+    if (errnoOut) *errnoOut = errno;
+    gCache.erase(hostDir);
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (errnoOut) *errnoOut = ENOTDIR;
+    return nullptr;
+  }
+  auto it = gCache.find(hostDir);
+  if (it != gCache.end() && !it->second->racy && !it->second->stale && SameStat(*it->second, st) &&
+      (it->second->verifyAfterNs == 0 || NowNs() < it->second->verifyAfterNs))
+    return it->second.get();
+  if (it != gCache.end() && (it->second->dev != st.st_dev || it->second->ino != st.st_ino))
+    it->second->entries.clear();  // another directory under the same name: nothing to keep
+  if (it == gCache.end()) {
+    if (gCache.size() >= kCacheLimit) gCache.clear();
+    it = gCache.emplace(hostDir, std::make_unique<DirMap>()).first;
+  }
+  DirMap& m = *it->second;
+  m.byUpperHost.clear();
+  m.upperBuilt = false;
+  if (!ListDir(hostDir, m, errnoOut)) {
+    gCache.erase(it);
+    return nullptr;
+  }
+  m.hostDir = hostDir;
+  m.dev = st.st_dev;
+  m.ino = st.st_ino;
+  m.mtimeNs = Ns(st.st_mtim);
+  m.ctimeNs = Ns(st.st_ctim);
+  m.size = st.st_size;
+  m.racy = NowNs() - m.mtimeNs < kRacyNs;
+  m.stale = false;
+  m.verifyAfterNs = 0;
+  return &m;
+}
+
+const DirEntry* LookupDos(const DirMap& m, const std::string& dosName) {
+  auto it = std::lower_bound(m.byDos.begin(), m.byDos.end(), dosName,
+                             [&](uint32_t i, const std::string& n) { return m.entries[i].dos < n; });
+  if (it != m.byDos.end() && m.entries[*it].dos == dosName) return &m.entries[*it];
+  if (IsValid83(dosName)) return nullptr;
+  // A long host name typed as it stands (any case) names its entry too.
+  if (!m.upperBuilt) {
+    m.upperBuilt = true;
+    for (uint32_t i = 0; i < m.entries.size(); ++i) {
+      std::string cp;
+      if (HostNameToCodePage(m.entries[i].host, cp)) m.byUpperHost.emplace_back(DosUpperString(cp), i);
+    }
+    std::sort(m.byUpperHost.begin(), m.byUpperHost.end());
+  }
+  auto u = std::lower_bound(m.byUpperHost.begin(), m.byUpperHost.end(), std::make_pair(dosName, uint32_t(0)));
+  if (u != m.byUpperHost.end() && u->first == dosName) return &m.entries[u->second];
+  return nullptr;
+}
+
+void InvalidateDir(const std::string& hostDir) {
+  auto it = gCache.find(hostDir);
+  if (it != gCache.end()) it->second->stale = true;
+}
+
+static DirMap* CurrentMapUnchecked(const std::string& hostDir) {
+  auto it = gCache.find(hostDir);
+  return it == gCache.end() || it->second->stale ? nullptr : it->second.get();
+}
+
+static DirMap* CurrentMap(const std::string& hostDir) {
+  auto it = gCache.find(hostDir);
+  if (it == gCache.end() || it->second->racy || it->second->stale) return nullptr;
+  struct stat st;
+  if (stat(hostDir.c_str(), &st) != 0 || !SameStat(*it->second, st)) return nullptr;
+  return it->second.get();
+}
+
+bool DirCacheCurrent(const std::string& hostDir) { return CurrentMap(hostDir) != nullptr; }
+
+// Our own change is applied to the map instead of listing the directory again, so copying
+// into or deleting from a big directory stays linear. A change by another program in the same
+// instant could share the directory's new time: once the moment has passed, the directory is
+// listed once more to catch it.
+static void Restamp(DirMap& m) {
+  struct stat st;
+  if (stat(m.hostDir.c_str(), &st) != 0) {
+    m.stale = true;
+    return;
+  }
+  m.mtimeNs = Ns(st.st_mtim);
+  m.ctimeNs = Ns(st.st_ctim);
+  m.size = st.st_size;
+  m.verifyAfterNs = NowNs() - m.mtimeNs < kRacyNs ? m.mtimeNs + kRacyNs : 0;
+  m.byUpperHost.clear();
+  m.upperBuilt = false;
+}
+
+void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
+                   bool wasCurrent) {
+  DirMap* m = wasCurrent ? CurrentMapUnchecked(hostDir) : nullptr;
+  if (!m) return InvalidateDir(hostDir);
+  auto pos = std::lower_bound(m->entries.begin(), m->entries.end(), hostName,
+                              [](const DirEntry& e, const std::string& n) { return e.host < n; });
+  if (pos != m->entries.end() && pos->host == hostName) return Restamp(*m);
+  uint32_t at = uint32_t(pos - m->entries.begin());
+  m->entries.insert(pos, DirEntry{hostName, dosName});
+  for (uint32_t& i : m->byDos)
+    if (i >= at) ++i;
+  auto d = std::lower_bound(m->byDos.begin(), m->byDos.end(), dosName,
+                            [&](uint32_t i, const std::string& n) { return m->entries[i].dos < n; });
+  m->byDos.insert(d, at);
+  Restamp(*m);
+}
+
+void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent) {
+  DirMap* m = wasCurrent ? CurrentMapUnchecked(hostDir) : nullptr;
+  if (!m) return InvalidateDir(hostDir);
+  auto pos = std::lower_bound(m->entries.begin(), m->entries.end(), hostName,
+                              [](const DirEntry& e, const std::string& n) { return e.host < n; });
+  if (pos == m->entries.end() || pos->host != hostName) return InvalidateDir(hostDir);
+  uint32_t at = uint32_t(pos - m->entries.begin());
+  m->entries.erase(pos);
+  m->byDos.erase(std::find(m->byDos.begin(), m->byDos.end(), at));
+  for (uint32_t& i : m->byDos)
+    if (i > at) --i;
+  Restamp(*m);
+}
+void ClearDirCache() { gCache.clear(); }
+
+}  // namespace zk::dos::internal
+
+namespace zk::dos {
+
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
+  Init();
+  const internal::DirMap* m = internal::GetDirMap(hostDir);
+  if (!m) return {};
+  auto it = std::lower_bound(m->entries.begin(), m->entries.end(), hostName,
+                             [](const internal::DirEntry& e, const std::string& n) { return e.host < n; });
+  if (it != m->entries.end() && it->host == hostName) return it->dos;
+  return {};
+}
+
+}  // namespace zk::dos

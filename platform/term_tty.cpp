@@ -1,0 +1,231 @@
+// The real terminal: raw mode, alternate screen, queries with bounded waits, and restoring
+// it on every way out (exit, signals, crashes, stop and continue).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/input.h"
+#include "platform/term.h"
+
+namespace zk::con {
+namespace {
+
+termios gSaved{};
+std::atomic<bool> gActive{false};
+std::atomic<bool> gHandlersInstalled{false};
+volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gContinued = 0;
+int gWakePipe[2] = {-1, -1};
+bool gKittyPushed = false;
+bool gMouseOn = false;
+
+// Built before any signal can need them: handlers only write() these.
+char gRestoreSeq[256];
+std::size_t gRestoreLen = 0;
+char gEnterSeq[256];
+std::size_t gEnterLen = 0;
+
+void WriteAll(const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void BuildSequences() {
+  std::string restore = "\x1b[?2026l";
+  if (gKittyPushed) restore += "\x1b[<u";
+  restore += "\x1b[>4m\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  std::memcpy(gRestoreSeq, restore.data(), restore.size());
+  gRestoreLen = restore.size();
+  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[?2004h";
+  if (gKittyPushed) enter += "\x1b[>27u";
+  else enter += "\x1b[>4;2m";
+  if (gMouseOn) enter += "\x1b[?1002h\x1b[?1006h";
+  std::memcpy(gEnterSeq, enter.data(), enter.size());
+  gEnterLen = enter.size();
+}
+
+void RawMode() {
+  termios raw = gSaved;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+}
+
+void Wake() {
+  if (gWakePipe[1] >= 0) {
+    char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(gWakePipe[1], &c, 1);
+  }
+}
+
+void OnFatal(int sig) {
+  TermRestore();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnStop(int) {
+  bool was = gActive.load();
+  TermRestore();
+  if (was) gContinued = 2;  // remembered: set up again on SIGCONT
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+}
+
+void OnContinue(int) {
+  signal(SIGTSTP, OnStop);
+  if (gContinued == 2) {
+    TermReenter();
+    gContinued = 1;
+    Wake();
+  }
+}
+
+void OnResize(int) {
+  gResized = 1;
+  Wake();
+}
+
+void InstallHandlers() {
+  if (gHandlersInstalled.exchange(true)) return;
+  if (pipe(gWakePipe) == 0) {
+    for (int fd : gWakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnFatal;
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+    sigaction(s, &sa, nullptr);
+  }
+  sa.sa_handler = OnStop;
+  sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = OnContinue;
+  sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = OnResize;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+// Reads the answers to the queries until DA1 arrives or the wait runs out; terminals that
+// answer nothing cost at most that wait.
+void ReadReplies(TermCaps& caps, std::string& pending, int waitMs) {
+  std::string buf;
+  int waited = 0;
+  bool done = false;
+  while (!done && waited < waitMs) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = poll(&p, 1, 10);
+    waited += 10;
+    if (r <= 0) continue;
+    char tmp[256];
+    ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
+    if (n <= 0) continue;
+    buf.append(tmp, static_cast<std::size_t>(n));
+    // Pick the answers out; everything else is typed input, kept in order.
+    std::size_t i = 0;
+    std::string rest;
+    while (i < buf.size()) {
+      InputItem item;
+      std::size_t used = 0;
+      DecoderOptions opt;
+      DecodeStatus st = DecodeInput(std::string_view(buf).substr(i), false, opt, item, used);
+      if (st == DecodeStatus::NeedMore) {
+        rest += buf.substr(i);
+        break;
+      }
+      if (used == 0) used = 1;
+      if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::KittyFlags) caps.kitty = true;
+      else if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::SyncMode)
+        caps.sync = item.value == 1 || item.value == 2 || item.value == 3;
+      else if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::DeviceAttributes) done = true;
+      else pending += buf.substr(i, used);
+      i += used;
+    }
+    buf = rest;
+  }
+  pending += buf;
+}
+
+}  // namespace
+
+bool TermOpen(TermCaps& caps, std::string& pending) {
+  if (gActive) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (tcgetattr(STDIN_FILENO, &gSaved) != 0) return false;
+  InstallHandlers();
+  RawMode();
+  gActive = true;
+  gKittyPushed = false;
+  BuildSequences();
+  const char* queries = "\x1b[?1049h\x1b[?25l\x1b[?u\x1b[?2026$p\x1b[c";
+  WriteAll(queries, std::strlen(queries));
+  ReadReplies(caps, pending, 150);
+  gKittyPushed = caps.kitty;
+  BuildSequences();
+  WriteAll(gEnterSeq, gEnterLen);
+  return true;
+}
+
+void TermRestore() {
+  if (!gActive.exchange(false)) return;
+  WriteAll(gRestoreSeq, gRestoreLen);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
+}
+
+void TermReenter() {
+  if (gActive.exchange(true)) return;
+  RawMode();
+  WriteAll(gEnterSeq, gEnterLen);
+}
+
+bool TermActive() { return gActive; }
+
+void TermWrite(std::string_view bytes) {
+  if (gActive) WriteAll(bytes.data(), bytes.size());
+}
+
+bool TermSize(int& columns, int& rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+void TermMouse(bool on) {
+  if (gMouseOn == on) return;
+  gMouseOn = on;
+  BuildSequences();
+  if (gActive) TermWrite(on ? "\x1b[?1002h\x1b[?1006h" : "\x1b[?1002l\x1b[?1006l");
+}
+
+bool TermTakeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  return true;
+}
+
+bool TermTakeContinued() {
+  if (gContinued != 1) return false;
+  gContinued = 0;
+  return true;
+}
+
+int TermWakeFd() { return gWakePipe[0]; }
+
+}  // namespace zk::con

@@ -1,0 +1,191 @@
+// Programs: DOS command resolution, host executables, the host PATH fallback.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "shell/shell.h"
+
+namespace zk {
+
+namespace {
+
+bool FileThere(const std::string& dosPath, std::string& full) {
+  dos::FindState st;
+  dos::FindEntry e;
+  if (dos::FindFirst(dosPath, dos::kAttrHidden | dos::kAttrSystem, st, e) != dos::kOk) return false;
+  if (e.attr & dos::kAttrDirectory) return false;
+  size_t cut = dosPath.find_last_of("\\:");
+  std::string named = cut == std::string::npos ? e.name : dosPath.substr(0, cut + 1) + e.name;
+  if (dos::FullPath(named, full) != dos::kOk) full = named;
+  return true;
+}
+
+std::string Extension(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : ToUpperAscii(name.substr(dot + 1));
+}
+
+std::vector<std::string> HostEnvironment(int depth) {
+  std::vector<std::string> env;
+  std::string key = std::string(kShellDepthVar) + "=";
+  for (std::string& e : dos::ChildEnvironment()) {
+    if (e.compare(0, key.size(), key) != 0) env.push_back(std::move(e));
+  }
+  if (depth > 0) env.push_back(key + std::to_string(depth));
+  return env;
+}
+
+std::string HostCurrentDir() {
+  dos::Resolved r;
+  if (dos::Resolve(dos::GetCurrentDir(), r) == dos::kOk && r.exists) return r.host;
+  return {};
+}
+
+// The terminal settings the interpreter started with, put back after every child: a
+// full-screen program that crashed must not leave the prompt in raw mode.
+struct TerminalGuard {
+  termios start {};
+  bool saved = false;
+  TerminalGuard() { saved = tcgetattr(0, &start) == 0; }
+  void Restore() const {
+    if (saved) tcsetattr(0, TCSADRAIN, &start);
+  }
+};
+
+void RunHost(const std::string& hostProgram, std::vector<std::string> argv, int depth) {
+  static const TerminalGuard guard;
+  dos::ProcessSpec spec;
+  spec.program = hostProgram;
+  spec.argv = std::move(argv);
+  spec.env = HostEnvironment(depth);
+  spec.workDir = HostCurrentDir();
+  dos::ProcessResult r = dos::ProcessRun(spec);
+  guard.Restore();
+  switch (r.dosError) {
+    case 0:
+      gShell.errorLevel = r.exitCode;
+      if (r.interrupted) gInterrupted = 1;
+      return;
+    case 2: ErrLine("Bad command or file name"); return;
+    case 3: ErrLine("Invalid directory"); return;
+    case 8: ErrLine("Insufficient memory"); return;
+    default: ErrLine("Access denied"); return;
+  }
+}
+
+// Host arguments: DOS paths become host paths; everything else goes as it is.
+std::string HostArgument(const std::string& arg) {
+  bool drive = arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]));
+  if (!drive && arg.find('\\') == std::string::npos) return arg;
+  dos::Resolved r;
+  if (dos::Resolve(arg, r) != dos::kOk || r.device != dos::Device::None) return arg;
+  std::string host = r.host;
+  // Keep a final separator: "C:\DIR\" names the directory, as the user meant.
+  if ((arg.back() == '\\') && !host.empty() && host.back() != '/') host += '/';
+  return host;
+}
+
+void RunSelf(const std::string& tail) {
+  std::string self = dos::ProgramHostPath();
+  if (self.empty()) {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) self.assign(buf, static_cast<size_t>(n));
+  }
+  if (gShell.shellDepth + 1 >= kMaxShellDepth) {
+    ErrLine("Command interpreters nested too deeply");
+    return;
+  }
+  std::vector<std::string> argv{"COMMAND.COM"};
+  for (std::string& a : SplitArgs(tail)) argv.push_back(std::move(a));
+  RunHost(self, std::move(argv), gShell.shellDepth + 1);
+}
+
+}  // namespace
+
+std::string FindDosProgram(const std::string& word) {
+  if (word.empty() || word.find_first_of("*?") != std::string::npos) return {};
+  size_t cut = word.find_last_of("\\:");
+  bool hasPath = cut != std::string::npos;
+  std::string dir = hasPath ? word.substr(0, cut + 1) : std::string();
+  std::string name = hasPath ? word.substr(cut + 1) : word;
+  if (name.empty()) return {};
+  std::vector<std::string> names;
+  if (name.find('.') != std::string::npos) {
+    std::string ext = Extension(name);
+    if (ext != "COM" && ext != "EXE" && ext != "BAT") return {};
+    names.push_back(name);
+  } else {
+    for (const char* ext : {".COM", ".EXE", ".BAT"}) names.push_back(name + ext);
+  }
+  std::vector<std::string> dirs;
+  if (hasPath) {
+    dirs.push_back(dir);
+  } else {
+    dirs.push_back("");
+    std::string path = dos::GetEnv("PATH");
+    size_t b = 0;
+    while (b <= path.size()) {
+      size_t e = path.find(';', b);
+      if (e == std::string::npos) e = path.size();
+      std::string d = Trim(path.substr(b, e - b));
+      if (!d.empty()) dirs.push_back(d.back() == '\\' || d.back() == ':' ? d : d + "\\");
+      b = e + 1;
+    }
+  }
+  std::string full;
+  for (const std::string& d : dirs) {
+    for (const std::string& n : names) {
+      if (FileThere(d + n, full)) return full;
+    }
+  }
+  return {};
+}
+
+void RunExternal(const std::string& word, const std::string& tail, bool call) {
+  size_t cut = word.find_last_of("\\:");
+  std::string base = ToUpperAscii(cut == std::string::npos ? word : word.substr(cut + 1));
+  if (base == "COMMAND" || base == "COMMAND.COM") {
+    RunSelf(tail);
+    return;
+  }
+  std::string found = FindDosProgram(word);
+  if (!found.empty()) {
+    if (Extension(found) == "BAT") {
+      StartBatch(found, word, tail, call);
+      return;
+    }
+    dos::Resolved r;
+    if (dos::Resolve(found, r) != dos::kOk) {
+      ErrLine("Bad command or file name");
+      return;
+    }
+    std::vector<std::string> argv{r.host};
+    for (std::string& a : SplitArgs(tail)) argv.push_back(std::move(a));
+    RunHost(r.host, std::move(argv), 0);
+    return;
+  }
+  bool hasPath = cut != std::string::npos;
+  if (!hasPath && word.find('/') == std::string::npos) {
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string host = dos::FindHostProgram(lower);
+    std::string ext = Extension(lower);
+    if (host.empty() && (ext == "EXE" || ext == "COM")) {  // UNZIP.EXE asks for unzip
+      lower.resize(lower.size() - 4);
+      host = dos::FindHostProgram(lower);
+    }
+    if (!host.empty()) {
+      std::vector<std::string> argv{lower};
+      for (const std::string& a : SplitArgs(tail)) argv.push_back(HostArgument(a));
+      RunHost(host, std::move(argv), 0);
+      return;
+    }
+  }
+  ErrLine("Bad command or file name");
+}
+
+}  // namespace zk

@@ -1,0 +1,542 @@
+// The interpreter's file commands: DIR, TYPE, COPY, DEL, REN, MD, RD and the MORE filter.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "shell/shell.h"
+
+namespace zk {
+
+namespace {
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+bool IsSwitch(const std::string& s) { return !s.empty() && s[0] == '/'; }
+
+// The directory part of a file specification with its separator ("C:\A\", "C:", "").
+std::string DirPart(const std::string& spec) {
+  size_t cut = spec.find_last_of("\\:");
+  return cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+}
+
+std::string NamePart(const std::string& spec) { return spec.substr(DirPart(spec).size()); }
+
+bool IsDirectory(const std::string& path) {
+  if (path.empty() || HasWildcard(path)) return false;
+  if (path.size() == 2 && path[1] == ':') return true;
+  dos::Resolved r;
+  if (dos::Resolve(path, r) != dos::kOk || !r.exists || r.device != dos::Device::None) return false;
+  uint8_t attr = 0;
+  return dos::GetAttributes(path, attr) == dos::kOk && (attr & dos::kAttrDirectory);
+}
+
+std::string JoinDir(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir + name;
+  return dir + "\\" + name;
+}
+
+// Full DOS directory that a specification's directory part names.
+std::string FullDir(const std::string& spec) {
+  std::string d = DirPart(spec);
+  std::string full;
+  if (d.empty()) return dos::GetCurrentDir();
+  if (d.size() == 2 && d[1] == ':') {
+    return dos::GetCurrentDir(static_cast<char>(std::toupper(static_cast<unsigned char>(d[0]))));
+  }
+  if (d.size() > 1 && d.back() == '\\' && d[d.size() - 2] != ':') d.pop_back();
+  if (dos::FullPath(d, full) != dos::kOk) return d;
+  return full;
+}
+
+bool DriveOk(const std::string& spec) {
+  if (spec.size() >= 2 && spec[1] == ':' && !dos::DriveMapped(spec[0])) {
+    ErrLine("Invalid drive specification");
+    return false;
+  }
+  return true;
+}
+
+// A file specification for listing: a directory means everything in it; a bare name
+// without extension means every extension, as DIR does.
+std::string ListSpec(const std::string& arg) {
+  if (arg.empty()) return "*.*";
+  if (arg.back() == '\\' || arg.back() == ':') return arg + "*.*";
+  if (IsDirectory(arg)) return arg + "\\*.*";
+  if (NamePart(arg).find('.') == std::string::npos) return arg + ".*";
+  return arg;
+}
+
+std::string FormatDate(uint16_t date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", (date >> 5) & 15, date & 31,
+                ((date >> 9) + 80) % 100);
+  return buf;
+}
+
+std::string FormatTime(uint16_t time) {
+  int h = (time >> 11) & 31;
+  int m = (time >> 5) & 63;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d:%02d%c", h % 12 == 0 ? 12 : h % 12, m, h < 12 ? 'a' : 'p');
+  return buf;
+}
+
+std::string PadRight(std::string s, size_t w) {
+  if (s.size() < w) s.append(w - s.size(), ' ');
+  return s;
+}
+
+std::string DirLine(const dos::FindEntry& e) {
+  std::string name = e.name, ext;
+  size_t dot = name.find('.');
+  if (dot != std::string::npos && dot != 0) {
+    ext = name.substr(dot + 1);
+    name = name.substr(0, dot);
+  }
+  std::string line = PadRight(name, 8) + " " + PadRight(ext, 3);
+  char size[32];
+  if (e.attr & dos::kAttrDirectory) {
+    std::snprintf(size, sizeof size, " %-9s", "<DIR>");
+  } else {
+    std::snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(e.size));
+  }
+  return line + size + " " + FormatDate(e.date) + "  " + FormatTime(e.time);
+}
+
+// /P: waits after each screenful.
+struct Pager {
+  bool on = false;
+  int lines = 0;
+  int limit = 23;
+  std::string dir;
+  void Line(const std::string& text) {
+    OutLine(text);
+    if (on && ++lines >= limit) {
+      Out("Press any key to continue . . .");
+      ReadInputKey();
+      Out("\r\n\r\n(continuing " + dir + ")\r\n");
+      lines = 1;
+    }
+  }
+};
+
+}  // namespace
+
+void CmdDir(const std::string& tail) {
+  std::string arg;
+  bool wide = false, pause = false, bare = false;
+  for (const std::string& p : SplitParams(tail)) {
+    std::string up = ToUpperAscii(p);
+    if (up == "/W") wide = true;
+    else if (up == "/P") pause = true;
+    else if (up == "/B") bare = true;
+    else if (!IsSwitch(p) && arg.empty()) arg = p;
+  }
+  if (!DriveOk(arg)) return;
+  std::string spec = ListSpec(arg);
+  char letter = spec.size() >= 2 && spec[1] == ':'
+                    ? static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])))
+                    : dos::CurrentDriveLetter();
+  Pager pg;
+  pg.on = pause;
+  pg.dir = FullDir(spec);
+  if (pause && StdoutIsTerminal()) pg.limit = TerminalRows() - 2;
+  if (!bare) {
+    dos::FindState vs;
+    dos::FindEntry ve;
+    Out("\r\n");
+    if (dos::FindFirst(std::string(1, letter) + ":\\*.*", dos::kAttrVolume, vs, ve) == dos::kOk &&
+        !ve.name.empty()) {
+      std::string label = ve.name;
+      if (label.find('.') != std::string::npos) label.erase(label.find('.'), 1);
+      pg.Line(std::string(" Volume in drive ") + letter + " is " + label);
+    } else {
+      pg.Line(std::string(" Volume in drive ") + letter + " has no label");
+    }
+    pg.Line(" Directory of " + pg.dir);
+    pg.Line("");
+  }
+  dos::FindState st;
+  dos::FindEntry e;
+  int rc = dos::FindFirst(spec, dos::kAttrDirectory, st, e);
+  if (rc != dos::kOk) {
+    if (bare) ErrLine("File not found");
+    else OutLine("File not found");
+    gShell.lastFailed = true;
+    return;
+  }
+  uint64_t files = 0, bytes = 0;
+  std::string row;
+  int col = 0;
+  do {
+    ++files;
+    bool isDir = (e.attr & dos::kAttrDirectory) != 0;
+    if (!isDir) bytes += e.size;
+    if (bare) {
+      if (e.name != "." && e.name != "..") OutLine(e.name);
+    } else if (wide) {
+      row += PadRight(isDir ? "[" + e.name + "]" : e.name, 16);
+      if (++col == 5) {
+        pg.Line(row);
+        row.clear();
+        col = 0;
+      }
+    } else {
+      pg.Line(DirLine(e));
+    }
+  } while (!gInterrupted && dos::FindNext(st, e) == dos::kOk);
+  if (bare) return;
+  if (col > 0) pg.Line(row);
+  uint64_t freeBytes = 0, total = 0;
+  dos::DiskFree(letter, freeBytes, total);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%9llu file(s) %10llu bytes", static_cast<unsigned long long>(files),
+                static_cast<unsigned long long>(bytes));
+  pg.Line(buf);
+  std::snprintf(buf, sizeof buf, "%28llu bytes free", static_cast<unsigned long long>(freeBytes));
+  pg.Line(buf);
+}
+
+void CmdType(const std::string& tail) {
+  std::vector<std::string> p;
+  for (const std::string& s : SplitParams(tail)) {
+    if (!IsSwitch(s)) p.push_back(s);
+  }
+  if (p.empty()) {
+    ErrLine("Required parameter missing");
+    return;
+  }
+  if (!DriveOk(p[0])) return;
+  if (HasWildcard(p[0])) {
+    ErrLine("Invalid filename or file not found");
+    return;
+  }
+  int h = -1;
+  int rc = dos::OpenFile(p[0], dos::OpenMode::Read, h);
+  if (rc != dos::kOk) {
+    ErrLine(rc == dos::kErrAccessDenied ? "Access denied" : "File not found");
+    return;
+  }
+  char buf[16384];
+  while (!gInterrupted) {  // Ctrl+C stops a long listing, as on DOS
+    size_t got = 0;
+    if (dos::ReadFile(h, buf, sizeof buf, got) != dos::kOk || got == 0) break;
+    std::string_view chunk(buf, got);
+    size_t eof = chunk.find('\x1A');  // TYPE shows a text file up to its end mark
+    if (eof != std::string_view::npos) {
+      Out(chunk.substr(0, eof));
+      break;
+    }
+    Out(chunk);
+  }
+  dos::CloseFile(h);
+}
+
+namespace {
+
+// DOS renaming by mask: ? keeps the source's character, * the rest of the field.
+std::string MaskField(const std::string& src, const std::string& mask) {
+  std::string out;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] == '*') {
+      if (i < src.size()) out += src.substr(i);
+      break;
+    }
+    if (mask[i] == '?') {
+      if (i < src.size()) out += src[i];
+    } else {
+      out += mask[i];
+    }
+  }
+  return out;
+}
+
+std::string ApplyNameMask(const std::string& name, const std::string& mask) {
+  auto split = [](const std::string& s, std::string& base, std::string& ext) {
+    size_t dot = s.find('.');
+    base = dot == std::string::npos ? s : s.substr(0, dot);
+    ext = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+  };
+  std::string nb, ne, mb, me;
+  split(name, nb, ne);
+  split(mask, mb, me);
+  std::string base = MaskField(nb, mb);
+  std::string ext = MaskField(ne, me);
+  return ext.empty() ? base : base + "." + ext;
+}
+
+// Copies a file's bytes; append adds to the end of an existing target.
+int CopyBytes(const std::string& from, const std::string& to, bool append) {
+  int in = -1, out = -1;
+  int rc = dos::OpenFile(from, dos::OpenMode::Read, in);
+  if (rc != dos::kOk) return rc;
+  if (append) {
+    rc = dos::OpenFile(to, dos::OpenMode::ReadWrite, out);
+    int64_t pos = 0;
+    if (rc == dos::kOk) dos::SeekFile(out, 0, 2, pos);
+  } else {
+    rc = dos::CreateFile(to, out);
+  }
+  if (rc != dos::kOk) {
+    dos::CloseFile(in);
+    return rc;
+  }
+  // A device (COPY CON X) is text: its Ctrl+Z ends it.
+  bool fromDevice = dos::DeviceOf(from) != dos::Device::None;
+  static char buf[65536];
+  for (;;) {
+    size_t got = 0, put = 0;
+    rc = dos::ReadFile(in, buf, sizeof buf, got);
+    if (rc != dos::kOk || got == 0) break;
+    const void* end = fromDevice ? std::memchr(buf, 0x1A, got) : nullptr;
+    if (end) got = static_cast<size_t>(static_cast<const char*>(end) - buf);
+    rc = dos::WriteFile(out, buf, got, put);
+    if (rc != dos::kOk || end || gInterrupted) break;
+  }
+  dos::CloseFile(in);
+  int closeRc = dos::CloseFile(out);
+  if (rc == dos::kOk) rc = closeRc;
+  if (rc != dos::kOk && !append) dos::DeleteFile(to);  // never leave half a copy behind
+  return rc;
+}
+
+struct Match {
+  std::string dir;   // as given, with separator
+  std::string name;  // found name
+};
+
+std::vector<Match> FindFiles(const std::string& spec, int& rc) {
+  std::vector<Match> out;
+  dos::FindState st;
+  dos::FindEntry e;
+  rc = dos::FindFirst(spec, 0, st, e);
+  if (rc != dos::kOk) return out;
+  std::string dir = DirPart(spec);
+  do {
+    out.push_back({dir, e.name});
+  } while (dos::FindNext(st, e) == dos::kOk);
+  return out;
+}
+
+std::string CanonicalOf(const std::string& p) {
+  std::string full;
+  return dos::FullPath(p, full) == dos::kOk ? full : ToUpperAscii(p);
+}
+
+}  // namespace
+
+void CmdCopy(const std::string& tail) {
+  std::vector<std::string> p;
+  for (const std::string& s : SplitParams(tail)) {
+    if (!IsSwitch(s)) p.push_back(s);
+  }
+  if (p.empty()) {
+    ErrLine("Required parameter missing");
+    return;
+  }
+  if (p.size() > 2) {
+    ErrLine("Too many parameters");
+    return;
+  }
+  std::vector<std::string> sources;
+  for (size_t b = 0; b <= p[0].size();) {
+    size_t plus = p[0].find('+', b);
+    if (plus == std::string::npos) plus = p[0].size();
+    if (plus > b) sources.push_back(p[0].substr(b, plus - b));
+    b = plus + 1;
+  }
+  std::string dst = p.size() > 1 ? p[1] : std::string();
+  if (sources.empty()) {
+    ErrLine("Required parameter missing");
+    return;
+  }
+  for (const auto& s : sources) {
+    if (!DriveOk(s)) return;
+  }
+  if (!DriveOk(dst)) return;
+  bool dstDir = dst.empty() || dst.back() == '\\' || dst.back() == ':' || IsDirectory(dst);
+  bool anyWild = false;
+  std::vector<Match> all;
+  for (std::string s : sources) {
+    if (IsDirectory(s)) s = JoinDir(s, "*.*");
+    anyWild = anyWild || HasWildcard(s);
+    int rc = 0;
+    std::vector<Match> m = FindFiles(s, rc);
+    all.insert(all.end(), m.begin(), m.end());
+  }
+  if (all.empty()) {
+    ErrLine("File not found - " + sources[0]);
+    OutLine("        0 file(s) copied");
+    return;
+  }
+  bool concat = !dstDir && !HasWildcard(dst) && (sources.size() > 1 || all.size() > 1);
+  if (concat && dst.empty()) dst = JoinDir(all[0].dir, all[0].name);
+  int copied = 0;
+  bool appendNext = false;
+  for (const Match& m : all) {
+    std::string from = JoinDir(m.dir, m.name);
+    std::string to;
+    if (dstDir) to = JoinDir(dst.empty() ? std::string() : dst, m.name);
+    else if (HasWildcard(dst)) to = JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)));
+    else to = dst;
+    if (anyWild || all.size() > 1) OutLine(CanonicalOf(from));
+    if (CanonicalOf(from) == CanonicalOf(to)) {
+      if (concat && !appendNext) {  // COPY A+B A: A keeps its bytes, B goes after them
+        appendNext = true;
+        continue;
+      }
+      ErrLine("File cannot be copied onto itself");
+      continue;
+    }
+    int rc = CopyBytes(from, to, concat && appendNext);
+    if (rc != dos::kOk) {
+      ErrLine(rc == dos::kErrDiskFull ? "Insufficient disk space"
+              : rc == dos::kErrAccessDenied ? "Access denied"
+              : rc == dos::kErrPathNotFound ? "Invalid directory"
+              : rc == dos::kErrDriveNotReady ? "Not ready error writing device " + to
+                                            : std::string("File creation error"));
+      if (rc == dos::kErrDiskFull) break;
+      continue;
+    }
+    if (!concat) dos::CopyFileTimes(from, to);
+    appendNext = concat;
+    if (!concat || copied == 0) ++copied;
+  }
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%9d file(s) copied", copied);
+  OutLine(buf);
+}
+
+void CmdDel(const std::string& tail) {
+  std::vector<std::string> p;
+  for (const std::string& s : SplitParams(tail)) {
+    if (!IsSwitch(s)) p.push_back(s);
+  }
+  if (p.empty()) {
+    ErrLine("Required parameter missing");
+    return;
+  }
+  std::string spec = p[0];
+  if (!DriveOk(spec)) return;
+  if (spec.back() == '\\' || spec.back() == ':' || IsDirectory(spec)) spec = JoinDir(spec, "*.*");
+  std::string name = NamePart(spec);
+  if (name == "*.*" || name == "*") {
+    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false)) return;
+  }
+  int rc = 0;
+  std::vector<Match> all = FindFiles(spec, rc);
+  if (all.empty()) {
+    ErrLine(rc == dos::kErrPathNotFound ? "Invalid directory" : "File not found");
+    return;
+  }
+  for (const Match& m : all) {
+    if (dos::DeleteFile(JoinDir(m.dir, m.name)) != dos::kOk) ErrLine("Access denied");
+  }
+}
+
+void CmdRen(const std::string& tail) {
+  std::vector<std::string> p;
+  for (const std::string& s : SplitParams(tail)) {
+    if (!IsSwitch(s)) p.push_back(s);
+  }
+  if (p.size() < 2) {
+    ErrLine(p.empty() ? "Required parameter missing" : "Required parameter missing");
+    return;
+  }
+  if (p[1].find_first_of("\\:") != std::string::npos) {
+    ErrLine("Invalid parameter");
+    return;
+  }
+  if (!DriveOk(p[0])) return;
+  int rc = 0;
+  std::vector<Match> all = FindFiles(p[0], rc);
+  bool failed = all.empty();
+  for (const Match& m : all) {
+    std::string to = JoinDir(m.dir, ApplyNameMask(m.name, ToUpperAscii(p[1])));
+    if (dos::RenameFile(JoinDir(m.dir, m.name), to) != dos::kOk) failed = true;
+  }
+  if (failed) ErrLine("Duplicate file name or file not found");
+}
+
+void CmdMd(const std::string& tail) {
+  std::vector<std::string> p = SplitParams(tail);
+  if (p.empty()) {
+    ErrLine("Required parameter missing");
+    return;
+  }
+  if (!DriveOk(p[0])) return;
+  if (dos::MakeDirectory(p[0]) != dos::kOk) ErrLine("Unable to create directory");
+}
+
+void CmdRd(const std::string& tail) {
+  std::vector<std::string> p = SplitParams(tail);
+  if (p.empty()) {
+    ErrLine("Required parameter missing");
+    return;
+  }
+  if (!DriveOk(p[0])) return;
+  int rc = dos::RemoveDirectory(p[0]);
+  if (rc == dos::kErrCurrentDirectory) ErrLine("Attempt to remove current directory - " + p[0]);
+  else if (rc != dos::kOk) ErrLine("Invalid path, not directory,\r\nor directory not empty");
+}
+
+void CmdMore() {
+  bool page = StdoutIsTerminal();
+  int rows = TerminalRows();
+  int cols = 80;
+  struct winsize ws {};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) cols = ws.ws_col;
+  int keyFd = page ? open("/dev/tty", O_RDONLY | O_CLOEXEC) : -1;
+  int shown = 0, column = 0;
+  char buf[4096];
+  bool done = false;
+  while (!done) {
+    ssize_t n = read(0, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) {
+      if (gInterrupted) break;
+      continue;
+    }
+    if (n <= 0) break;
+    std::string out;
+    for (ssize_t i = 0; i < n && !done; ++i) {
+      char c = buf[i];
+      if (c == 0x1A) {
+        done = true;
+        break;
+      }
+      out += c;
+      if (c == '\n' || (c != '\r' && ++column >= cols)) {
+        column = 0;
+        if (page && ++shown >= rows - 1) {
+          Out(out);
+          out.clear();
+          Out("-- More --");
+          int k = keyFd >= 0 ? [&] {
+            unsigned char ch = 0;
+            termios saved {}, raw {};
+            tcgetattr(keyFd, &saved);
+            raw = saved;
+            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+            tcsetattr(keyFd, TCSANOW, &raw);
+            ssize_t got = read(keyFd, &ch, 1);
+            tcsetattr(keyFd, TCSANOW, &saved);
+            return got == 1 ? static_cast<int>(ch) : -1;
+          }() : -1;
+          Out("\r          \r");
+          if (k == 3 || gInterrupted) done = true;
+          shown = 0;
+        }
+      }
+    }
+    Out(out);
+  }
+  if (keyFd >= 0) close(keyFd);
+}
+
+}  // namespace zk

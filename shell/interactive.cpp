@@ -1,0 +1,283 @@
+// The interactive prompt with its small line editor, and the program's start.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/dos.h"
+#include "shell/shell.h"
+
+namespace zk {
+
+namespace {
+
+std::vector<std::string> gHistory;
+
+void WriteRaw(std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = write(1, s.data(), s.size());
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+termios gCookedMode {};
+volatile std::sig_atomic_t gRawActive = 0;
+
+// Killed while the editor holds the terminal raw: give it back before dying.
+extern "C" void OnFatalSignal(int sig) {
+  if (gRawActive) tcsetattr(0, TCSANOW, &gCookedMode);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Raw mode for the line editor only; always restored before anything runs.
+class RawMode {
+ public:
+  RawMode() {
+    ok_ = tcgetattr(0, &saved_) == 0;
+    if (!ok_) return;
+    gCookedMode = saved_;
+    gRawActive = 1;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &raw);
+  }
+  ~RawMode() {
+    if (!ok_) return;
+    tcsetattr(0, TCSANOW, &saved_);
+    gRawActive = 0;
+  }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+ private:
+  termios saved_ {};
+  bool ok_ = false;
+};
+
+int gPending = -1;  // a byte read after ESC that began no sequence
+
+// Next byte with a short wait (for the bytes after ESC); -1 when none came.
+int NextByte(int timeoutMs) {
+  if (gPending >= 0) {
+    int c = gPending;
+    gPending = -1;
+    return c;
+  }
+  pollfd p{0, POLLIN, 0};
+  if (timeoutMs >= 0 && poll(&p, 1, timeoutMs) <= 0) return -1;
+  unsigned char c = 0;
+  for (;;) {
+    ssize_t n = read(0, &c, 1);
+    if (n == 1) return c;
+    if (n < 0 && errno == EINTR) continue;
+    return -2;  // end of input
+  }
+}
+
+enum Key { kChar, kEnter, kBack, kDel, kLeft, kRight, kHome, kEnd, kUp, kDown, kEsc, kCtrlC,
+           kEof, kNone };
+
+Key ReadEditorKey(std::string& typed) {
+  int c = NextByte(-1);
+  if (c == -2) return kEof;
+  if (c == '\r' || c == '\n') return kEnter;
+  if (c == 127 || c == 8) return kBack;
+  if (c == 3) return kCtrlC;
+  if (c == 4) return kEof;
+  if (c == 0x1B) {
+    int n = NextByte(40);
+    if (n < 0) return kEsc;
+    if (n != '[' && n != 'O') {  // Esc, then a key typed at once after it
+      gPending = n;
+      return kEsc;
+    }
+    std::string params;
+    int f = NextByte(40);
+    while (f >= 0 && ((f >= '0' && f <= '9') || f == ';')) {
+      params += static_cast<char>(f);
+      f = NextByte(40);
+    }
+    switch (f) {
+      case 'A': return kUp;
+      case 'B': return kDown;
+      case 'C': return kRight;
+      case 'D': return kLeft;
+      case 'H': return kHome;
+      case 'F': return kEnd;
+      case '~':
+        if (params == "1" || params == "7") return kHome;
+        if (params == "4" || params == "8") return kEnd;
+        if (params == "3") return kDel;
+        return kNone;
+      default: return kNone;
+    }
+  }
+  if (c < 32) return kNone;
+  // A UTF-8 character from the terminal becomes one byte of the code page.
+  std::string utf(1, static_cast<char>(c));
+  int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+  for (int i = 0; i < more; ++i) {
+    int b = NextByte(40);
+    if (b < 0) break;
+    utf += static_cast<char>(b);
+  }
+  typed = c < 128 ? utf : con::FromUtf8(utf, dos::GetCodePage());
+  return typed.empty() ? kNone : kChar;
+}
+
+void Redraw(const std::string& promptTail, const std::string& buf, size_t pos) {
+  std::string s = "\r" + TerminalText(promptTail + buf) + "\x1b[K";
+  size_t back = buf.size() - pos;
+  if (back > 0) s += "\x1b[" + std::to_string(back) + "D";
+  WriteRaw(s);
+}
+
+bool EditLine(const std::string& prompt, std::string& line) {
+  size_t nl = prompt.rfind('\n');
+  std::string tail = nl == std::string::npos ? prompt : prompt.substr(nl + 1);
+  Out(prompt);
+  RawMode raw;
+  std::string buf;
+  size_t pos = 0;
+  size_t hist = gHistory.size();
+  for (;;) {
+    std::string typed;
+    Key k = ReadEditorKey(typed);
+    switch (k) {
+      case kEof:
+        if (!buf.empty()) break;
+        WriteRaw("\r\n");
+        return false;
+      case kEnter:
+        WriteRaw("\r\n");
+        line = buf;
+        if (!buf.empty() && (gHistory.empty() || gHistory.back() != buf)) gHistory.push_back(buf);
+        return true;
+      case kCtrlC:
+        WriteRaw("^C\r\n");
+        line.clear();
+        return true;
+      case kChar:
+        if (buf.size() < kMaxCommandLine) {
+          buf.insert(pos, typed);
+          pos += typed.size();
+        }
+        break;
+      case kBack:
+        if (pos > 0) buf.erase(--pos, 1);
+        break;
+      case kDel:
+        if (pos < buf.size()) buf.erase(pos, 1);
+        break;
+      case kLeft: if (pos > 0) --pos; break;
+      case kRight: if (pos < buf.size()) ++pos; break;
+      case kHome: pos = 0; break;
+      case kEnd: pos = buf.size(); break;
+      case kEsc: buf.clear(); pos = 0; break;
+      case kUp:
+        if (hist > 0) {
+          buf = gHistory[--hist];
+          pos = buf.size();
+        }
+        break;
+      case kDown:
+        if (hist < gHistory.size()) ++hist;
+        buf = hist < gHistory.size() ? gHistory[hist] : std::string();
+        pos = buf.size();
+        break;
+      case kNone: break;
+    }
+    Redraw(tail, buf, pos);
+  }
+}
+
+// Plain reading when standard input is no terminal; the line is echoed as DOS does.
+bool ReadPlainLine(const std::string& prompt, std::string& line, bool echo) {
+  if (echo) Out(prompt);
+  line.clear();
+  for (;;) {
+    int c = NextByte(-1);
+    if (c < 0) {
+      if (echo && !line.empty()) Out(line + "\r\n");
+      return !line.empty();
+    }
+    if (c == '\n') break;
+    if (c != '\r' && line.size() < 4 * kMaxCommandLine) line += static_cast<char>(c);
+  }
+  if (line.size() > kMaxCommandLine) line.resize(kMaxCommandLine);
+  if (echo) Out(line + "\r\n");
+  return true;
+}
+
+}  // namespace
+
+bool ReadCommandLine(const std::string& prompt, std::string& line) {
+  if (isatty(0) && isatty(1)) return EditLine(prompt, line);
+  return ReadPlainLine(prompt, line, gShell.echo);
+}
+
+int RunInteractive() {
+  bool blank = false;
+  while (!gShell.exitRequested) {
+    gInterrupted = 0;
+    std::string prompt = gShell.echo ? PromptText() : std::string();
+    if (blank && gShell.echo) Out("\r\n");
+    std::string line;
+    if (!ReadCommandLine(prompt, line)) break;
+    blank = !Trim(line).empty();
+    RunLine(line);
+    RunBatches(0);
+    gInterrupted = 0;
+  }
+  return gShell.errorLevel;
+}
+
+int ShellMain(int argc, char** argv) {
+  dos::Init();
+  con::SetCodePage(dos::GetCodePage());
+  if (const char* d = std::getenv(kShellDepthVar)) gShell.shellDepth = std::atoi(d);
+  dos::UnsetEnv(kShellDepthVar);
+  if (gShell.shellDepth >= kMaxShellDepth) {
+    ErrLine("Command interpreters nested too deeply");
+    return 1;
+  }
+  InstallInterruptHandler();
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnFatalSignal);
+  std::string line;
+  bool once = false, stay = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string up = ToUpperAscii(a);
+    if (!once && !stay && (up.rfind("/C", 0) == 0 || up.rfind("/K", 0) == 0)) {
+      (up[1] == 'C' ? once : stay) = true;
+      line = a.substr(2);
+      for (int j = i + 1; j < argc; ++j) {
+        if (!line.empty()) line += ' ';
+        line += argv[j];
+      }
+      break;
+    }
+    // /E:size, /P and /F of the old interpreter mean nothing here.
+  }
+  if (once || stay) {
+    RunLine(line.substr(0, kMaxCommandLine));
+    RunBatches(0);
+    if (once || gShell.exitRequested) {
+      if (gShell.lastFailed && gShell.errorLevel == 0) return 1;
+      return gShell.errorLevel;
+    }
+    gShell.exitRequested = false;
+  }
+  return RunInteractive();
+}
+
+}  // namespace zk

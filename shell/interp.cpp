@@ -1,0 +1,598 @@
+// The interpreter's core: output, redirection and pipes, the batch engine, dispatch.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/dos.h"
+#include "shell/shell.h"
+
+namespace zk {
+
+ShellState gShell;
+volatile std::sig_atomic_t gInterrupted = 0;
+
+namespace {
+
+extern "C" void OnInterrupt(int) { gInterrupted = 1; }
+
+void WriteAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = write(fd, s.data(), s.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a closed pipe or a full disk: output is lost, the batch goes on as on DOS
+    }
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// The bytes a DOS console acts on rather than shows.
+bool IsConsoleControl(unsigned char c) {
+  return c == 7 || c == 8 || c == 9 || c == 10 || c == 13 || c == 27;
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text) {
+  int page = dos::GetCodePage();
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c >= 32 && c < 127) || IsConsoleControl(c)) {
+      out += ch;
+    } else {
+      out += con::GlyphUtf8(c, page);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void WriteDos(int fd, std::string_view text) {
+  if (isatty(fd)) {
+    WriteAll(fd, TerminalText(text));
+  } else {
+    WriteAll(fd, text);
+  }
+}
+
+}  // namespace
+
+void ShellResetForTest() {
+  gShell = ShellState{};
+  gInterrupted = 0;
+}
+
+void InstallInterruptHandler() {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a PAUSE waiting for a key gives way to Ctrl+C
+  sigaction(SIGINT, &sa, nullptr);
+  // A reader that went away (TYPE X | a host program that quit early) costs the output,
+  // never the interpreter.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void Out(std::string_view text) { WriteDos(1, text); }
+
+void OutLine(std::string_view text) {
+  std::string s(text);
+  s += "\r\n";
+  WriteDos(1, s);
+}
+
+void ErrLine(std::string_view text) {
+  std::string s(text);
+  s += "\r\n";
+  WriteDos(2, s);
+  gShell.lastFailed = true;
+}
+
+bool StdoutIsTerminal() { return isatty(1) != 0; }
+
+int TerminalRows() {
+  struct winsize ws {};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 1) return ws.ws_row;
+  return 25;
+}
+
+namespace {
+
+// Reads one key from fd: on a terminal without line buffering or echo; an escape
+// sequence counts as one key.
+int ReadKeyFrom(int fd) {
+  termios saved {};
+  bool tty = tcgetattr(fd, &saved) == 0;
+  if (tty) {
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+  }
+  unsigned char c = 0;
+  int result = -1;
+  ssize_t n = read(fd, &c, 1);
+  if (n == 1) {
+    result = c;
+    if (tty && c == 0x1B) {  // swallow the rest of an escape sequence
+      termios quick = saved;
+      quick.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      quick.c_cc[VMIN] = 0;
+      quick.c_cc[VTIME] = 1;
+      tcsetattr(fd, TCSANOW, &quick);
+      unsigned char more[16];
+      while (read(fd, more, sizeof more) == static_cast<ssize_t>(sizeof more)) {
+      }
+    }
+  }
+  if (tty) tcsetattr(fd, TCSANOW, &saved);
+  return result;
+}
+
+}  // namespace
+
+int ReadInputKey() { return ReadKeyFrom(0); }
+
+bool AskYesNo(std::string_view prompt, bool toStderr) {
+  int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  bool own = fd >= 0;
+  if (!own) fd = 0;
+  int outFd = toStderr ? 2 : 1;
+  bool answer = true;
+  for (;;) {
+    WriteDos(outFd, prompt);
+    gInterrupted = 0;
+    int k = ReadKeyFrom(fd);
+    if (k < 0 || k == 3) break;  // no console, or Ctrl+C again
+    if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') {
+      answer = k == 'y' || k == 'Y';
+      WriteDos(outFd, std::string(1, static_cast<char>(k)) + "\r\n");
+      break;
+    }
+    WriteDos(outFd, "\r\n");
+  }
+  if (own) close(fd);
+  return answer;
+}
+
+std::string PromptText() {
+  std::string fmt = dos::GetEnv("PROMPT");
+  if (fmt.empty()) fmt = "$P$G";
+  std::string out;
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] != '$' || i + 1 >= fmt.size()) {
+      out += fmt[i];
+      continue;
+    }
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(fmt[++i])));
+    dos::DateTime now;
+    switch (c) {
+      case 'P': {
+        std::string dir = dos::GetCurrentDir();
+        out += dir.empty() ? std::string(1, dos::CurrentDriveLetter()) + ":" : dir;
+        break;
+      }
+      case 'N': out += dos::CurrentDriveLetter(); break;
+      case 'G': out += '>'; break;
+      case 'L': out += '<'; break;
+      case 'B': out += '|'; break;
+      case 'Q': out += '='; break;
+      case '$': out += '$'; break;
+      case '_': out += "\r\n"; break;
+      case 'E': out += '\x1b'; break;
+      case 'H': out += '\b'; break;
+      case 'V': {
+        unsigned v = dos::DosVersion();
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "ZK DOS Version %u.%02u", v / 100, v % 100);
+        out += buf;
+        break;
+      }
+      case 'T': {
+        now = dos::Now();
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%2d:%02d:%02d.%02d", now.hour, now.minute, now.second,
+                      now.hundredths);
+        out += buf;
+        break;
+      }
+      case 'D': {
+        now = dos::Now();
+        static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%s %02d-%02d-%04d", kDays[now.weekday % 7], now.month,
+                      now.day, now.year);
+        out += buf;
+        break;
+      }
+      default: break;  // unknown codes show nothing
+    }
+  }
+  return out;
+}
+
+// ---- Redirection ----------------------------------------------------------------
+
+namespace {
+
+struct SavedHandles {
+  int in = -1;
+  int out = -1;
+};
+
+// Host file descriptor for a DOS redirection target; -1 with a message when it fails.
+int OpenTarget(const std::string& target, bool forOutput, bool append) {
+  dos::Device dev = dos::DeviceOf(target);
+  if (dev == dos::Device::Nul) return open("/dev/null", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+  if (dev == dos::Device::Con) {
+    int fd = open("/dev/tty", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    return dup(forOutput ? 2 : 0);  // no terminal: the closest thing to the console
+  }
+  if (dev != dos::Device::None) {
+    if (dev == dos::Device::Prn && forOutput) {
+      const char* printer = std::getenv("ZKPRINTER");
+      if (printer && *printer) return open(printer, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
+    ErrLine(forOutput ? "Write fault error writing device" : "Read fault error reading device");
+    return -1;
+  }
+  dos::Resolved r;
+  int rc = dos::Resolve(target, r);
+  if (rc != dos::kOk) {
+    ErrLine(rc == dos::kErrInvalidDrive ? "Invalid drive specification"
+                                        : (forOutput ? "File creation error" : "File not found"));
+    return -1;
+  }
+  if (!forOutput) {
+    int fd = r.exists ? open(r.host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      close(fd);
+      fd = -1;
+    }
+    if (fd < 0) ErrLine("File not found");
+    return fd;
+  }
+  struct stat st {};
+  if (r.exists && stat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ErrLine("File creation error");
+    return -1;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = open(r.host.c_str(), flags, 0644);
+  if (fd < 0) ErrLine(errno == EACCES ? "Access denied" : "File creation error");
+  return fd;
+}
+
+bool Redirect(int fd, int target, int& saved) {
+  saved = dup(fd);
+  if (saved < 0 || dup2(target, fd) < 0) {
+    close(target);
+    if (saved >= 0) close(saved);
+    saved = -1;
+    ErrLine("Too many open files");
+    return false;
+  }
+  fcntl(saved, F_SETFD, FD_CLOEXEC);
+  close(target);
+  return true;
+}
+
+void Restore(SavedHandles& s) {
+  if (s.out >= 0) {
+    dup2(s.out, 1);
+    close(s.out);
+    s.out = -1;
+  }
+  if (s.in >= 0) {
+    dup2(s.in, 0);
+    close(s.in);
+    s.in = -1;
+  }
+}
+
+// Runs one stage of a pipeline with its handles set; pipeIn/pipeOut are host fds or -1.
+void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
+  SavedHandles saved;
+  bool ok = true;
+  if (pipeIn >= 0) ok = Redirect(0, pipeIn, saved.in);
+  if (ok && pipeOut >= 0) ok = Redirect(1, pipeOut, saved.out);
+  if (ok && !stage.redir.input.empty()) {
+    int fd = OpenTarget(stage.redir.input, false, false);
+    if (fd < 0) ok = false;
+    else {
+      if (saved.in >= 0) {  // a file named with < wins over the pipe
+        dup2(fd, 0);
+        close(fd);
+      } else {
+        ok = Redirect(0, fd, saved.in);
+      }
+    }
+  }
+  if (ok && !stage.redir.output.empty()) {
+    int fd = OpenTarget(stage.redir.output, true, stage.redir.append);
+    if (fd < 0) ok = false;
+    else if (saved.out >= 0) {
+      dup2(fd, 1);
+      close(fd);
+    } else {
+      ok = Redirect(1, fd, saved.out);
+    }
+  }
+  if (ok) {
+    bool redirected = saved.in >= 0 || saved.out >= 0;
+    if (redirected) ++gShell.redirectDepth;
+    ExecuteCommand(stage.command);
+    if (redirected) --gShell.redirectDepth;
+  }
+  Restore(saved);
+}
+
+// A pipe's data goes through a host temporary file, as DOS did: each stage ends before the
+// next begins, so no stage can block another.
+int MakeTempFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/zkpipeXXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd >= 0) unlink(tmpl.c_str());
+  return fd;
+}
+
+}  // namespace
+
+void RunLine(const std::string& rawLine) {
+  std::string line = rawLine.substr(0, kMaxCommandLine);
+  CommandSplit first = SplitCommand(line);
+  if (first.internal && first.word == "REM") return;  // a remark's > or | does nothing
+  if (first.internal && first.word == "FOR") {  // each command it runs has its own > and |
+    CmdFor(first.tail);
+    return;
+  }
+  bool ok = true;
+  std::vector<PipeStage> stages = ParsePipeline(line, ok);
+  if (!ok) {
+    ErrLine("Syntax error");
+    return;
+  }
+  if (stages.size() == 1) {
+    RunStage(stages[0], -1, -1);
+    return;
+  }
+  int prev = -1;
+  for (size_t i = 0; i < stages.size() && !gShell.exitRequested; ++i) {
+    int out = -1;
+    if (i + 1 < stages.size()) {
+      out = MakeTempFile();
+      if (out < 0) {
+        ErrLine("Intermediate file error during pipe");
+        break;
+      }
+    }
+    int outKeep = out >= 0 ? dup(out) : -1;  // stage i writes, stage i+1 reads the same file
+    RunStage(stages[i], prev, out);
+    prev = -1;
+    if (outKeep >= 0) {
+      lseek(outKeep, 0, SEEK_SET);
+      prev = outKeep;
+    }
+  }
+  if (prev >= 0) close(prev);
+}
+
+// ---- Commands -------------------------------------------------------------------
+
+void ExecuteCommand(const std::string& command) {
+  size_t b = 0;
+  while (b < command.size() && IsDelimiter(command[b])) ++b;
+  std::string cmd = command.substr(b);
+  if (cmd.empty()) return;
+  // LH / LOADHIGH: no upper memory here; run the program as it stands.
+  CommandSplit split = SplitCommand(cmd);
+  std::string upper = ToUpperAscii(split.word);
+  if (!split.internal && (upper == "LH" || upper == "LOADHIGH")) {
+    ExecuteCommand(split.tail);
+    return;
+  }
+  // A drive change: a letter and a colon alone.
+  std::string t = Trim(cmd);
+  if (t.size() == 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]))) {
+    if (dos::SelectDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])))) !=
+        dos::kOk) {
+      ErrLine("Invalid drive specification");
+    } else {
+      gShell.lastFailed = false;
+    }
+    return;
+  }
+  gShell.lastFailed = false;
+  if (split.internal) {
+    RunInternal(split);
+  } else {
+    RunExternal(split.word, split.tail, false);
+  }
+}
+
+// ---- Batch files ----------------------------------------------------------------
+
+int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line,
+                  uint64_t& next) {
+  line.clear();
+  int h = -1;
+  if (dos::OpenFile(dosPath, dos::OpenMode::Read, h) != dos::kOk) return 2;
+  int64_t pos = 0;
+  if (dos::SeekFile(h, static_cast<int64_t>(offset), 0, pos) != dos::kOk) {
+    dos::CloseFile(h);
+    return 1;
+  }
+  char buf[512];
+  uint64_t at = offset;
+  bool any = false, done = false;
+  while (!done) {
+    size_t got = 0;
+    if (dos::ReadFile(h, buf, sizeof buf, got) != dos::kOk || got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      char c = buf[i];
+      if (c == 0x1A) {  // Ctrl+Z ends a DOS text file
+        done = true;
+        at = UINT64_MAX;
+        break;
+      }
+      any = true;
+      ++at;
+      if (c == '\n') {
+        done = true;
+        break;
+      }
+      // Keep a little more than DOS does so the cut is made in one place (RunLine).
+      if (c != '\r' && line.size() < 2 * kMaxCommandLine) line += c;
+    }
+  }
+  dos::CloseFile(h);
+  if (!any) return 1;
+  next = at;
+  return 0;
+}
+
+bool FindBatchLabel(const std::string& dosPath, const std::string& key, uint64_t& offset) {
+  int h = -1;
+  if (dos::OpenFile(dosPath, dos::OpenMode::Read, h) != dos::kOk) return false;
+  // One pass over the file: a long batch file is not opened once a line.
+  std::string line;
+  uint64_t at = 0;
+  bool found = false, end = false;
+  char buf[8192];
+  auto check = [&] {
+    size_t i = 0;
+    while (i < line.size() && IsDelimiter(line[i])) ++i;
+    return i < line.size() && line[i] == ':' && LabelKey(std::string_view(line).substr(i + 1)) == key;
+  };
+  while (!found && !end) {
+    size_t got = 0;
+    if (dos::ReadFile(h, buf, sizeof buf, got) != dos::kOk || got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      char c = buf[i];
+      if (c == 0x1A) {
+        end = true;
+        break;
+      }
+      ++at;
+      if (c == '\n') {
+        if (check()) {
+          found = true;
+          break;
+        }
+        line.clear();
+      } else if (c != '\r' && line.size() < 2 * kMaxCommandLine) {
+        line += c;
+      }
+    }
+  }
+  if (!found && !line.empty() && check()) found = true;  // a label on the last line
+  dos::CloseFile(h);
+  if (found) offset = at;
+  return found;
+}
+
+void StartBatch(const std::string& dosPath, const std::string& asTyped,
+                const std::string& tail, bool call) {
+  BatchContext ctx;
+  ctx.path = dosPath;
+  ctx.args.push_back(asTyped);
+  // Batch parameters split at blanks and DOS separators; quotes stay part of them.
+  size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && IsDelimiter(tail[i])) ++i;
+    size_t s = i;
+    while (i < tail.size() && !IsDelimiter(tail[i])) ++i;
+    if (i > s) ctx.args.push_back(tail.substr(s, i - s));
+  }
+  ctx.echoOnEntry = gShell.echo;
+  ctx.redirectBase = gShell.redirectDepth;
+  // A batch file named on a line with redirections of its own runs inside them, like CALL.
+  int base = gShell.batch.empty() ? 0 : gShell.batch.back().redirectBase;
+  bool inRedirection = gShell.redirectDepth > base;
+  bool nested = call || inRedirection;
+  if (!nested && !gShell.batch.empty()) {
+    ctx.echoOnEntry = gShell.batch.back().echoOnEntry;
+    gShell.batch.back() = std::move(ctx);  // the running batch file is abandoned for good
+    return;
+  }
+  if (gShell.batch.size() >= kMaxBatchDepth) {
+    ErrLine("Batch files nested too deeply");
+    gShell.batch.clear();
+    return;
+  }
+  size_t depth = gShell.batch.size();
+  gShell.batch.push_back(std::move(ctx));
+  // Under redirection the batch file must run now, while the handles are set.
+  if (inRedirection) RunBatches(depth);
+}
+
+namespace {
+
+void ExecuteBatchLine(std::string line) {
+  size_t i = 0;
+  while (i < line.size() && IsDelimiter(line[i])) ++i;
+  if (i < line.size() && line[i] == ':') return;  // a label
+  const BatchContext& ctx = gShell.batch.back();
+  std::string expanded =
+      ExpandBatchLine(line, ctx.args, ctx.shift, [](const std::string& n) { return dos::GetEnv(n); });
+  if (expanded.size() > kMaxCommandLine) expanded.resize(kMaxCommandLine);
+  size_t j = 0;
+  while (j < expanded.size() && IsDelimiter(expanded[j])) ++j;
+  bool silent = false;
+  if (j < expanded.size() && expanded[j] == '@') {
+    silent = true;
+    expanded.erase(0, j + 1);
+  }
+  if (Trim(expanded).empty()) return;
+  if (gShell.echo && !silent) Out("\r\n" + PromptText() + expanded + "\r\n");
+  RunLine(expanded);
+}
+
+}  // namespace
+
+void RunBatches(size_t depth) {
+  while (gShell.batch.size() > depth && !gShell.exitRequested) {
+    if (gInterrupted) {
+      gInterrupted = 0;
+      if (AskYesNo("Terminate batch job (Y/N)? ", true)) {
+        gShell.echo = gShell.batch.front().echoOnEntry;
+        gShell.batch.resize(std::min(depth, gShell.batch.size()));
+        if (depth == 0) gShell.batch.clear();
+        return;
+      }
+    }
+    BatchContext& ctx = gShell.batch.back();
+    std::string line;
+    uint64_t next = 0;
+    int rc = ReadBatchLine(ctx.path, ctx.offset, line, next);
+    if (rc == 2) {
+      ErrLine("Batch file missing");
+      gShell.echo = gShell.batch.front().echoOnEntry;
+      gShell.batch.resize(depth);
+      return;
+    }
+    if (rc == 1) {
+      gShell.echo = ctx.echoOnEntry;
+      gShell.batch.pop_back();
+      continue;
+    }
+    ctx.offset = next;
+    ExecuteBatchLine(line);
+  }
+}
+
+}  // namespace zk

@@ -1,0 +1,172 @@
+// WaitKey over scripted input: shift taps, shifted movement keys, Ctrl+Space and Ctrl+Ins,
+// clock and saver, key translation; key names and Alt codes.
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "base/strings.h"
+#include "screen_testing.h"
+
+namespace {
+
+using namespace zk;
+using zktest::HeadlessScreen;
+
+using Keyboard = HeadlessScreen;
+
+TEST(KeyNames, NamesAsTheKeyBarShowsThem) {
+  struct Row {
+    int16_t key;
+    std::string name;
+  };
+  const std::vector<Row> rows = {
+      {10, "Ctrl+Enter"}, {13, "Enter"},      {27, "Esc"},       {9, "Ctrl+I"},
+      {8, "Ctrl+H"},      {1, "Ctrl+A"},      {26, "Ctrl+Z"},    {32, " "},
+      {65, "A"},          {0x86, "\x86"},     {-338, "Shift+Ins"}, {-339, "Shift+Del"},
+      {-16, "Ctrl+Ins"},  {338, "Ins"},       {339, "Del"},      {328, "\x18"},
+      {336, "\x19"},      {327, "Home"},      {335, "End"},      {315, "F1"},
+      {324, "F10"},       {340, "Shift+F1"},  {349, "Shift+F10"}, {356, "Ctrl+F7"},
+      {360, "Alt+F1"},    {369, "Alt+F10"},   {286, "Alt+A"},    {300, "Alt+Z"},
+      {376, "Alt+1"},     {385, "Alt+0"},     {331, ""},         {333, ""},
+      {329, ""},          {337, ""},          {271, ""},         {-328, ""},
+      {-32, ""},          {-4, ""},           {-12, ""},         {0, ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(KeyName(r.key), r.name) << r.key;
+}
+
+TEST(KeyNames, AltCodesBothWays) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (char c : letters) {
+    int16_t code = AltKeyOf(static_cast<uint8_t>(c));
+    EXPECT_GE(code, 272) << c;
+    EXPECT_EQ(LetterOfAltKey(code), c);
+  }
+  EXPECT_EQ(AltKeyOf('x'), kAltX);
+  EXPECT_EQ(AltKeyOf('-'), '-');
+  EXPECT_EQ(LetterOfAltKey(kF1), kF1);
+  EXPECT_EQ(AltKeyOf('1'), 376);
+  EXPECT_EQ(AltKeyOf('0'), 385);
+}
+
+TEST_F(Keyboard, ScriptedKeysGiveTheirCodes) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::vector<int16_t> keys;
+  };
+  const std::vector<Row> rows = {
+      {{"Shift+Up"}, {-328}},
+      {{"LeftShift+RightShift+Up"}, {328}},
+      {{"RightShift+Del", "Shift+Left"}, {-339, -331}},
+      {{"Shift+PgUp"}, {329}},
+      {{"tap Ctrl"}, {-4}},
+      {{"tap Ctrl+Alt"}, {-12}},
+      {{"tap RightShift", "tap LeftShift", "tap Alt"}, {-1, -2, -8}},
+      {{"Ctrl+Left", "a"}, {371, 97}},  // Ctrl held from before and released: no tap
+      {{"Ctrl+Space", "Space"}, {-32, 32}},
+      {{"Ctrl+Ins", "b"}, {-16, 98}},
+      {{"F10", "Alt+X", "Ctrl+Enter", "Shift+Tab", "key 65", "text hi"}, {324, 301, 10, 271, 65, 'h', 'i'}},
+      {{"Backspace", "Esc", "Tab", "Enter", "Ctrl+PgDn", "Shift+F5"}, {8, 27, 9, 13, 374, 344}},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    for (const std::string& l : r.lines) ASSERT_TRUE(con::internal::AppendScriptLine(l)) << l;
+    EXPECT_EQ(WaitKeys(static_cast<int>(r.keys.size())), r.keys) << r.lines[0];
+  }
+}
+
+TEST_F(Keyboard, CtrlInsGivesNothingWithDetectionOff) {
+  gCommon.ctrlInsDetect = false;
+  Keys({"Ctrl+Ins", "b"});
+  EXPECT_EQ(WaitKeys(1), std::vector<int16_t>{98});
+}
+
+TEST_F(Keyboard, UpperCaseTakesTheNordicLetters) {
+  Keys({"a", "\xc3\xa5", "1"});  // a, å
+  WaitKeyUpper();
+  EXPECT_EQ(gLastKey, 'A');
+  WaitKeyUpper();
+  EXPECT_EQ(gLastKey, 0x8F);
+  WaitKeyUpper();
+  EXPECT_EQ(gLastKey, '1');
+}
+
+TEST_F(Keyboard, MenuKeysAndUserKeysLeaveAPendingCommand) {
+  AddMenuKey(kAltF);
+  AddMenuKey(kAltE);
+  AddMenuKey(0);  // ignored
+  AddMenuKey(kF3);
+  gMenuBarKeyCount = 2;
+  EXPECT_EQ(MenuKeyCount(), 3);
+  EXPECT_TRUE(IsMenuKey(kF3));
+  EXPECT_FALSE(IsMenuKey(kF4));
+  const uint8_t raw[10] = {0x3C, 0x01, 0x2D, 0x01, 1, 'u', 0, 0x3D, 0x01, 0};  // F2 -> Alt+X; 'u' -> F3
+  SetUserKeysRaw(raw, 2);
+  Keys({"Alt+E", "F3", "F2", "u", "z"});
+  WaitKey();
+  EXPECT_EQ(gLastKey, kAltE);
+  EXPECT_EQ(gPendingCommand, 501);
+  WaitKey();
+  EXPECT_EQ(gPendingCommand, kF3);
+  ClearKey();
+  WaitKey();
+  EXPECT_EQ(gLastKey, kF2);  // the user key stays the last key
+  EXPECT_EQ(gPendingCommand, kAltX);
+  WaitKey();
+  EXPECT_EQ(gPendingCommand, kF3);
+  WaitKey();
+  EXPECT_EQ(gPendingCommand, kF3);  // no match: the pending command keeps its value
+  ClearMenuKeys();
+  EXPECT_EQ(MenuKeyCount(), 0);
+  for (int i = 0; i < 130; ++i) AddMenuKey(static_cast<int16_t>(1000 + i));
+  EXPECT_EQ(MenuKeyCount(), kMenuKeyMax);
+}
+
+TEST_F(Keyboard, ClockIsDrawnAndFollowsVirtualTime) {
+  Keys({"a", "wait 120000", "b"});
+  WaitKey();
+  EXPECT_EQ(Text(66, 1, 8), "21.12.92");
+  EXPECT_EQ(Text(75, 1, 5), "09:05");
+  EXPECT_EQ(AttrAt(75, 1), ColourAttr(kRoleWindow));
+  WaitKey();
+  EXPECT_EQ(Text(75, 1, 5), "09:07");
+}
+
+TEST_F(Keyboard, SaverRunsAfterMinutesOfIdlenessAndSwallowsTheKeyThatEndsIt) {
+  std::string dump = (std::filesystem::temp_directory_path() / ("zksaver_" + std::to_string(getpid()))).string();
+  WriteAt(5, 5, "visible", 0x1E);
+  SetCursorPos(7, 9);
+  SetCursorShape(2);
+  // The second wait starts at 09:08:27; the saver starts at 09:13 and runs 7 s.
+  Keys({"wait 200000", "a", "wait 280000", "dump " + dump, "b", "c"});
+  WaitKey();
+  EXPECT_EQ(gLastKey, 'a');  // three minutes and a bit: no saver yet
+  WaitKey();
+  EXPECT_EQ(gLastKey, 'c');  // 'b' only ended the saver
+  EXPECT_EQ(Text(5, 5, 7), "visible");
+  EXPECT_EQ(CursorShape(), 2);
+  EXPECT_EQ(CursorColumn(), 7);
+  EXPECT_EQ(CursorRow(), 9);
+  std::ifstream in(dump);
+  std::string header, line, all;
+  std::getline(in, header);
+  EXPECT_NE(header.find("shape 0"), std::string::npos) << header;
+  for (int r = 1; r <= 25; ++r) {
+    std::getline(in, line);
+    all += line + "\n";
+    if (r == 24) {
+      EXPECT_EQ(line.substr(0, 1), ">");  // the busy marker of the saver's message
+    }
+  }
+  std::size_t block = all.find("\xe2\x96\x88");
+  EXPECT_NE(block, std::string::npos) << all;
+  EXPECT_EQ(all.find("\xe2\x96\x88", block + 1), std::string::npos);  // one moving block
+  std::filesystem::remove(dump);
+}
+
+TEST_F(Keyboard, ShiftStateIsTheHeldModifiersNegated) {
+  Keys({"Ctrl+Left"});
+  WaitKey();
+  EXPECT_EQ(ShiftState(), -4);
+}
+
+}  // namespace

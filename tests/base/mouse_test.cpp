@@ -1,0 +1,99 @@
+// The mouse: clicks and holds through polls, zone lists, and clicks turned into keys.
+#include "screen_testing.h"
+
+namespace {
+
+using namespace zk;
+using zktest::HeadlessScreen;
+
+using Mouse = HeadlessScreen;
+
+TEST_F(Mouse, ZoneListHoldsFortyOneEntriesEndedByKeyZero) {
+  ZoneList list{};
+  for (auto& z : list) z.key = 99;
+  ZoneListClear(list);
+  EXPECT_EQ(ZoneCount(list), 0);
+  for (int i = 0; i < 45; ++i) ZoneAdd(list, 1, 1, 2, 2, static_cast<int16_t>(500 + i));
+  EXPECT_EQ(ZoneCount(list), kZoneMax);
+  EXPECT_EQ(list[40].key, 540);
+  ZoneListClear(list);
+  ZoneAdd(list, 1, 1, 2, 2, 7);
+  ZoneSetRepeat(list);
+  EXPECT_EQ(list[0].repeat, 1);
+  EXPECT_EQ(list[1].repeat, 0);
+}
+
+TEST_F(Mouse, PollSeesAFastClickAndRelease) {
+  MouseLimit(1, 1, 80, 25);
+  Keys({"click 12 7", "key 400"});
+  con::WaitInput(100);
+  MousePoll();
+  EXPECT_EQ(gMouse.column, 12);
+  EXPECT_EQ(gMouse.row, 7);
+  EXPECT_EQ(gMouse.buttons, 1);
+  EXPECT_TRUE(TakeClick());
+  EXPECT_FALSE(TakeClick());
+  EXPECT_TRUE(ClickInside(12, 7, 12, 7));
+  EXPECT_FALSE(ClickInside(13, 7, 20, 7));
+  MousePoll();
+  EXPECT_EQ(gMouse.buttons, 0);
+  EXPECT_FALSE(gMouse.clickPending);
+  EXPECT_TRUE(MouseInside(10, 5, 15, 10));
+  MouseSetAbsent();
+  EXPECT_FALSE(ClickInside(12, 7, 12, 7));
+}
+
+TEST_F(Mouse, ClicksBecomeKeysThroughTheCurrentZones) {
+  ZoneList list{};
+  ZoneAdd(list, 10, 10, 20, 10, 500);
+  ZoneAdd(list, 10, 10, 30, 12, 501);
+  SetCurrentZones(&list);
+  Keys({"click 20 10", "click 25 12", "click 50 20 right", "click 50 20", "x"});
+  EXPECT_EQ(WaitKeys(4), (std::vector<int16_t>{500, 501, 27, 'x'}));
+}
+
+TEST_F(Mouse, SwappedButtonsExchangeSelectAndCancel) {
+  ZoneList list{};
+  ZoneAdd(list, 1, 1, 80, 25, 500);
+  SetCurrentZones(&list);
+  MouseSetSwapped(true);
+  Keys({"click 5 5 right", "click 5 5"});
+  EXPECT_EQ(WaitKeys(2), (std::vector<int16_t>{500, 27}));
+}
+
+TEST_F(Mouse, AListWhoseFirstKeyIsZeroNeverFires) {
+  ZoneList list{};
+  list[1] = MouseZone{1, 1, 80, 25, 600, 0};
+  SetCurrentZones(&list);
+  Keys({"click 5 5", "x"});
+  EXPECT_EQ(WaitKeys(1), std::vector<int16_t>{'x'});
+  SetCurrentZones(nullptr);
+  Keys({"click 5 5 right", "y"});
+  EXPECT_EQ(WaitKeys(1), std::vector<int16_t>{'y'});  // no zone list: no Esc either
+}
+
+TEST_F(Mouse, HeldButtonRepeatsOnlyOverARepeatingZone) {
+  for (bool repeat : {true, false}) {
+    SetUp();
+    ZoneList list{};
+    ZoneAdd(list, 1, 1, 5, 5, 500);
+    if (repeat) ZoneSetRepeat(list);
+    SetCurrentZones(&list);
+    Keys({"press 3 3", "wait 3000", "release", "key 400"});
+    int fired = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+      WaitKey();
+      if (gLastKey == 400) break;
+      EXPECT_EQ(gLastKey, 500);
+      ++fired;
+    }
+    if (repeat) {
+      EXPECT_GE(fired, 5);   // first repeat after the 0.7 s delay, then about five a second
+      EXPECT_LE(fired, 30);
+    } else {
+      EXPECT_EQ(fired, 1);
+    }
+  }
+}
+
+}  // namespace

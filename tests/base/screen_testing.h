@@ -1,0 +1,60 @@
+// Shared fixture of the screen, keyboard, mouse and date tests: a fresh headless console
+// with virtual time at a known moment and a key script fed line by line.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/colours.h"
+#include "base/keyboard.h"
+#include "base/messages.h"
+#include "base/mouse.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace zktest {
+
+class HeadlessScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("ZKKEYS");
+    setenv("ZKCLOCK", "1992-12-21T09:05:07", 1);
+    zk::dos::ResetForTest();
+    zk::con::internal::ConsoleResetForTest();
+    zk::internal::ScreenResetForTest();
+    zk::internal::KeyboardResetForTest();
+    zk::gCommon = zk::CommonSettings{};
+    zk::gColours = zk::kColourDefault;
+    zk::gModeSwitchAllowed = true;
+    zk::gDateOrder = 12;
+    zk::gDateSeparator = '.';
+    zk::gTimeSeparator = ':';
+    zk::MouseReset();
+  }
+  void TearDown() override { unsetenv("ZKCLOCK"); }
+
+  static void Keys(std::initializer_list<std::string> lines) {
+    for (const std::string& l : lines) ASSERT_TRUE(zk::con::internal::AppendScriptLine(l)) << l;
+  }
+  // The keys of successive WaitKey calls until the script is used up.
+  static std::vector<int16_t> WaitKeys(int count) {
+    std::vector<int16_t> got;
+    for (int i = 0; i < count; ++i) {
+      zk::WaitKey();
+      got.push_back(zk::gLastKey);
+    }
+    return got;
+  }
+  static std::string Text(int16_t column, int16_t row, int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += static_cast<char>(zk::CharAt(static_cast<int16_t>(column + i), row));
+    return s;
+  }
+};
+
+}  // namespace zktest

@@ -1,0 +1,146 @@
+// The common and program settings files: encoding, load fallbacks, what is written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/colours.h"
+#include "base/dosfile.h"
+#include "base/settings.h"
+#include "base/settings_internal.h"
+#include "base/state.h"
+#include "nlsgen/child.h"
+#include "platform/dos.h"
+
+namespace {
+
+using zktest::ReadBytes;
+using zktest::WriteBytes;
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZKDRIVES", ("C=" + dir_.str()).c_str(), 1);
+    zk::dos::ResetForTest();
+    zk::ResetFileSlotsForTest();
+    zk::internal::SettingsResetForTest();
+    zk::gCommonSettingsFile = "C:\\ZK_30.CNF";
+    zk::gProgramSettingsFile = "C:\\ZKF30.CNF";
+    zk::gColours = zk::kColourDefault;
+    zk::gProgramSettingsChanged = false;
+  }
+  void TearDown() override {
+    zk::internal::SettingsResetForTest();
+    zk::gColours = zk::kColourDefault;
+    unsetenv("ZKDRIVES");
+    zk::dos::ResetForTest();
+  }
+  zktest::TempDir dir_;
+};
+
+TEST_F(Settings, CommonRecordEncodesByteForByte) {
+  zk::CommonSettings s;
+  s.language = "NO";
+  s.soundOn = false;
+  s.manyLines = true;
+  s.insertMode = true;
+  s.tabWidth = 4;
+  auto raw = zk::EncodeCommonSettings(s);
+  std::array<uint8_t, 12> expected = {2, 'N', 'O', 0, 1, 1, 0, 1, 1, 0, 4, 0};
+  EXPECT_EQ(raw, expected);
+  zk::CommonSettings back = zk::DecodeCommonSettings(raw);
+  EXPECT_EQ(back.language, "NO");
+  EXPECT_FALSE(back.soundOn);
+  EXPECT_TRUE(back.manyLines);
+  EXPECT_TRUE(back.insertMode);
+  EXPECT_FALSE(back.insertModeSaved);
+  EXPECT_EQ(back.tabWidth, 4);
+}
+
+TEST_F(Settings, LoadCommonSettingsFallbacks) {
+  // Missing: the defaults.
+  zk::gCommon.language = "XX";
+  zk::LoadCommonSettings();
+  EXPECT_EQ(zk::gCommon.language, "UK");
+  EXPECT_TRUE(zk::gCommon.soundOn);
+  EXPECT_EQ(zk::gCommon.tabWidth, 8);
+
+  // Present: read as written.
+  WriteBytes(dir_ / "ZK_30.CNF", std::string("\x02NO\x00\x01\x00\x00\x01\x01\x01\x50\x00", 12));
+  zk::LoadCommonSettings();
+  EXPECT_EQ(zk::gCommon.language, "NO");
+  EXPECT_FALSE(zk::gCommon.soundOn);
+  EXPECT_TRUE(zk::gCommon.manyLines);
+  EXPECT_FALSE(zk::gCommon.mouseOn);
+  EXPECT_TRUE(zk::gCommon.insertModeSaved);
+  EXPECT_EQ(zk::gCommon.tabWidth, 80);
+
+  // Shorter than 12 bytes: the all-zero record, so no language at all.
+  WriteBytes(dir_ / "ZK_30.CNF", std::string("\x02UK\x01", 4));
+  zk::LoadCommonSettings();
+  EXPECT_EQ(zk::gCommon.language, "");
+  EXPECT_FALSE(zk::gCommon.soundOn);
+  EXPECT_FALSE(zk::gCommon.mouseOn);
+}
+
+TEST_F(Settings, SaveCommonSettingsWritesTheRecord) {
+  zk::gCommon.language = "NO";
+  zk::gCommon.insertMode = true;
+  zk::SaveCommonSettings();
+  EXPECT_EQ(ReadBytes(dir_ / "ZK_30.CNF"),
+            std::string("\x02NO\x01\x00\x01\x00\x01\x01\x00\x08\x00", 12));
+  // An unwritable place is silent (sound off: the failed create would beep).
+  zk::gCommon.soundOn = false;
+  zk::gCommonSettingsFile = "C:\\NODIR\\ZK_30.CNF";
+  zk::SaveCommonSettings();
+}
+
+std::string ProgramFile(uint8_t fill) {
+  std::string f(1024, static_cast<char>(fill));
+  for (int i = 0; i < 10; ++i) {
+    f[2 * i] = static_cast<char>(0x10 + i);
+    f[2 * i + 1] = 0;
+  }
+  return f;
+}
+
+TEST_F(Settings, LoadProgramSettingsTakesRecordAndColours) {
+  WriteBytes(dir_ / "ZKF30.CNF", ProgramFile(0xAB));
+  std::array<uint8_t, 633> record{};
+  EXPECT_TRUE(zk::LoadProgramSettings(record.data(), record.size()));
+  EXPECT_EQ(record[0], 0x10);
+  EXPECT_EQ(record[632], 0xAB);
+  EXPECT_EQ(zk::gColours[9], 0x19);
+}
+
+TEST_F(Settings, ShortOrMissingProgramFileGivesDefaultColours) {
+  for (bool present : {false, true}) {
+    if (present) WriteBytes(dir_ / "ZKF30.CNF", ProgramFile(1).substr(0, 1000));
+    zk::gColours.fill(1);
+    std::array<uint8_t, 100> record{};
+    record.fill(0x55);
+    EXPECT_FALSE(zk::LoadProgramSettings(record.data(), record.size())) << present;
+    EXPECT_EQ(zk::gColours, zk::kColourDefault) << present;
+    EXPECT_EQ(record[0], 0x55) << present;
+  }
+}
+
+TEST_F(Settings, SaveProgramSettingsOnlyWhenChanged) {
+  std::array<uint8_t, 40> record{};
+  record.fill(0x77);
+  zk::LoadProgramSettings(record.data(), record.size());
+  zk::SaveProgramSettings(record.data());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ZKF30.CNF"));
+
+  zk::gProgramSettingsChanged = true;
+  zk::gColours[0] = 0x1234;
+  zk::SaveProgramSettings(record.data());
+  std::string f = ReadBytes(dir_ / "ZKF30.CNF");
+  ASSERT_EQ(f.size(), 1024u);
+  EXPECT_EQ(static_cast<uint8_t>(f[0]), 0x34);
+  EXPECT_EQ(static_cast<uint8_t>(f[1]), 0x12);
+  EXPECT_EQ(static_cast<uint8_t>(f[18]), zk::kColourDefault[9] & 0xFF);
+  EXPECT_EQ(f.substr(20, 20), std::string(20, '\x77'));
+  EXPECT_EQ(f.substr(40), std::string(984, '\0'));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// ZKMLOG run as the menu shell's batch file runs it, with the machine's clock set.
+#include <gtest/gtest.h>
+
+#include "menulog/menulog.h"
+#include "nlsgen/child.h"
+
+namespace {
+
+const std::string kExe = std::string(ZK_DIST_DIR) + "/ZKMLOG.EXE";
+
+TEST(MenuLog, StampsDateTimeAndFirstWord) {
+  struct Case {
+    const char* clock;
+    std::vector<std::string> args;
+    const char* line;
+  } cases[] = {
+      {"1993-03-05T14:07:00", {"WP"}, "9303051407WP\r\n"},
+      {"2000-01-01T00:00:00", {"I"}, "0001010000I\r\n"},
+      {"2005-12-31T23:59:00", {}, "0512312359\r\n"},
+      {"2026-07-09T08:05:00", {"O", "ignored"}, "2607090805O\r\n"},
+      {"2099-11-30T10:30:00", {"  lead\tx"}, "9911301030lead\r\n"},
+  };
+  zktest::TempDir dir;
+  for (const Case& c : cases) {
+    auto r = zktest::RunChild(kExe, c.args,
+                              {std::string("ZKCLOCK=") + c.clock, "ZKDRIVES=C=" + dir.str()},
+                              dir.str());
+    EXPECT_EQ(r.out, c.line) << c.clock;
+    EXPECT_EQ(r.exitCode, 0) << c.clock;
+  }
+}
+
+TEST(MenuLog, WordEndsAtBlanksAndControlCharacters) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* word;
+  } cases[] = {
+      {{}, ""}, {{"WP"}, "WP"}, {{"", "X"}, "X"}, {{"A\x01" "B"}, "A"}, {{"\xE6" "BLE"}, "\xE6" "BLE"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("ZKMLOG")};
+    for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    EXPECT_EQ(zk::LogWord(static_cast<int>(argv.size()), argv.data()), c.word);
+  }
+}
+
+}  // namespace

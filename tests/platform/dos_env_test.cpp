@@ -1,0 +1,142 @@
+// Environment, PATH translation, DOS version, code page, memory budget and clock.
+#include <algorithm>
+
+#include "platform/dos_fixture.h"
+
+namespace zk::testing {
+namespace {
+
+class DosEnv : public DosTree {
+ protected:
+  std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+  void TearDown() override {
+    setenv("PATH", savedPath.c_str(), 1);
+    for (const char* n : {"LC_ALL", "LC_CTYPE", "LANG", "zktestvar"}) unsetenv(n);
+    DosTree::TearDown();
+  }
+  bool ChildHas(const std::string& kv) {
+    auto env = dos::ChildEnvironment();
+    return std::find(env.begin(), env.end(), kv) != env.end();
+  }
+};
+
+TEST_F(DosEnv, HostPathEntriesOnDrivesBecomeTheDosPath) {
+  Mkdir("bin");
+  Mkdir("Tools/long dir");
+  setenv("PATH", (Host("bin") + ":/usr/bin:" + Host("Tools/long dir")).c_str(), 1);
+  dos::ResetForTest();
+  EXPECT_EQ(dos::GetEnv("path"), "C:\\BIN;C:\\TOOLS\\LONGDI~1");
+  setenv("ZKPATH", "C:\\DOS;D:\\UTIL", 1);
+  dos::ResetForTest();
+  EXPECT_EQ(dos::GetEnv("PATH"), "C:\\DOS;D:\\UTIL");
+  // The child gets the host's PATH back and the DOS one as ZKPATH.
+  EXPECT_TRUE(ChildHas("ZKPATH=C:\\DOS;D:\\UTIL"));
+  EXPECT_TRUE(ChildHas("PATH=" + Host("bin") + ":/usr/bin:" + Host("Tools/long dir")));
+  EXPECT_TRUE(ChildHas("ZKDRIVES=C=" + root));
+}
+
+TEST_F(DosEnv, SetAndUnsetReachChildren) {
+  setenv("zktestvar", "host", 1);
+  dos::ResetForTest();
+  EXPECT_EQ(dos::GetEnv("ZKTESTVAR"), "host");
+  dos::SetEnv("ZKTESTVAR", "dos");
+  EXPECT_EQ(dos::GetEnv("zkTestVar"), "dos");
+  EXPECT_TRUE(ChildHas("zktestvar=dos"));
+  EXPECT_FALSE(ChildHas("zktestvar=host"));
+  dos::UnsetEnv("zktestvar");
+  EXPECT_FALSE(dos::EnvIsSet("ZKTESTVAR"));
+  auto env = dos::ChildEnvironment();
+  EXPECT_EQ(std::count_if(env.begin(), env.end(), [](const std::string& s) { return s.rfind("zktestvar=", 0) == 0; }), 0);
+  dos::SetEnv("NEWVAR", std::string(300, 'x'));
+  EXPECT_EQ(dos::GetEnv("NEWVAR").size(), 255u);
+}
+
+TEST_F(DosEnv, DosVersionAndCodePageFromEnvironment) {
+  struct Ver { const char* in; uint16_t out; };
+  for (Ver v : {Ver{"3.20", 320}, Ver{"3.3", 330}, Ver{"6.22", 622}, Ver{"junk", 500}, Ver{"", 500}}) {
+    setenv("ZKDOSVER", v.in, 1);
+    dos::ResetForTest();
+    EXPECT_EQ(dos::DosVersion(), v.out) << v.in;
+  }
+  unsetenv("ZKDOSVER");
+  struct Page { const char* zk; const char* lang; int page; };
+  for (Page p : {Page{"865", "en_US.UTF-8", 865}, Page{"437", "nb_NO.UTF-8", 437},
+                 Page{nullptr, "nb_NO.UTF-8", 865}, Page{nullptr, "da_DK.UTF-8", 865},
+                 Page{nullptr, "nn", 865}, Page{nullptr, "de_DE.UTF-8", 437}, Page{"850", "no_NO", 865}}) {
+    if (p.zk) setenv("ZKCODEPAGE", p.zk, 1);
+    else unsetenv("ZKCODEPAGE");
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", p.lang, 1);
+    dos::ResetForTest();
+    EXPECT_EQ(dos::GetCodePage(), p.page) << (p.zk ? p.zk : "-") << " " << p.lang;
+  }
+  EXPECT_EQ(dos::SetCodePage(850), dos::kErrInvalidFunction);
+}
+
+TEST_F(DosEnv, MemoryBudgetCountsTakesAndGives) {
+  dos::ResetForTest({"ZKMEM=20000"});
+  EXPECT_EQ(dos::MemoryBudget(), 20000u);
+  EXPECT_TRUE(dos::MemoryTake(15000));
+  EXPECT_EQ(dos::LargestFreeBlock(), 5000);
+  EXPECT_FALSE(dos::MemoryTake(5001));
+  EXPECT_EQ(dos::MemoryInUse(), 15000u);
+  dos::MemoryGive(20000);  // never below zero
+  EXPECT_EQ(dos::MemoryInUse(), 0u);
+  dos::ResetForTest({"ZKMEM="});
+  EXPECT_EQ(dos::MemoryBudget(), 8u << 20);
+}
+
+TEST_F(DosEnv, ClockStartsAtZkClockAndSettingShiftsIt) {
+  setenv("ZKCLOCK", "1992-11-01T10:20:30", 1);
+  dos::ResetForTest();
+  dos::DateTime n = dos::Now();
+  EXPECT_EQ(n.year, 1992);
+  EXPECT_EQ(n.month, 11);
+  EXPECT_EQ(n.day, 1);
+  EXPECT_EQ(n.weekday, 0);  // a Sunday
+  EXPECT_EQ(n.hour, 10);
+  EXPECT_EQ(dos::SetDate(1993, 2, 29), dos::kErrInvalidParameter);
+  ASSERT_EQ(dos::SetDate(1996, 2, 29), dos::kOk);
+  EXPECT_EQ(dos::Now().day, 29);
+  auto env = dos::ChildEnvironment();
+  EXPECT_EQ(std::count_if(env.begin(), env.end(),
+                          [](const std::string& kv) { return kv.rfind("ZKCLOCK=1996-02-29T", 0) == 0; }),
+            1);
+}
+
+TEST_F(DosEnv, VirtualClockMovesOnlyWhenTold) {
+  unsetenv("ZKCLOCK");
+  dos::ResetForTest();
+  dos::UseVirtualClock();
+  dos::DateTime n = dos::Now();
+  EXPECT_EQ(n.year, 2000);
+  EXPECT_EQ(n.hour, 12);
+  EXPECT_EQ(n.minute, 0);
+  EXPECT_EQ(dos::MonotonicMs(), 0u);
+  dos::Sleep(61'000);
+  dos::AdvanceClock(250);
+  EXPECT_EQ(dos::MonotonicMs(), 61'250u);
+  n = dos::Now();
+  EXPECT_EQ(n.minute, 1);
+  EXPECT_EQ(n.second, 1);
+  EXPECT_EQ(n.hundredths, 25);
+  ASSERT_EQ(dos::SetTime(23, 59, 59, 0), dos::kOk);
+  dos::AdvanceClock(1000);
+  EXPECT_EQ(dos::Now().day, 2);
+}
+
+TEST_F(DosEnv, ProgramPathIsTheTestBinaryOnADrive) {
+  setenv("ZKDRIVES", "D=/", 1);
+  dos::ResetForTest();
+  std::string p = dos::ProgramPath();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.substr(0, 3), "D:\\");
+  dos::Resolved r;
+  ASSERT_EQ(dos::Resolve(p, r), dos::kOk);
+  EXPECT_EQ(r.host, dos::ProgramHostPath());
+  EXPECT_EQ(dos::GetEnv("COMSPEC"), p.substr(0, p.rfind('\\') + 1) + "COMMAND.COM");
+}
+
+}  // namespace
+}  // namespace zk::testing

@@ -1,0 +1,19 @@
+# The key viewer fixture, and libvterm for the renderer tests when it is installed.
+add_executable(keyview ${CMAKE_CURRENT_SOURCE_DIR}/keyview/main.cpp)
+target_include_directories(keyview PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(keyview PRIVATE zk_base)
+set_target_properties(keyview PROPERTIES OUTPUT_NAME KEYVIEW.EXE SUFFIX ""
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/keyview)
+
+if(TARGET platform_tests)
+  add_dependencies(platform_tests keyview)
+  target_compile_definitions(platform_tests PRIVATE ZK_KEYVIEW="$<TARGET_FILE:keyview>")
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+  endif()
+  if(VTERM_FOUND)
+    target_link_libraries(platform_tests PRIVATE PkgConfig::VTERM)
+    target_compile_definitions(platform_tests PRIVATE ZK_HAVE_VTERM=1)
+  endif()
+endif()

@@ -1,0 +1,73 @@
+// A small DOS program for the interpreter's tests; what it does depends on the name it
+// was copied to, so one host executable plays several programs of a drive tree.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace {
+
+std::string BaseName(const char* path) {
+  std::string p = path;
+  size_t cut = p.find_last_of('/');
+  return cut == std::string::npos ? p : p.substr(cut + 1);
+}
+
+bool WriteDosFile(const std::string& dosPath, const std::string& text) {
+  int h = -1;
+  if (zk::dos::CreateFile(dosPath, h) != zk::dos::kOk) return false;
+  size_t put = 0;
+  zk::dos::WriteFile(h, text.data(), text.size(), put);
+  return zk::dos::CloseFile(h) == zk::dos::kOk && put == text.size();
+}
+
+std::string ReadDosFile(const std::string& dosPath) {
+  int h = -1;
+  std::string out;
+  if (zk::dos::OpenFile(dosPath, zk::dos::OpenMode::Read, h) != zk::dos::kOk) return out;
+  char buf[512];
+  size_t got = 0;
+  while (zk::dos::ReadFile(h, buf, sizeof buf, got) == zk::dos::kOk && got > 0) out.append(buf, got);
+  zk::dos::CloseFile(h);
+  return out;
+}
+
+// The file manager's part in the chain: count the round, write the exit batch file.
+// Rounds before the last call ZKF again; the last one quits through ZKFEND.BAT.
+int FileManager(int argc, char** argv) {
+  std::string work = argc > 1 ? argv[1] : "C:\\";
+  std::string window = argc > 2 ? argv[2] : "";
+  std::string counter = work + "ROUNDS.TXT";
+  int round = std::atoi(ReadDosFile(counter).c_str()) + 1;
+  WriteDosFile(counter, std::to_string(round));
+  int last = std::atoi(zk::dos::GetEnv("ROUNDS").c_str());
+  std::printf("ZKFRUN round %d window %s cwd %s\r\n", round, window.c_str(),
+              zk::dos::GetCurrentDir().c_str());
+  std::string bat = "ECHO OFF\r\n";
+  if (round < last) {
+    bat += "ECHO ran program " + std::to_string(round) + "\r\nZKF " + std::to_string(round) + "\r\n";
+  } else {
+    bat += "IF EXIST " + work + "ZKFEND.BAT " + work + "ZKFEND.BAT\r\n";
+  }
+  return WriteDosFile(work + "ZKFDO.BAT", bat) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string me = BaseName(argv[0]);
+  if (me == "ZKMLOG.EXE") {  // the log stamp: ten digits and the first word
+    zk::dos::DateTime t = zk::dos::Now();
+    std::printf("%02d%02d%02d%02d%02d%s\r\n", t.year % 100, t.month, t.day, t.hour, t.minute,
+                argc > 1 ? argv[1] : "");
+    return 0;
+  }
+  if (me == "ZKFRUN.EXE") return FileManager(argc, argv);
+  if (me == "EXITCODE.EXE") return argc > 1 ? std::atoi(argv[1]) : 0;
+  // ARGS.EXE and the rest: show the arguments and where the program runs.
+  std::printf("args");
+  for (int i = 1; i < argc; ++i) std::printf(" [%s]", argv[i]);
+  std::printf(" cwd %s\r\n", zk::dos::GetCurrentDir().c_str());
+  return 0;
+}

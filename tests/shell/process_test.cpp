@@ -1,0 +1,80 @@
+// Host child processes: DOS error codes, exact argument words, the given environment.
+#include <gtest/gtest.h>
+
+#include "shell_fixture.h"
+
+namespace zk::test {
+namespace {
+
+// Runs spec with standard output caught in a file of the tree.
+std::string RunCaught(const ShellTree& t, dos::ProcessSpec spec, dos::ProcessResult& r) {
+  std::string path = t.Host(".caught");
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int saved = dup(1);
+  dup2(fd, 1);
+  r = dos::ProcessRun(spec);
+  dup2(saved, 1);
+  close(saved);
+  close(fd);
+  return t.Read(".caught");
+}
+
+TEST(Process, FailuresGiveDosErrorCodes) {
+  ShellTree t;
+  t.Write("c/PLAIN.EXE", "not a program");
+  t.Mkdir("c/DIR.EXE");
+  struct Row { std::string program; std::string workDir; int error; } rows[] = {
+      {t.Host("c/NOSUCH.EXE"), "", 2},
+      {t.Host("c/PLAIN.EXE"), "", 5},      // no execute permission
+      {t.Host("c/DIR.EXE"), "", 5},
+      {"/bin/true", t.Host("c/GONE"), 3},  // the directory vanished
+      {"", "", 2},
+  };
+  for (const Row& r : rows) {
+    dos::ProcessSpec spec;
+    spec.program = r.program;
+    spec.workDir = r.workDir;
+    EXPECT_EQ(dos::ProcessRun(spec).dosError, r.error) << r.program;
+  }
+}
+
+TEST(Process, WordsEnvironmentDirectoryAndExitCodes) {
+  ShellTree t;
+  dos::ProcessSpec spec;
+  spec.program = dos::FindHostProgram("printf");
+  ASSERT_FALSE(spec.program.empty());
+  spec.argv = {"printf", "[%s]", "a b", "$HOME", "*", ";", "|"};
+  dos::ProcessResult r;
+  EXPECT_EQ(RunCaught(t, spec, r), "[a b][$HOME][*][;][|]");
+  EXPECT_EQ(r.dosError, 0);
+
+  spec.program = dos::FindHostProgram("env");
+  spec.argv = {"env"};
+  spec.env = {"ONLY=this"};
+  EXPECT_EQ(RunCaught(t, spec, r), "ONLY=this\n");
+
+  spec.program = dos::FindHostProgram("pwd");
+  spec.argv = {"pwd"};
+  spec.workDir = t.Host("c");
+  EXPECT_EQ(RunCaught(t, spec, r), t.Host("c") + "\n");
+
+  spec = {};
+  spec.program = dos::FindHostProgram("sh");
+  spec.argv = {"sh", "-c", "exit 42"};
+  EXPECT_EQ(dos::ProcessRun(spec).exitCode, 42);
+  spec.argv = {"sh", "-c", "kill -INT $$"};
+  r = dos::ProcessRun(spec);
+  EXPECT_TRUE(r.interrupted);
+  EXPECT_EQ(r.exitCode, 128 + SIGINT);
+}
+
+TEST(Process, FindHostProgramSearchesThePath) {
+  EXPECT_FALSE(dos::FindHostProgram("sh").empty());
+  EXPECT_EQ(dos::FindHostProgram("no-such-program-zk"), "");
+  EXPECT_EQ(dos::FindHostProgram("/bin/sh"), "/bin/sh");
+  EXPECT_EQ(dos::FindHostProgram("/etc/passwd"), "");
+  EXPECT_EQ(dos::FindHostProgram(""), "");
+}
+
+}  // namespace
+}  // namespace zk::test

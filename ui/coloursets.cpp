@@ -1,0 +1,138 @@
+// Named colour sets: the two built-in ones and the 41-byte records of ZK.COL.
+#include <algorithm>
+
+#include "base/dosfile.h"
+#include "base/keyboard.h"
+#include "base/messages.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "ui/colourdlg_internal.h"
+#include "ui/form.h"
+#include "ui/msgbox.h"
+
+namespace zk {
+
+namespace {
+constexpr int kNameMax = 20;
+constexpr int16_t kMsgMono = -17, kMsgColour = -18, kMsgDeleteAsk = -39, kMsgName = -41;
+constexpr int16_t kMsgOk = -22, kMsgNoMemory = -34;
+
+bool AppendRecord(ListBox& list, const std::array<uint8_t, kColourRecordSize>& raw) {
+  if (!ListEntryAffordable(kColourRecordSize)) return false;
+  const ColourRecord r = DecodeColourRecord(raw.data());
+  return ListBoxAppend(list, r.name, raw.data());
+}
+}  // namespace
+
+std::array<uint8_t, kColourRecordSize> EncodeColourRecord(const ColourRecord& r) {
+  std::array<uint8_t, kColourRecordSize> raw{};
+  const std::string name = r.name.substr(0, kNameMax);
+  raw[0] = static_cast<uint8_t>(name.size());
+  for (size_t i = 0; i < name.size(); ++i) raw[1 + i] = static_cast<uint8_t>(name[i]);
+  for (size_t i = 0; i < 10; ++i) {
+    raw[21 + 2 * i] = static_cast<uint8_t>(r.set[i] & 0xFF);
+    raw[22 + 2 * i] = static_cast<uint8_t>(r.set[i] >> 8);
+  }
+  return raw;
+}
+
+ColourRecord DecodeColourRecord(const uint8_t* raw) {
+  ColourRecord r;
+  const size_t n = std::min<size_t>(raw[0], kNameMax);  // a wild length byte is clamped
+  r.name.assign(reinterpret_cast<const char*>(raw + 1), n);
+  for (size_t i = 0; i < 10; ++i) r.set[i] = static_cast<uint16_t>(raw[21 + 2 * i] | (raw[22 + 2 * i] << 8));
+  return r;
+}
+
+std::string ColourFileName() { return gWorkDir + "ZK.COL"; }
+
+void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
+  ListBoxClear(list);
+  AppendRecord(list, EncodeColourRecord({MessageText(kMsgMono).substr(0, kNameMax), kMonoDefault}));
+  AppendRecord(list, EncodeColourRecord({MessageText(kMsgColour).substr(0, kNameMax), kColourDefault}));
+  const int slot = FileOpen(ColourFileName(), kColourRecordSize, kModeRead);
+  if (slot >= 0) {
+    // A short tail (a file length that is not a multiple of 41) fails the read and ends it.
+    for (;;) {
+      std::array<uint8_t, kColourRecordSize> raw{};
+      bool err = false;
+      if (FileEof(slot)) break;
+      FileReadRecord(raw.data(), slot, err);
+      if (err || !AppendRecord(list, raw)) break;
+    }
+    bool err = false;
+    FileClose(slot, err);
+  }
+  ListBoxRewind(list);
+  int index = 0;
+  for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next, ++index) {
+    if (DecodeColourRecord(n->data.data()).set == wanted) {
+      ListBoxGoTo(list, index);
+      break;
+    }
+  }
+}
+
+void ColourSetsSave(ListBox& list) {
+  if (list.sentinel == nullptr) return;
+  const int slot = FileOpen(ColourFileName(), kColourRecordSize, kModeWrite);
+  if (slot < 0) return;
+  bool err = false;
+  int index = 0;
+  for (const ListNode* n = list.sentinel->next; n != list.sentinel && !err; n = n->next, ++index) {
+    if (index >= 2) FileWriteRecord(n->data.data(), slot, err);
+  }
+  FileClose(slot, err);
+  if (err) DiskReset();
+}
+
+bool ColourSetAppend(ListBox& list, const std::string& name, const ColourSet& set) {
+  if (list.count > 0) ListBoxGoTo(list, list.count - 1);
+  if (!AppendRecord(list, EncodeColourRecord({name.substr(0, kNameMax), set}))) return false;
+  list.cursorRow = static_cast<int16_t>(std::min<int>(list.visibleRows, list.count));
+  list.redraw = true;
+  return true;
+}
+
+void ColourSetInsert(ListBox& list, const ColourSet& working, int formRow) {
+  if (!ListEntryAffordable(kColourRecordSize)) {
+    ShowMessage(kMsgNoMemory, false);
+    return;
+  }
+  ScreenImage saved{};
+  SaveScreen(saved);
+  ZoneList* const zones = CurrentZones();
+  Form form;
+  FormInit(form, kCentred, static_cast<int16_t>(formRow), 0, 3, nullptr, 0, "");
+  FormAddField(form, kFieldText, 0, 30, 2, kNameMax, kFieldRequired, "", kMsgName, -28);
+  WindowAddOkCancel(form.window, kMsgOk);
+  int16_t result = -1;
+  FormRun(form, result);
+  RestoreScreen(saved);
+  SetCurrentZones(zones);
+  if (result == 0) {
+    if (ColourSetAppend(list, TrimRight(form.fields[0].text), working)) {
+      ColourSetsSave(list);
+    } else {
+      ShowMessage(kMsgNoMemory, false);
+    }
+  }
+  list.redraw = true;
+}
+
+void ColourSetDelete(ListBox& list) {
+  if (ListBoxIndex(list) < 2) return;
+  const ColourRecord r = DecodeColourRecord(ListBoxData(list));
+  ZoneList* const zones = CurrentZones();
+  MessageBox(SubstitutePercent(MessageText(kMsgDeleteAsk), r.name), 0, kButtonsYesNo);
+  SetCurrentZones(zones);
+  if (gLastKey > 0 && gLastKey < 256 && UpperChar(static_cast<uint8_t>(gLastKey)) == static_cast<uint8_t>(gYesLetter)) {
+    ListBoxRemove(list);
+    ColourSetsSave(list);
+  }
+  gLastKey = 0;
+  list.redraw = true;
+}
+
+}  // namespace zk

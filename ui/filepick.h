@@ -1,0 +1,29 @@
+// The file selection dialog: directories first, then the files of a mask.
+#pragma once
+#include <string>
+
+namespace zk {
+
+struct ListBox;
+
+inline constexpr int kFileEntryData = 35;
+
+// spec is in-out; fullName receives the chosen file. Returns 0 when a file was
+// chosen, 1 when the dialog was left with Esc.
+int FilePick(std::string& spec, std::string& fullName, int x, int y, int visibleRows);
+void FilePick(std::string& spec, std::string& fullName, int x, int y, int visibleRows,
+              int& result);
+
+// Reads the directory of the list's title (the specification) into the list.
+void FileListFill(ListBox& list);
+// Lets the user edit the specification in the title row.
+void FileSpecEdit(ListBox& list);
+
+// The fields of an entry's data block.
+struct FileEntryInfo {
+  std::string name, ext, sizeText;
+  bool IsDir() const { return sizeText == "  <DIR>"; }
+};
+FileEntryInfo FileEntryDecode(const ListBox& list);
+
+}  // namespace zk

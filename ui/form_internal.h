@@ -1,0 +1,27 @@
+// Form internals shared by the layout, drawing and stepping files, and reachable by tests.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/mouse.h"
+#include "ui/form.h"
+
+namespace zk::form_internal {
+
+// "(DD.MM.YY)" or "(HH:MM)" in the country's format with the letters of common message 3.
+std::string DateTimeHint(bool isTime);
+
+uint8_t Attr(const Form& form, int role);
+// Draws one field with its label; focused uses role 4 for a current text field.
+void DrawField(Form& form, int index);
+void DrawCheckGlyph(const Form& form, int index, int role);
+void DrawAllRadios(Form& form, int group);
+// Mouse zones of the fields and group labels, then the window's; made current.
+void BuildZones(Form& form, ZoneList& zones);
+void ComputeGroupValues(Form& form);
+
+// A ranged field's text as a whole number (leading and trailing blanks allowed);
+// false, with n 0, when it does not read as one.
+bool ReadWholeNumber(const std::string& text, int32_t& n);
+
+}  // namespace zk::form_internal

@@ -1,0 +1,75 @@
+// Message boxes: a small centred form with one or two lines and a button set.
+#include "ui/msgbox.h"
+
+#include "base/dosfile.h"
+#include "base/keyboard.h"
+#include "base/messages.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "ui/form.h"
+
+namespace zk {
+
+namespace {
+
+void AddButtons(Window& w, int16_t buttonSet) {
+  switch (buttonSet) {
+    case kButtonsCancel:
+      WindowAddButton(w, -20, kEsc, 1);
+      break;
+    case kButtonsOk:
+      WindowAddButton(w, -22, kEnter, 1);
+      break;
+    case kButtonsOkCancel:
+      WindowAddButton(w, -22, kEnter, 0);
+      WindowAddButton(w, -20, kEsc, 1);
+      break;
+    case kButtonsYesNo:
+      WindowAddButton(w, -2, static_cast<uint8_t>(gYesLetter), 3);
+      WindowAddButton(w, -1, static_cast<uint8_t>(gNoLetter), 2);
+      WindowAddButton(w, -20, kEsc, 1);
+      break;
+    default:
+      // An unknown set still needs a way out.
+      WindowAddButton(w, -22, kEnter, 1);
+      break;
+  }
+}
+
+}  // namespace
+
+int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t buttonSet) {
+  ScreenImage image;
+  SaveScreen(image);
+  int16_t oldShape = 0;
+  SetCursorShape(0, &oldShape);
+
+  std::string first, extra;
+  if (messageNumber == 0) {
+    first = text;
+  } else if (messageNumber == kQuitQuestion) {
+    first = SubstitutePercent(MessageText(-26), gDisplayName);
+  } else {
+    first = MessageText(messageNumber);
+    extra = text;
+  }
+  const int16_t body = extra.empty() ? 3 : 5;
+  Form form;
+  FormInit(form, kCentred, kCentred, 30, body, nullptr, 0, "");
+  form.window.colours[kRoleWindow] = form.window.colours[kRoleMessage];
+  FormAddField(form, kFieldStatic, 1, 2, static_cast<int16_t>(body - 1), 0, 0, first, kNoLabel, 0);
+  if (!extra.empty()) FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, extra, kNoLabel, 0);
+  AddButtons(form.window, buttonSet);
+
+  if (messageNumber != kQuitQuestion) Beep();
+  DrawStatusRow();
+  int16_t result = -1;
+  FormRun(form, result);
+  SetCursorShape(oldShape);
+  RestoreScreen(image);
+  return gLastKey;
+}
+
+void OutOfMemoryBox() { MessageBox("", -34, kButtonsOk); }
+
+}  // namespace zk

@@ -1,0 +1,27 @@
+// The one-column scroll bar shared by list boxes and text windows.
+#pragma once
+#include <cstdint>
+
+#include "base/mouse.h"
+
+namespace zk {
+
+struct ScrollBar {
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+  int16_t changed = -1;     // set to -1 by initialisation and every position change
+  int16_t thumb = -1;       // thumb offset below the top arrow; -1: no thumb
+  int16_t colour = 0;
+};
+
+void ScrollBarInit(ScrollBar& bar, int colour);
+void ScrollBarPlace(ScrollBar& bar, int left, int top, int right, int bottom);
+void ScrollBarSetPosition(ScrollBar& bar, int above, int below);
+void ScrollBarDraw(const ScrollBar& bar);
+void ScrollBarZones(const ScrollBar& bar, ZoneList& zones);
+void ScrollBarMoveZones(const ScrollBar& bar, ZoneList& zones);
+
+// One step of thumb dragging. first: the first step of a drag (always reports).
+// Returns true when the thumb moved; fraction then holds offset / track length.
+bool ScrollBarDrag(ScrollBar& bar, bool first, double& fraction);
+
+}  // namespace zk
