@@ -96,12 +96,12 @@ int16_t FilterDialog() {
   Form form;
   FormInit(form, 999, 999, 70, 11, PullDown(2), 2, "*B5");
   WindowAddOkCancel(form.window, -22);
-  FormAddField(form, kFieldText, 1, 25, 2, 30, kFieldUpper, gSettings.includeMasks, 115, -23);
-  FormAddField(form, kFieldText, 2, 25, 3, 30, kFieldUpper, gSettings.excludeMasks, 116, -23);
-  FormAddField(form, kFieldDate, 3, 25, 5, 6, 0, gSettings.fromDate, 117, -23);
-  FormAddField(form, kFieldDate, 4, 25, 6, 6, 0, gSettings.toDate, 118, -23);
-  FormAddField(form, kFieldCheck, 5, 25, 8, 1, 0, CheckText(gSettings.todayOnly), 119, -23);
-  FormAddField(form, kFieldCheck, 6, 25, 10, 1, 0, CheckText(gSettings.archiveOnly), 120, -23);
+  FormAddField(form, kFieldText, 1, 32, 2, 30, kFieldUpper, gSettings.includeMasks, 115, -30);
+  FormAddField(form, kFieldText, 2, 32, 3, 30, kFieldUpper, gSettings.excludeMasks, 116, -30);
+  FormAddField(form, kFieldDate, 3, 32, 5, 6, 0, gSettings.fromDate, 117, -30);
+  FormAddField(form, kFieldDate, 4, 32, 6, 6, 0, gSettings.toDate, 118, -30);
+  FormAddField(form, kFieldCheck, 5, 32, 8, 1, 0, CheckText(gSettings.todayOnly), 119, -30);
+  FormAddField(form, kFieldCheck, 6, 32, 10, 1, 0, CheckText(gSettings.archiveOnly), 120, -30);
   form.groups[5].value = gSettings.todayOnly ? 1 : 0;
   form.groups[6].value = gSettings.archiveOnly ? 1 : 0;
   int16_t result = -1;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <algorithm>
+
 #include "support/run.h"
 
 namespace {
@@ -165,6 +167,221 @@ TEST_F(Filer, SettingsFileHoldsTheDefaultsAtTheirOffsets) {
   EXPECT_EQ(raw.substr(323, 6), std::string("\x05*.ZIP"));
   EXPECT_EQ(raw.substr(323 + 31, 13), std::string("\x0CPKUNZIP /V %"));
   for (int off = 633; off < 1024; ++off) ASSERT_EQ(byte(off), 0) << off;
+}
+
+// The file names of the listing in screen order (directories included).
+std::vector<std::string> Names(const RunResult& r) {
+  std::vector<std::string> names;
+  for (int row = 3; row <= 22; ++row) {
+    std::string line = r.screen.Row(row);
+    // Rows are UTF-8: the frame character takes three bytes before the name columns.
+    size_t start = line.find("║");
+    if (start == std::string::npos) continue;
+    std::string rest = line.substr(start + 3);
+    if (rest.size() < 13 || rest.substr(1, 12).find_first_not_of(' ') == std::string::npos) continue;
+    std::string name = rest.substr(1, 8), ext = rest.substr(10, 3);
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    ext = ext.substr(0, ext.find_last_not_of(' ') + 1);
+    names.push_back(ext.empty() ? name : name + "." + ext);
+  }
+  return names;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += x + " ";
+  return s;
+}
+
+class SortedFiler : public Filer {
+ protected:
+  void SetUp() override {
+    Filer::SetUp();
+    tree.Write("ZZZ.ARC", "zz");
+    Stamp(tree.Path("ZZZ.ARC"), 17);
+    Stamp(tree.Path("longfilename.text"), 18);
+    Stamp(tree.Path("AUTOEXEC.BAT"), 19);
+    Stamp(tree.Path("CONFIG.SYS"), 20);
+    Stamp(tree.Path("README.TXT"), 21);
+  }
+};
+
+TEST_F(SortedFiler, SortsByEachFieldBothWays) {
+  struct Row {
+    int field;  // 1 name, 2 extension, 3 date and time, 4 size
+    const char* ascending;
+  };
+  const Row rows[] = {
+      {1, "AUTOEXEC.BAT CONFIG.SYS LONGFI~1.TEX README.TXT ZZZ.ARC "},
+      {2, "ZZZ.ARC AUTOEXEC.BAT CONFIG.SYS LONGFI~1.TEX README.TXT "},
+      {3, "ZZZ.ARC LONGFI~1.TEX AUTOEXEC.BAT CONFIG.SYS README.TXT "},
+      {4, "ZZZ.ARC LONGFI~1.TEX CONFIG.SYS AUTOEXEC.BAT README.TXT "},
+  };
+  for (const Row& row : rows) {
+    for (int order = 0; order <= 1; ++order) {
+      std::string keys = "Shift+F3\n";
+      for (int i = 1; i < row.field; ++i) keys += "Down\n";
+      keys += "Tab\n";
+      if (order) keys += "Down\n";
+      // The cursor keeps its entry through the sort: back to the top to read the list.
+      keys += "Enter\nCtrl+PgUp\n";
+      RunResult r = Run(keys);
+      ASSERT_EQ(r.exitCode, 124) << r.output;
+      std::vector<std::string> names = Names(r);
+      ASSERT_GE(names.size(), 3u) << r.screen.Text();
+      std::vector<std::string> files;
+      for (const auto& n : names) {
+        if (n != "DOS" && n != "UTIL" && n != "WORK") files.push_back(n);
+      }
+      // Directories sort among themselves, above the files.
+      // Directories have equal dates and sizes here, so only names and extensions move them.
+      if (row.field <= 2) {
+        EXPECT_EQ(names[0], order ? "WORK" : "DOS");
+      }
+      std::vector<std::string> want;
+      std::string a = row.ascending;
+      for (size_t p = 0; p < a.size();) {
+        size_t q = a.find(' ', p);
+        want.push_back(a.substr(p, q - p));
+        p = q + 1;
+      }
+      if (order) std::reverse(want.begin(), want.end());
+      EXPECT_EQ(Join(files), Join(want)) << "field " << row.field << " order " << order;
+    }
+  }
+}
+
+// Marks shown as the mark character after the extension, in screen order.
+std::string Marked(const RunResult& r) {
+  std::string s;
+  for (int row = 3; row <= 22; ++row) {
+    std::string line = r.screen.Row(row);
+    if (line.find("•") != std::string::npos) {
+      std::vector<std::string> one = Names(RunResult{0, "", zk::testing::ParseDump(
+          "#\n\n\n" + line + "\n")});
+      if (!one.empty()) s += one[0] + " ";
+    }
+  }
+  return s;
+}
+
+TEST_F(SortedFiler, SelectionFilterMarksByMasksDatesTodayAndArchive) {
+  struct Row {
+    const char* keys;
+    const char* marked;
+  };
+  const Row rows[] = {
+      {"Alt+F3\ntext *.BAT;*.SYS\nEnter\n", "AUTOEXEC.BAT CONFIG.SYS "},
+      {"Alt+F3\nTab\ntext *.T*\nEnter\n", "AUTOEXEC.BAT CONFIG.SYS ZZZ.ARC "},
+      // Dates are typed in the order the screen shows them (day, month, year here).
+      {"Alt+F3\nTab\nTab\ntext 191292\nTab\ntext 201292\nEnter\n", "AUTOEXEC.BAT CONFIG.SYS "},
+      {"Alt+F3\nTab\nTab\nTab\nTab\nSpace\nEnter\n", "README.TXT "},
+  };
+  for (const Row& row : rows) {
+    RunResult r = Run(row.keys);
+    ASSERT_EQ(r.exitCode, 124) << r.output;
+    EXPECT_EQ(Marked(r), row.marked) << row.keys << r.screen.Text();
+  }
+  // Archive only: a file without the archive bit is left out (the bit lives in the
+  // extended attribute where the file system has one).
+  RunResult r = Run("Alt+F3\nTab\nTab\nTab\nTab\nTab\nSpace\nEnter\n");
+  EXPECT_NE(Marked(r).find("README.TXT"), std::string::npos) << r.screen.Text();
+}
+
+class LayoutFiler : public Filer {
+ protected:
+  // A layout file of file windows, as the program writes it at its end.
+  void WriteLayout(const std::vector<std::string>& paths, const std::string& current = "DOS") {
+    std::string raw;
+    int16_t seq = 0;
+    for (const auto& p : paths) {
+      std::string rec(170, '\0');
+      rec[0] = static_cast<char>(seq++);
+      rec[2] = 2;
+      rec[6] = static_cast<char>(p.size());
+      rec.replace(7, p.size(), p);
+      rec[87] = static_cast<char>(current.size());
+      rec.replace(88, current.size(), current);
+      rec[168] = 1;
+      raw += rec;
+    }
+    tree.Write("WORK/ZKF.WIN", raw);
+  }
+  static int Windows(const RunResult& r) {
+    int n = 0;
+    for (const auto& row : r.screen.rows) {
+      for (size_t p = row.find("╔"); p != std::string::npos; p = row.find("╔", p + 1)) ++n;
+      for (size_t p = row.find("┌"); p != std::string::npos; p = row.find("┌", p + 1)) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(LayoutFiler, RestoresWindowsAndClosingCompactsTheTable) {
+  tree.Mkdir("UTIL/SUB");
+  WriteLayout({"C:\\", "C:\\DOS\\", "C:\\UTIL\\"});
+  RunResult r = Run("");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_EQ(Windows(r), 3) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("C:\\DOS\\")) << r.screen.Text();
+  // Window 0 is current after a restore: close it; DOS and UTIL move down to 1 and 2.
+  RunResult closed = Run("Ctrl+F4\n");
+  EXPECT_EQ(Windows(closed), 2) << closed.screen.Text();
+  std::string top = closed.screen.Row(2);
+  EXPECT_NE(top.find("C:\\DOS\\"), std::string::npos) << top;
+  EXPECT_NE(top.find("1"), std::string::npos);
+  EXPECT_NE(top.find("2"), std::string::npos);
+  EXPECT_EQ(top.find("3"), std::string::npos) << top;
+  // The layout written at the end holds the two windows left.
+  Run("Ctrl+F4\nAlt+X\n");
+  EXPECT_EQ(tree.Read("WORK/ZKF.WIN").size(), 2u * 170u);
+  // The second argument picks the current window.
+  WriteLayout({"C:\\", "C:\\DOS\\"});
+  RunResult second = Run("", "", {"C:\\WORK", "1"});
+  EXPECT_NE(second.screen.Text().find("╔"), std::string::npos);
+}
+
+TEST_F(LayoutFiler, CompareMarksFilesThatDifferOrAreMissing) {
+  tree.Mkdir("COPY");
+  tree.Write("COPY/README.TXT", std::string(1234, 'x'));
+  tree.Write("COPY/CONFIG.SYS", "FILES=30, longer\r\n");
+  tree.Write("COPY/EXTRA.DAT", "x");
+  for (const char* f : {"COPY/README.TXT", "COPY/CONFIG.SYS", "COPY/EXTRA.DAT"}) {
+    Stamp(tree.Path(f));
+  }
+  WriteLayout({"C:\\", "C:\\COPY\\"});
+  // Both windows start on their first file.
+  WriteLayout({"C:\\", "C:\\COPY\\"}, "AUTOEXEC.BAT");
+  RunResult r = Run("Ctrl+F8\nEnter\nTab\nCtrl+PgUp\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  std::string text = r.screen.Text();
+  EXPECT_NE(text.find("AUTOEXEC BAT•"), std::string::npos) << text;
+  EXPECT_NE(text.find("CONFIG   SYS•"), std::string::npos) << text;
+  EXPECT_NE(text.find("EXTRA    DAT•"), std::string::npos) << text;
+  EXPECT_EQ(text.find("README   TXT•"), std::string::npos) << text;
+}
+
+TEST_F(Filer, WindowListIsDisabledWithOneWindow) {
+  RunResult r = Run("Alt+0\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_FALSE(r.screen.Contains("Windows")) << r.screen.Text();
+}
+
+TEST_F(Filer, UserKeyActsAsItsCommandAndShownKeysStopAtFive) {
+  // Row 8 is the sort order; Ctrl+S becomes its user key.
+  std::string assign = "Alt+O\nU\n";
+  for (int i = 0; i < 7; ++i) assign += "Down\n";
+  assign += "Ctrl+S\nEnter\n";
+  RunResult r = Run(assign + "Ctrl+S\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_TRUE(r.screen.Contains("Sort order")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("Unsorted")) << r.screen.Text();
+  // Four more rows shown: six in all, of which the key bar shows the first five.
+  RunResult bar = Run("Alt+O\nU\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n");
+  std::string keys = bar.screen.Row(25);
+  EXPECT_NE(keys.find("F4="), std::string::npos) << keys;
+  EXPECT_NE(keys.find("Alt+F6="), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("Shift+F6="), std::string::npos) << keys;
 }
 
 }  // namespace
