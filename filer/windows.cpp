@@ -151,6 +151,8 @@ void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
   if (tw->title.empty()) tw->title = CurrentDir(0);
   if (progress) {
     gMessageText.clear();
+    // The frame carries the path, which may just have changed.
+    if (slot == CurrentSlot()) TextWinDraw();
     ShowMessage(124, true);
   }
   w.list.Clear();

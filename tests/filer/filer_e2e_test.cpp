@@ -89,7 +89,10 @@ TEST_F(Filer, ListsDirectoriesThenFilesWithAliasesAndNoHiddenFiles) {
 }
 
 TEST_F(Filer, ParentEntryReturnsToTheDirectoryThatWasLeft) {
-  // Enter DOS (first entry), then ".." (first entry there) and Enter again.
+  RunResult in = Run("Enter\n");
+  EXPECT_NE(in.screen.Row(2).find("C:\\DOS\\"), std::string::npos) << in.screen.Row(2);
+  EXPECT_NE(in.screen.Row(3).find(".."), std::string::npos) << in.screen.Text();
+  // Enter DOS (first entry), then ".." (first entry there).
   RunResult r = Run("Enter\nEnter\n");
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_NE(r.screen.Row(2).find("C:\\"), std::string::npos);
@@ -382,6 +385,42 @@ TEST_F(Filer, UserKeyActsAsItsCommandAndShownKeysStopAtFive) {
   EXPECT_NE(keys.find("F4="), std::string::npos) << keys;
   EXPECT_NE(keys.find("Alt+F6="), std::string::npos) << keys;
   EXPECT_EQ(keys.find("Shift+F6="), std::string::npos) << keys;
+}
+
+TEST_F(LayoutFiler, AVanishedDirectoryGivesAnEmptyWindow) {
+  WriteLayout({"C:\\", "C:\\GONE\\"});
+  RunResult r = Run("Tab\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_TRUE(r.screen.Contains("C:\\GONE\\")) << r.screen.Text();
+  // A layout file of garbage (a record of an unknown kind) still leaves a window.
+  tree.Write("WORK/ZKF.WIN", std::string(170, '\x7f'));
+  RunResult garbage = Run("");
+  EXPECT_EQ(garbage.exitCode, 124) << garbage.output;
+  EXPECT_TRUE(garbage.screen.Contains("AUTOEXEC")) << garbage.screen.Text();
+}
+
+TEST_F(Filer, ASettingsFileOfTheWrongLengthGivesTheDefaults) {
+  tree.Write("WORK/ZKF30.CNF", std::string(100, '\x01'));
+  RunResult r = Run("");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  std::string list = Listing(r);
+  EXPECT_LT(list.find("AUTOEXEC"), list.find("README")) << list;  // sorted by name
+  EXPECT_NE(r.screen.Row(25).find("Alt+F6="), std::string::npos) << r.screen.Row(25);
+}
+
+TEST_F(Filer, HostNamesWithCharactersDosForbidsAreShownByAliases) {
+  for (const char* name : {"a+b.txt", "x\"y", "semi;colon", "what?", "star*", "pipe|lt<gt>",
+                           "sp ace.txt", "sq[1].txt", "\xff\xfe bad utf8"}) {
+    tree.Write(std::string("ODD/") + name, "x");
+  }
+  RunResult r = Run("Down\nEnter\n");  // ODD follows DOS
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_TRUE(r.screen.Contains("C:\\ODD\\")) << r.screen.Text();
+  int aliases = 0;
+  for (const auto& row : r.screen.rows) {
+    if (row.find("~") != std::string::npos) ++aliases;
+  }
+  EXPECT_EQ(aliases, 9) << r.screen.Text();
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// Opening a file window on a big directory: read, map, sort by name and draw.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/screen.h"
+#include "base/state.h"
+#include "filer/settings.h"
+#include "filer/windows.h"
+#include "platform/dos.h"
+#include "platform/dos_internal.h"
+#include "ui/textwin.h"
+
+namespace {
+
+std::string gRoot;
+
+// /tmp/zkbench-filer-PID/N holds N files whose names all need aliases.
+std::string TreeFor(int n) {
+  if (gRoot.empty()) {
+    gRoot = "/tmp/zkbench-filer-" + std::to_string(getpid());
+    std::filesystem::create_directories(gRoot);
+    setenv("ZKDRIVES", ("C=" + gRoot).c_str(), 1);
+    setenv("ZKCONSOLE", "headless", 1);
+    setenv("ZKMEM", "67108864", 1);  // entries of the biggest directory fit the budget
+    zk::dos::ResetForTest();
+    zk::ScreenInit();
+  }
+  std::string dir = gRoot + "/D" + std::to_string(n);
+  if (!std::filesystem::exists(dir)) {
+    std::filesystem::create_directories(dir);
+    char name[32];
+    for (int i = n; i >= 1; --i) {  // created in reverse, so the sort has work to do
+      std::snprintf(name, sizeof name, "/file%06d.txt", i);
+      int fd = open((dir + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+      if (fd >= 0) close(fd);
+    }
+  }
+  return "C:\\D" + std::to_string(n) + "\\";
+}
+
+void BM_OpenFileWindow(benchmark::State& state) {
+  std::string path = TreeFor(static_cast<int>(state.range(0)));
+  zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
+  for (auto _ : state) {
+    // A program start: nothing cached, no window open.
+    zk::dos::internal::ClearDirCache();
+    zk::filer::WindowsInit(zk::gScreenRows);
+    zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
+    // Every file and the ".." entry.
+    if (zk::filer::Win(0).list.Count() != static_cast<size_t>(state.range(0)) + 1) {
+      state.SkipWithError(("listing failed: " + std::to_string(zk::filer::Win(0).list.Count())).c_str());
+    }
+    zk::TextWinFreeAll();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OpenFileWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
