@@ -231,6 +231,7 @@ void ShowMessage(int16_t number, bool busy) {
   if (busy) PutChar(1, row, '>', static_cast<uint8_t>(ColourAttr(kRoleWork) | 0x80));
   else PutChar(1, row, ' ', attr);
   WriteAt(2, row, Padded(MessageText(number), 79), attr);
+  con::FlushIfDue();  // a busy message must show while the program works
 }
 
 void DrawStatusRow() {

@@ -2,9 +2,11 @@
 #include "platform/console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,7 @@ struct Console {
   MouseReport mouseNow;     // latest state, including queued changes
   MouseReport mouseRead;    // state as last read
   bool mouseOn = false;
+  bool mouseReadSinceWait = false;
   int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
   // terminal
   RenderState render;
@@ -54,6 +57,7 @@ struct Console {
   bool tooSmall = false;
   int64_t nextBlink = 0;
   bool stdinEof = false;
+  int64_t lastFlush = -1000;
   // headless
   std::vector<std::string> script;
   std::size_t scriptPos = 0;
@@ -91,8 +95,9 @@ void QueueMouse(MouseReport r) {
   r.x = std::clamp(r.x, gCon.xMin, gCon.xMax);
   r.y = std::clamp(r.y, gCon.yMin, gCon.yMax);
   // Motion with the same buttons replaces the last queued motion: drags stay short.
-  if (!gCon.mouse.empty() && gCon.mouse.back().buttons == r.buttons &&
-      (gCon.mouse.size() < 2 || gCon.mouse[gCon.mouse.size() - 2].buttons == r.buttons)) {
+  // A press keeps its own position, so the click lands where it was made.
+  std::size_t n = gCon.mouse.size();
+  if (n >= 2 && gCon.mouse[n - 1].buttons == r.buttons && gCon.mouse[n - 2].buttons == r.buttons) {
     gCon.mouse.back() = r;
   } else if (gCon.mouse.size() < kMouseQueueMax) {
     gCon.mouse.push_back(r);
@@ -100,10 +105,29 @@ void QueueMouse(MouseReport r) {
   gCon.mouseNow = r;
 }
 
-void HandleItem(const InputItem& item) {
+// The Linux console sends function and movement keys without their modifiers; its shift
+// state, read as the key arrives, supplies them.
+void AddConsoleModifiers(InputItem& item) {
+  if (item.mods != 0 || item.key < KeyId::F1 || item.key > KeyId::Del) return;
+  int sh = TermConsoleShift();
+  if (sh <= 0) return;
+  uint8_t mods = 0;
+  if (sh & 1) mods |= kModLeftShift;
+  if (sh & 4) mods |= kModCtrl;
+  if (sh & 8) mods |= kModAlt;
+  uint16_t word = 0;
+  if (mods == 0 || !BiosWordOf(item.key, item.ch, mods, word)) return;
+  item.word = word;
+  item.mods = mods;
+}
+
+void HandleItem(InputItem item) {
   using K = InputItem::Kind;
   switch (item.kind) {
-    case K::Key: QueueKey(item.word, item.mods); break;
+    case K::Key:
+      if (gCon.caps.linuxConsole) AddConsoleModifiers(item);
+      QueueKey(item.word, item.mods);
+      break;
     case K::Modifier: {
       uint8_t before = gCon.held;
       if (item.pressed) gCon.held = static_cast<uint8_t>(gCon.held | item.modBit);
@@ -262,8 +286,8 @@ void ReadStdin() {
     gCon.inBuf.append(tmp, static_cast<std::size_t>(n));
     gCon.inBufAt = NowMs();
     DecodeBuffer(false);
-  } else if (n == 0 && gCon.backend == Backend::None) {
-    gCon.stdinEof = true;
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    gCon.stdinEof = true;  // end of input, or the terminal went away
   }
 }
 
@@ -291,9 +315,10 @@ bool WaitStream(int timeoutMs) {
     }
     if (now >= deadline) return false;
     if (gCon.stdinEof) {
+      // Piped keys used up end like a used-up key script; a lost terminal like a hang-up.
       if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
       gCon.dumped = true;
-      std::exit(124);
+      std::exit(gCon.backend == Backend::Terminal ? 128 + SIGHUP : 124);
     }
     int64_t wait = deadline - now;
     if (!gCon.inBuf.empty()) wait = std::min<int64_t>(wait, kEscTimeoutMs - (now - gCon.inBufAt));
@@ -325,11 +350,10 @@ void ConsoleInit() {
     gCon.backend = Backend::Headless;
     dos::UseVirtualClock();
     LoadScript();
-  } else if (TermOpen(gCon.caps, gCon.inBuf)) {
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // The terminal is taken over at the first flush: start-up texts and their "Press
+    // Enter" still use the ordinary line mode.
     gCon.backend = Backend::Terminal;
-    gCon.render.sync = gCon.caps.sync;
-    gCon.inBufAt = NowMs();
-    DecodeBuffer(false);
   } else {
     gCon.backend = Backend::None;
   }
@@ -378,8 +402,28 @@ int CursorRow() { return gCon.cursorRow; }
 void SetCursorShape(int shape) { gCon.shape = std::clamp(shape, 0, 2); }
 int CursorShape() { return gCon.shape; }
 
+namespace {
+bool gTermOpened = false;
+
+bool OpenTerminalOnce() {
+  if (gTermOpened) return TermActive();
+  gTermOpened = true;
+  if (!TermOpen(gCon.caps, gCon.inBuf)) {
+    gCon.backend = Backend::None;
+    return false;
+  }
+  gCon.render.sync = gCon.caps.sync;
+  gCon.render.linuxConsole = gCon.caps.linuxConsole;
+  if (gCon.mouseOn) TermMouse(true);
+  gCon.inBufAt = NowMs();
+  DecodeBuffer(false);
+  return true;
+}
+}  // namespace
+
 void Flush() {
-  if (gCon.backend != Backend::Terminal || !TermActive()) return;
+  if (gCon.backend != Backend::Terminal) return;
+  if (!OpenTerminalOnce()) return;
   int cols = 0, trows = 0;
   std::string out;
   if (TermSize(cols, trows) && (cols < kColumns || trows < gCon.rows)) {
@@ -387,18 +431,30 @@ void Flush() {
     gCon.tooSmall = true;
   } else {
     gCon.tooSmall = false;
+    bool blinking = HasBlinkingCells(gCon.video.data(), gCon.rows);
+    if (!blinking) {
+      gCon.render.blinkOn = true;  // a new blinking cell starts visible
+      gCon.nextBlink = 0;
+    }
     Frame fr{gCon.video.data(), gCon.rows, gCon.cursorColumn, std::min(gCon.cursorRow, gCon.rows), gCon.shape};
     RenderFrame(gCon.render, fr, out);
-    if (gCon.nextBlink == 0 && HasBlinkingCells(gCon.video.data(), gCon.rows)) gCon.nextBlink = NowMs() + kBlinkMs;
+    gCon.lastFlush = NowMs();
+    if (blinking && gCon.nextBlink == 0) gCon.nextBlink = NowMs() + kBlinkMs;
   }
   if (!out.empty()) TermWrite(out);
+}
+
+void FlushIfDue() {
+  if (gCon.backend == Backend::Terminal && NowMs() - gCon.lastFlush >= 50) Flush();
 }
 
 void Invalidate() { gCon.render.valid = false; }
 
 void Beep() {
   ++gCon.beeps;
-  if (gCon.backend == Backend::Terminal) TermWrite("\a");
+  if (gCon.backend == Backend::Terminal) {
+    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, "\a", 1);
+  }
 }
 int BeepCount() { return gCon.beeps; }
 
@@ -407,15 +463,24 @@ void Suspend() {
 }
 
 void Resume() {
-  if (gCon.backend != Backend::Terminal) return;
+  if (gCon.backend != Backend::Terminal || !gTermOpened) return;
   TermReenter();
-  gCon.render = RenderState{.codePage = CodePage()};
+  gCon.render = RenderState{};
+  gCon.render.codePage = CodePage();
   gCon.render.sync = gCon.caps.sync;
+  gCon.render.linuxConsole = gCon.caps.linuxConsole;
   Flush();
 }
 
 bool WaitInput(int timeoutMs) {
   if (!gCon.initialised) ConsoleInit();
+  // Mouse changes nobody polled since the last wait would keep every wait short: the
+  // program is not looking at the mouse, so only the latest state is kept.
+  if (!gCon.mouse.empty() && !gCon.mouseReadSinceWait) {
+    gCon.mouseRead = gCon.mouse.back();
+    gCon.mouse.clear();
+  }
+  gCon.mouseReadSinceWait = false;
   if (gCon.backend == Backend::Headless) return WaitHeadless(timeoutMs);
   return WaitStream(timeoutMs);
 }
@@ -443,10 +508,11 @@ bool MousePresent() { return gCon.backend != Backend::None; }
 
 void MouseEnable(bool on) {
   gCon.mouseOn = on;
-  if (gCon.backend == Backend::Terminal) TermMouse(on);
+  if (gCon.backend == Backend::Terminal && TermActive()) TermMouse(on);
 }
 
 MouseReport MouseRead() {
+  gCon.mouseReadSinceWait = true;
   if (!gCon.mouse.empty()) {
     gCon.mouseRead = gCon.mouse.front();
     gCon.mouse.pop_front();
@@ -505,6 +571,12 @@ bool AppendScriptLine(const std::string& line) {
 }
 
 std::size_t ScriptLinesLeft() { return gCon.script.size() - gCon.scriptPos; }
+
+void FeedTerminalBytes(const std::string& bytes, bool timedOut) {
+  gCon.inBuf += bytes;
+  DecodeBuffer(timedOut);
+  if (timedOut) gCon.inBuf.clear();
+}
 
 }  // namespace internal
 

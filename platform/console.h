@@ -1,4 +1,12 @@
 // The console of the DOS machine: video memory, cursor, keyboard and mouse queues, speaker.
+//
+// Flow: the suite writes cells into VideoMemory() as it would into B800h. When it waits
+// for input (WaitInput) the terminal back end sends the cells that changed since the last
+// frame, then blocks on the terminal, the resize/continue wake-up pipe and the blink timer.
+// Bytes read are decoded (input.h) into BIOS key words, modifier changes and mouse
+// reports, queued in the order they happened; the base library's WaitKey takes them from
+// the queues. The headless back end feeds the same queues from the key script instead and
+// lets virtual time pass by the length of each wait.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -44,6 +52,8 @@ int CursorShape();
 
 // Sends what changed since the last flush. Called when the program waits for input.
 void Flush();
+// Flush, at most every 50 ms: for progress shown while the program works without waiting.
+void FlushIfDue();
 // Forgets the last frame so the next Flush repaints every cell.
 void Invalidate();
 
@@ -117,6 +127,9 @@ void EndScriptWithExit(bool on);
 bool AppendScriptLine(const std::string& line);
 // Lines of the script not yet read.
 std::size_t ScriptLinesLeft();
+// Terminal bytes as one read from the terminal; timedOut as when the Esc timeout passed
+// (what is still buffered is then decoded for good).
+void FeedTerminalBytes(const std::string& bytes, bool timedOut);
 }  // namespace internal
 
 }  // namespace zk::con

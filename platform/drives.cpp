@@ -98,7 +98,7 @@ void LoadDriveTable(const char* zkdrives) {
       size_t end = s.find(';', pos);
       if (end == std::string::npos) end = s.size();
       std::string item = s.substr(pos, end - pos);
-      if (item.size() >= 3 && item[1] == '=') MapDrive(item[0], item.substr(2));
+      if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0]) >= 0) MapDrive(item[0], item.substr(2));
       else if (!item.empty()) std::fprintf(stderr, "ZK: ZKDRIVES entry ignored: %s\n", item.c_str());
       pos = end + 1;
     }
@@ -137,6 +137,8 @@ int SplitDosPath(const std::string& dosPathIn, int& drive, std::vector<std::stri
     if (end == std::string::npos) end = p.size();
     std::string c = p.substr(pos, end - pos);
     pos = end + 1;
+    if (c.size() > 1 && c.back() == '.' && c.find_first_not_of('.') != std::string::npos)
+      c.erase(c.find_last_not_of('.') + 1);  // "NAME." is NAME, as DOS reads it
     if (c.empty() || c == ".") continue;
     if (c == "..") {
       if (!comps.empty()) comps.pop_back();  // never above the drive's root
@@ -196,6 +198,9 @@ int ResolveFull(const std::string& dosPath, Resolved& out, int& drive) {
     const DirMap* m = GetDirMap(host);
     if (!m) return kErrPathNotFound;
     const DirEntry* e = LookupDos(*m, c);
+    // DOS cuts a name to 8.3 before it looks it up: "README.TXTX" is README.TXT, and
+    // must never become a second host file beside it (or take another entry's alias).
+    if (!e && Cut83(c) != c) e = LookupDos(*m, Cut83(c));
     std::string sep = host == "/" ? "" : "/";
     if (e) {
       host += sep + e->host;

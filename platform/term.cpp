@@ -71,37 +71,29 @@ bool HasBlinkingCells(const uint8_t* cells, int rows) {
   return false;
 }
 
-void RenderFrame(RenderState& st, const Frame& fr, std::string& out) {
-  const std::size_t start = out.size();
-  bool full = !st.valid || st.rows != fr.rows;
-  if (full) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    st.attr = -1;
-    st.row = 0;
-    st.col = 0;
-    st.rows = fr.rows;
+namespace {
+
+// A short gap of unchanged plain cells in the current colours is cheaper to rewrite than
+// to jump over.
+void BridgeGap(RenderState& st, int r, int c, std::string& body) {
+  if (st.row != r || st.col < 0 || c <= st.col || c - st.col > 3 || st.attr < 0) return;
+  for (int g = st.col; g < c; ++g) {
+    std::size_t ga = static_cast<std::size_t>((r * kColumns + g) * 2);
+    uint8_t gc = st.shown[ga];
+    if ((st.shown[ga + 1] & 0x7F) != st.attr || gc < 0x20 || gc >= 0x7F) return;
   }
-  std::string body;
+  for (int g = st.col; g < c; ++g) body += static_cast<char>(st.shown[static_cast<std::size_t>((r * kColumns + g) * 2)]);
+  st.col = c;
+}
+
+void WriteChangedCells(RenderState& st, const Frame& fr, bool full, std::string& body) {
   for (int r = 0; r < fr.rows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       std::size_t at = static_cast<std::size_t>((r * kColumns + c) * 2);
       uint8_t ch = fr.cells[at], attr = fr.cells[at + 1];
       if ((attr & 0x80) && !st.blinkOn) ch = ' ';
       if (!full && st.shown[at] == ch && st.shown[at + 1] == attr) continue;
-      // A short gap of unchanged plain cells in the current colours is cheaper to rewrite
-      // than to jump over.
-      if (st.row == r && st.col >= 0 && c > st.col && c - st.col <= 3) {
-        bool cheap = true;
-        for (int g = st.col; g < c && cheap; ++g) {
-          std::size_t ga = static_cast<std::size_t>((r * kColumns + g) * 2);
-          uint8_t gc = st.shown[ga];
-          cheap = (st.shown[ga + 1] & 0x7F) == (st.attr & 0x7F) && st.attr >= 0 && gc >= 0x20 && gc < 0x7F;
-        }
-        if (cheap) {
-          for (int g = st.col; g < c; ++g) body += static_cast<char>(st.shown[static_cast<std::size_t>((r * kColumns + g) * 2)]);
-          st.col = c;
-        }
-      }
+      BridgeGap(st, r, c, body);
       MoveTo(st, r, c, body);
       if (st.attr != (attr & 0x7F)) {
         body += SgrChange(st.attr, attr & 0x7F);
@@ -115,21 +107,18 @@ void RenderFrame(RenderState& st, const Frame& fr, std::string& out) {
       if (DoubtfulGlyph(ch) || st.col >= kColumns) st.col = -1;
     }
   }
-  st.valid = true;
-  bool changed = !body.empty();
-  if (changed && !st.sync && st.visible == 1) {
-    out += "\x1b[?25l";
-    st.visible = 0;
-  }
-  out += body;
+}
+
+void PlaceCursor(RenderState& st, const Frame& fr, std::string& out) {
   int wantVisible = fr.shape == 0 ? 0 : 1;
   if (wantVisible) {
     MoveTo(st, fr.cursorRow - 1, fr.cursorColumn - 1, out);
-    int ps = fr.shape == 2 ? 1 : 3;  // blinking block or underline, as the PC cursor blinks
+    // Blinking block or underline, as the PC cursor blinks; the Linux console has its
+    // own sequence (2 underline, 6 block).
+    int ps = fr.shape == 2 ? 1 : 3;
     if (st.shape != ps) {
-      out += "\x1b[";
-      AppendNumber(out, ps);
-      out += " q";
+      if (st.linuxConsole) out += ps == 1 ? "\x1b[?6c" : "\x1b[?2c";
+      else out += "\x1b[" + std::to_string(ps) + " q";
       st.shape = ps;
     }
   }
@@ -137,6 +126,30 @@ void RenderFrame(RenderState& st, const Frame& fr, std::string& out) {
     out += wantVisible ? "\x1b[?25h" : "\x1b[?25l";
     st.visible = wantVisible;
   }
+}
+
+}  // namespace
+
+void RenderFrame(RenderState& st, const Frame& fr, std::string& out) {
+  const std::size_t start = out.size();
+  bool full = !st.valid || st.rows != fr.rows;
+  if (full) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    st.attr = -1;
+    st.row = 0;
+    st.col = 0;
+    st.rows = fr.rows;
+  }
+  std::string body;
+  WriteChangedCells(st, fr, full, body);
+  st.valid = true;
+  // Without synchronized output the cursor would be seen jumping over the changes.
+  if (!body.empty() && !st.sync && st.visible == 1) {
+    out += "\x1b[?25l";
+    st.visible = 0;
+  }
+  out += body;
+  PlaceCursor(st, fr, out);
   if (st.sync && out.size() > start) {
     out.insert(start, "\x1b[?2026h");
     out += "\x1b[?2026l";

@@ -28,6 +28,7 @@ struct RenderState {
   int visible = -1;        // cursor visibility sent
   bool blinkOn = true;     // phase of blinking cells
   bool sync = false;       // terminal supports synchronized output
+  bool linuxConsole = false;  // cursor shapes by the console's own sequence
   int codePage = 437;
 };
 
@@ -43,6 +44,7 @@ bool HasBlinkingCells(const uint8_t* cells, int rows);
 struct TermCaps {
   bool kitty = false;
   bool sync = false;
+  bool linuxConsole = false;  // TERM=linux
 };
 // Raw mode, alternate screen, bracketed paste, mouse, queries with bounded waits. Bytes of
 // keys typed during the queries are kept in pending. False when there is no terminal.
@@ -59,5 +61,7 @@ void TermMouse(bool on);
 bool TermTakeResize();
 bool TermTakeContinued();
 int TermWakeFd();
+// The Linux console's shift state (Shift 1, AltGr 2, Ctrl 4, Alt 8); -1 on other terminals.
+int TermConsoleShift();
 
 }  // namespace zk::con

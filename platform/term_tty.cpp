@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/input.h"
@@ -25,6 +26,7 @@ volatile sig_atomic_t gContinued = 0;
 int gWakePipe[2] = {-1, -1};
 bool gKittyPushed = false;
 bool gMouseOn = false;
+bool gLinuxConsole = false;
 
 // Built before any signal can need them: handlers only write() these.
 char gRestoreSeq[256];
@@ -47,10 +49,16 @@ void WriteAll(const char* p, std::size_t n) {
 void BuildSequences() {
   std::string restore = "\x1b[?2026l";
   if (gKittyPushed) restore += "\x1b[<u";
-  restore += "\x1b[>4m\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  restore += "\x1b[>4m\x1b[?1036r\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[0m";
+  restore += gLinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  restore += "\x1b[?25h\x1b[?1049l";
   std::memcpy(gRestoreSeq, restore.data(), restore.size());
   gRestoreLen = restore.size();
-  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[?2004h";
+  // xterm sends Alt as an ESC prefix only with metaSendsEscape (saved, set, restored).
+  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[?2004h\x1b[?1036s\x1b[?1036h";
+  // kitty flags 1|2|8|16: disambiguated keys, releases (for taps), every key as an escape
+  // code (so modifier presses appear), and the text a key types (so a shifted or foreign
+  // layout key still gives its own character).
   if (gKittyPushed) enter += "\x1b[>27u";
   else enter += "\x1b[>4;2m";
   if (gMouseOn) enter += "\x1b[?1002h\x1b[?1006h";
@@ -171,8 +179,13 @@ bool TermOpen(TermCaps& caps, std::string& pending) {
   RawMode();
   gActive = true;
   gKittyPushed = false;
+  const char* term = std::getenv("TERM");
+  gLinuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+  caps.linuxConsole = gLinuxConsole;
   BuildSequences();
-  const char* queries = "\x1b[?1049h\x1b[?25l\x1b[?u\x1b[?2026$p\x1b[c";
+  // The start-up line ("Starting ...") has done its job once the screen is taken over:
+  // it is cleared so it does not stay behind on the normal screen.
+  const char* queries = "\r\x1b[K\x1b[?1049h\x1b[?25l\x1b[?u\x1b[?2026$p\x1b[c";
   WriteAll(queries, std::strlen(queries));
   ReadReplies(caps, pending, 150);
   gKittyPushed = caps.kitty;
@@ -227,5 +240,12 @@ bool TermTakeContinued() {
 }
 
 int TermWakeFd() { return gWakePipe[0]; }
+
+int TermConsoleShift() {
+  if (!gLinuxConsole || !gActive) return -1;
+  char arg = 6;  // TIOCLINUX subcode 6: the keyboard shift state
+  if (ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return -1;
+  return static_cast<unsigned char>(arg);
+}
 
 }  // namespace zk::con

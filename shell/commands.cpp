@@ -1,6 +1,5 @@
 // The interpreter's own commands other than the file commands.
 #include <cstdio>
-#include <map>
 
 #include "platform/dos.h"
 #include "shell/shell.h"

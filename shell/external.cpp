@@ -1,4 +1,5 @@
 // Programs: DOS command resolution, host executables, the host PATH fallback.
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,14 +29,42 @@ std::string Extension(const std::string& name) {
   return dot == std::string::npos ? std::string() : ToUpperAscii(name.substr(dot + 1));
 }
 
-std::vector<std::string> HostEnvironment(int depth) {
+std::vector<std::string> HostEnvironment(int depth, const std::string& cwdBack) {
   std::vector<std::string> env;
   std::string key = std::string(kShellDepthVar) + "=";
+  std::string back = std::string(kCwdBackVar) + "=";
   for (std::string& e : dos::ChildEnvironment()) {
-    if (e.compare(0, key.size(), key) != 0) env.push_back(std::move(e));
+    if (e.compare(0, key.size(), key) != 0 && e.compare(0, back.size(), back) != 0) {
+      env.push_back(std::move(e));
+    }
   }
   if (depth > 0) env.push_back(key + std::to_string(depth));
+  if (!cwdBack.empty()) env.push_back(back + cwdBack);
   return env;
+}
+
+// A host file for the child's current directories; empty when none can be made.
+std::string MakeCwdBackFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/zkcwdXXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return {};
+  close(fd);
+  return tmpl;
+}
+
+void TakeBackCurrentDirs(const std::string& path) {
+  if (path.empty()) return;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string text;
+  char buf[1024];
+  ssize_t n = 0;
+  while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0 && text.size() < 8192) {
+    text.append(buf, static_cast<size_t>(n));
+  }
+  if (fd >= 0) close(fd);
+  unlink(path.c_str());
+  if (!text.empty()) ApplyCurrentDirs(text);
 }
 
 std::string HostCurrentDir() {
@@ -55,15 +84,19 @@ struct TerminalGuard {
   }
 };
 
-void RunHost(const std::string& hostProgram, std::vector<std::string> argv, int depth) {
+// dosProgram: a program of the DOS machine, which hands its current directories back.
+void RunHost(const std::string& hostProgram, std::vector<std::string> argv, int depth,
+             bool dosProgram) {
   static const TerminalGuard guard;
+  std::string back = dosProgram ? MakeCwdBackFile() : std::string();
   dos::ProcessSpec spec;
   spec.program = hostProgram;
   spec.argv = std::move(argv);
-  spec.env = HostEnvironment(depth);
+  spec.env = HostEnvironment(depth, back);
   spec.workDir = HostCurrentDir();
   dos::ProcessResult r = dos::ProcessRun(spec);
   guard.Restore();
+  TakeBackCurrentDirs(back);
   switch (r.dosError) {
     case 0:
       gShell.errorLevel = r.exitCode;
@@ -101,10 +134,41 @@ void RunSelf(const std::string& tail) {
   }
   std::vector<std::string> argv{"COMMAND.COM"};
   for (std::string& a : SplitArgs(tail)) argv.push_back(std::move(a));
-  RunHost(self, std::move(argv), gShell.shellDepth + 1);
+  RunHost(self, std::move(argv), gShell.shellDepth + 1, true);
 }
 
 }  // namespace
+
+std::string EncodeCurrentDirs() {
+  std::string out = dos::GetCurrentDir();
+  for (char letter : dos::MappedDrives()) {
+    if (letter == dos::CurrentDriveLetter()) continue;
+    out += ';';
+    out += dos::GetCurrentDir(letter);
+  }
+  return out;
+}
+
+void ApplyCurrentDirs(const std::string& dirs) {
+  std::vector<std::string> list;
+  size_t b = 0;
+  while (b < dirs.size()) {
+    size_t e = dirs.find(';', b);
+    if (e == std::string::npos) e = dirs.size();
+    std::string d = Trim(dirs.substr(b, e - b));
+    while (!d.empty() && (d.back() == '\n' || d.back() == '\r')) d.pop_back();
+    list.push_back(d);
+    b = e + 1;
+  }
+  // Only what still exists is taken; a vanished directory leaves its drive as it was.
+  bool currentOk = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& d = list[i];
+    bool ok = d.size() >= 3 && d[1] == ':' && dos::SetCurrentDir(d) == dos::kOk;
+    if (i == 0) currentOk = ok;
+  }
+  if (currentOk) dos::SelectDrive(list[0][0]);
+}
 
 std::string FindDosProgram(const std::string& word) {
   if (word.empty() || word.find_first_of("*?") != std::string::npos) return {};
@@ -165,7 +229,7 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
     }
     std::vector<std::string> argv{r.host};
     for (std::string& a : SplitArgs(tail)) argv.push_back(std::move(a));
-    RunHost(r.host, std::move(argv), 0);
+    RunHost(r.host, std::move(argv), 0, true);
     return;
   }
   bool hasPath = cut != std::string::npos;
@@ -181,7 +245,7 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
     if (!host.empty()) {
       std::vector<std::string> argv{lower};
       for (const std::string& a : SplitArgs(tail)) argv.push_back(HostArgument(a));
-      RunHost(host, std::move(argv), 0);
+      RunHost(host, std::move(argv), 0, false);
       return;
     }
   }

@@ -331,39 +331,36 @@ std::string CanonicalOf(const std::string& p) {
 
 }  // namespace
 
-void CmdCopy(const std::string& tail) {
-  std::vector<std::string> p;
-  for (const std::string& s : SplitParams(tail)) {
-    if (!IsSwitch(s)) p.push_back(s);
+namespace {
+
+std::string CopyErrorText(int rc, const std::string& to) {
+  switch (rc) {
+    case dos::kErrDiskFull: return "Insufficient disk space";
+    case dos::kErrAccessDenied: return "Access denied";
+    case dos::kErrPathNotFound: return "Invalid directory";
+    case dos::kErrDriveNotReady: return "Not ready error writing device " + to;
+    default: return "File creation error";
   }
-  if (p.empty()) {
-    ErrLine("Required parameter missing");
-    return;
-  }
-  if (p.size() > 2) {
-    ErrLine("Too many parameters");
-    return;
-  }
+}
+
+// COPY's files: the sources (A+B+C, each a name, a mask or a directory) as found.
+bool FindCopySources(const std::string& arg, std::vector<Match>& all, bool& anyWild,
+                     size_t& count) {
   std::vector<std::string> sources;
-  for (size_t b = 0; b <= p[0].size();) {
-    size_t plus = p[0].find('+', b);
-    if (plus == std::string::npos) plus = p[0].size();
-    if (plus > b) sources.push_back(p[0].substr(b, plus - b));
+  for (size_t b = 0; b <= arg.size();) {
+    size_t plus = arg.find('+', b);
+    if (plus == std::string::npos) plus = arg.size();
+    if (plus > b) sources.push_back(arg.substr(b, plus - b));
     b = plus + 1;
   }
-  std::string dst = p.size() > 1 ? p[1] : std::string();
+  count = sources.size();
   if (sources.empty()) {
     ErrLine("Required parameter missing");
-    return;
+    return false;
   }
-  for (const auto& s : sources) {
-    if (!DriveOk(s)) return;
-  }
-  if (!DriveOk(dst)) return;
-  bool dstDir = dst.empty() || dst.back() == '\\' || dst.back() == ':' || IsDirectory(dst);
-  bool anyWild = false;
-  std::vector<Match> all;
+  anyWild = false;
   for (std::string s : sources) {
+    if (!DriveOk(s)) return false;
     if (IsDirectory(s)) s = JoinDir(s, "*.*");
     anyWild = anyWild || HasWildcard(s);
     int rc = 0;
@@ -373,18 +370,48 @@ void CmdCopy(const std::string& tail) {
   if (all.empty()) {
     ErrLine("File not found - " + sources[0]);
     OutLine("        0 file(s) copied");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CmdCopy(const std::string& tail) {
+  std::vector<std::string> p;
+  for (const std::string& s : SplitParams(tail)) {
+    if (!IsSwitch(s)) p.push_back(s);
+  }
+  if (p.empty() || p.size() > 2) {
+    ErrLine(p.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
-  bool concat = !dstDir && !HasWildcard(dst) && (sources.size() > 1 || all.size() > 1);
-  if (concat && dst.empty()) dst = JoinDir(all[0].dir, all[0].name);
+  std::string dst = p.size() > 1 ? p[1] : std::string();
+  if (!DriveOk(dst)) return;
+  std::vector<Match> all;
+  bool anyWild = false;
+  size_t sourceCount = 0;
+  if (!FindCopySources(p[0], all, anyWild, sourceCount)) return;
+  bool dstDir = dst.empty() || dst.back() == '\\' || dst.back() == ':' || IsDirectory(dst);
+  bool concat = !dstDir && !HasWildcard(dst) && (sourceCount > 1 || all.size() > 1);
+  if (concat) {
+    if (dst.empty()) dst = JoinDir(all[0].dir, all[0].name);
+    // DOS would overwrite a later source with the first ones before reading it.
+    for (size_t i = 1; i < all.size(); ++i) {
+      if (CanonicalOf(JoinDir(all[i].dir, all[i].name)) == CanonicalOf(dst)) {
+        ErrLine("Content of destination lost before copy");
+        OutLine("        0 file(s) copied");
+        return;
+      }
+    }
+  }
   int copied = 0;
   bool appendNext = false;
   for (const Match& m : all) {
     std::string from = JoinDir(m.dir, m.name);
-    std::string to;
-    if (dstDir) to = JoinDir(dst.empty() ? std::string() : dst, m.name);
-    else if (HasWildcard(dst)) to = JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)));
-    else to = dst;
+    std::string to = dstDir ? JoinDir(dst, m.name)
+                     : HasWildcard(dst) ? JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)))
+                                        : dst;
     if (anyWild || all.size() > 1) OutLine(CanonicalOf(from));
     if (CanonicalOf(from) == CanonicalOf(to)) {
       if (concat && !appendNext) {  // COPY A+B A: A keeps its bytes, B goes after them
@@ -396,11 +423,7 @@ void CmdCopy(const std::string& tail) {
     }
     int rc = CopyBytes(from, to, concat && appendNext);
     if (rc != dos::kOk) {
-      ErrLine(rc == dos::kErrDiskFull ? "Insufficient disk space"
-              : rc == dos::kErrAccessDenied ? "Access denied"
-              : rc == dos::kErrPathNotFound ? "Invalid directory"
-              : rc == dos::kErrDriveNotReady ? "Not ready error writing device " + to
-                                            : std::string("File creation error"));
+      ErrLine(CopyErrorText(rc, to));
       if (rc == dos::kErrDiskFull) break;
       continue;
     }
@@ -427,7 +450,9 @@ void CmdDel(const std::string& tail) {
   if (spec.back() == '\\' || spec.back() == ':' || IsDirectory(spec)) spec = JoinDir(spec, "*.*");
   std::string name = NamePart(spec);
   if (name == "*.*" || name == "*") {
-    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false)) return;
+    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false, false)) {
+      return;
+    }
   }
   int rc = 0;
   std::vector<Match> all = FindFiles(spec, rc);
@@ -446,7 +471,7 @@ void CmdRen(const std::string& tail) {
     if (!IsSwitch(s)) p.push_back(s);
   }
   if (p.size() < 2) {
-    ErrLine(p.empty() ? "Required parameter missing" : "Required parameter missing");
+    ErrLine("Required parameter missing");
     return;
   }
   if (p[1].find_first_of("\\:") != std::string::npos) {

@@ -1,4 +1,5 @@
 // The interactive prompt with its small line editor, and the program's start.
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -218,6 +219,19 @@ bool ReadPlainLine(const std::string& prompt, std::string& line, bool echo) {
   return true;
 }
 
+// The interpreter is a DOS program too: its parent takes over where it left the drives.
+std::string gCwdBackPath;
+
+void HandBackCurrentDirs() {
+  if (gCwdBackPath.empty()) return;
+  int fd = open(gCwdBackPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string dirs = EncodeCurrentDirs();
+  ssize_t n = write(fd, dirs.data(), dirs.size());
+  (void)n;
+  close(fd);
+}
+
 }  // namespace
 
 bool ReadCommandLine(const std::string& prompt, std::string& line) {
@@ -245,7 +259,9 @@ int ShellMain(int argc, char** argv) {
   dos::Init();
   con::SetCodePage(dos::GetCodePage());
   if (const char* d = std::getenv(kShellDepthVar)) gShell.shellDepth = std::atoi(d);
-  dos::UnsetEnv(kShellDepthVar);
+  if (const char* back = std::getenv(kCwdBackVar)) gCwdBackPath = back;
+  dos::UnsetEnv(kShellDepthVar);  // the machine's own business: never shown by SET
+  dos::UnsetEnv(kCwdBackVar);
   if (gShell.shellDepth >= kMaxShellDepth) {
     ErrLine("Command interpreters nested too deeply");
     return 1;
@@ -268,16 +284,16 @@ int ShellMain(int argc, char** argv) {
     }
     // /E:size, /P and /F of the old interpreter mean nothing here.
   }
+  int code = 0;
   if (once || stay) {
     RunLine(line.substr(0, kMaxCommandLine));
     RunBatches(0);
-    if (once || gShell.exitRequested) {
-      if (gShell.lastFailed && gShell.errorLevel == 0) return 1;
-      return gShell.errorLevel;
-    }
-    gShell.exitRequested = false;
+    code = gShell.lastFailed && gShell.errorLevel == 0 ? 1 : gShell.errorLevel;
+    gShell.exitRequested = gShell.exitRequested || once;
   }
-  return RunInteractive();
+  if (!gShell.exitRequested) code = RunInteractive();
+  HandBackCurrentDirs();
+  return code;
 }
 
 }  // namespace zk

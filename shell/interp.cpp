@@ -144,16 +144,21 @@ int ReadKeyFrom(int fd) {
 
 int ReadInputKey() { return ReadKeyFrom(0); }
 
-bool AskYesNo(std::string_view prompt, bool toStderr) {
-  int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+bool AskYesNo(std::string_view prompt, bool toStderr, bool fromConsole) {
+  int fd = fromConsole ? open("/dev/tty", O_RDWR | O_CLOEXEC) : -1;
   bool own = fd >= 0;
   if (!own) fd = 0;
+  bool lines = !isatty(fd);  // an answer from a file or a pipe is a line
   int outFd = toStderr ? 2 : 1;
   bool answer = true;
   for (;;) {
     WriteDos(outFd, prompt);
     gInterrupted = 0;
     int k = ReadKeyFrom(fd);
+    while (lines && k == ' ') k = ReadKeyFrom(fd);
+    if (lines && k >= 0 && k != '\n') {
+      for (int rest = k; rest >= 0 && rest != '\n';) rest = ReadKeyFrom(fd);
+    }
     if (k < 0 || k == 3) break;  // no console, or Ctrl+C again
     if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') {
       answer = k == 'y' || k == 'Y';
@@ -568,10 +573,9 @@ void RunBatches(size_t depth) {
   while (gShell.batch.size() > depth && !gShell.exitRequested) {
     if (gInterrupted) {
       gInterrupted = 0;
-      if (AskYesNo("Terminate batch job (Y/N)? ", true)) {
+      if (AskYesNo("Terminate batch job (Y/N)? ", true, true)) {  // every batch file ends
         gShell.echo = gShell.batch.front().echoOnEntry;
-        gShell.batch.resize(std::min(depth, gShell.batch.size()));
-        if (depth == 0) gShell.batch.clear();
+        gShell.batch.clear();
         return;
       }
     }
@@ -582,7 +586,7 @@ void RunBatches(size_t depth) {
     if (rc == 2) {
       ErrLine("Batch file missing");
       gShell.echo = gShell.batch.front().echoOnEntry;
-      gShell.batch.resize(depth);
+      gShell.batch.clear();
       return;
     }
     if (rc == 1) {

@@ -9,11 +9,11 @@ namespace zk {
 
 namespace {
 
-constexpr std::array<const char*, 35> kInternal = {
+constexpr std::array<const char*, 34> kInternal = {
     "BREAK", "CALL",  "CD",    "CHDIR",  "CLS",   "COPY",  "DATE",  "DEL",  "DIR",
     "ECHO",  "ERASE", "EXIT",  "GOTO",   "IF",    "MD",    "MKDIR", "MORE", "PATH",
     "PAUSE", "PROMPT", "RD",   "REM",    "REN",   "RENAME", "RMDIR", "SET",  "SHIFT",
-    "TIME",  "TYPE",  "VER",   "VERIFY", "VOL",   "TRUENAME", "LH", "FOR"};
+    "TIME",  "TYPE",  "VER",   "VERIFY", "VOL",   "TRUENAME", "FOR"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -37,8 +37,6 @@ std::string Trim(std::string_view s) {
 }
 
 bool IsInternalCommand(const std::string& upperName) {
-  // LH (load high) is accepted as a plain prefix elsewhere; it is not a command of its own.
-  if (upperName == "LH") return false;
   return std::any_of(kInternal.begin(), kInternal.end(),
                      [&](const char* n) { return upperName == n; });
 }

@@ -15,6 +15,14 @@ inline constexpr size_t kMaxBatchDepth = 32;
 inline constexpr int kMaxShellDepth = 10;
 // Host variable that tells a child interpreter how deep it runs; never shown by SET.
 inline constexpr const char* kShellDepthVar = "ZKSHELLDEPTH";
+// Host variable naming a host file where a DOS program leaves its current directories when
+// it ends ("D:\DATA;C:\ZKU", the current drive first): on DOS they are the machine's,
+// so a program that changes them changes them for the interpreter too.
+inline constexpr const char* kCwdBackVar = "ZKCWDBACK";
+
+// The current directories in that form, and taking them over.
+std::string EncodeCurrentDirs();
+void ApplyCurrentDirs(const std::string& dirs);
 
 // One batch file being run: DOS reads each line afresh at the saved offset.
 struct BatchContext {
@@ -50,8 +58,8 @@ bool StdoutIsTerminal();
 std::string TerminalText(std::string_view text);
 // One key from standard input (PAUSE): a byte, or -1 at the end of input.
 int ReadInputKey();
-// A Y/N answer from the console; true for Y. No console: true.
-bool AskYesNo(std::string_view prompt, bool toStderr);
+// A Y/N answer, from the console or from standard input; true for Y. No answer: true.
+bool AskYesNo(std::string_view prompt, bool toStderr, bool fromConsole);
 // Terminal rows of standard output, 25 when unknown.
 int TerminalRows();
 

@@ -80,6 +80,8 @@ int RoleCount(const RoleList& roles) {
 
 // F7: the list of named sets; Enter takes the highlighted one into the working set.
 void RunSetList(Dialog& d) {
+  ScreenImage under{};
+  SaveScreen(under);  // the list covers part of the dialog's body
   ListBox list;
   list.dataSize = kColourRecordSize;
   ListBoxInit(list, d.window.x, d.window.y, 20, 12);
@@ -109,6 +111,7 @@ void RunSetList(Dialog& d) {
     if (raw != nullptr) d.working = DecodeColourRecord(raw).set;
   }
   ListBoxClose(list);
+  RestoreScreen(under);
 }
 
 }  // namespace

@@ -285,8 +285,9 @@ void MenuBarRun(Menu& bar) {
       } else {
         gLastKey = item.command;
         TranslateMenuCommand();
-        // A command that only reopens this same position would come round for ever.
-        if (gPendingCommand == cmdOpenPullDown + position - 1) gPendingCommand = 0;
+        // Translated to its own reopen code it would come round for ever; the item's
+        // command is what the user chose.
+        if (gPendingCommand == cmdOpenPullDown + position - 1) gPendingCommand = item.command;
         served = gPendingCommand != 0;
       }
     }

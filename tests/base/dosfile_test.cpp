@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "base/state.h"
+#include "platform/console.h"
 #include "platform/dos_fixture.h"
 
 namespace zk::testing {
@@ -62,6 +63,19 @@ TEST_F(DosFile, ErrorFlagIsSetOnFailureAndNeverCleared) {
   bool err2 = false;
   FileClose(1, err2);  // not open
   EXPECT_TRUE(err2);
+}
+
+TEST_F(DosFile, FailedWriteOpensBeepWhenSoundIsOn) {
+  gCommon.soundOn = true;
+  int beeps = con::BeepCount();
+  EXPECT_EQ(FileOpen("NONE.TXT", 0, kModeRead), -1);
+  EXPECT_EQ(con::BeepCount(), beeps);
+  EXPECT_EQ(FileOpen("NODIR\\X.TXT", 0, kModeWrite), -1);
+  EXPECT_EQ(FileOpen("NONE.TXT", 0, kModeAppend), -1);
+  EXPECT_EQ(con::BeepCount(), beeps + 2);
+  gCommon.soundOn = false;
+  EXPECT_EQ(FileOpen("NODIR\\X.TXT", 0, kModeWrite), -1);
+  EXPECT_EQ(con::BeepCount(), beeps + 2);
 }
 
 TEST_F(DosFile, LongLinesAreCutAndLineEndsOfBothKinds) {

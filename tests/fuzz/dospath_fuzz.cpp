@@ -1,4 +1,5 @@
 // Fuzz target: DOS path resolution and 8.3 names over fuzzed host names in drive C:.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos_internal.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace zk;
@@ -46,21 +48,48 @@ void CheckHostCwd(const std::string& what) {
   }
 }
 
-// Every listed name resolves to an entry of its own, and no two entries share a DOS name.
-void CheckListing(const std::string& dir) {
+// Every listed name is a valid 8.3 name that resolves to an entry of its own, no two
+// entries share a DOS name, and each name stays with its host entry when the directory
+// is listed afresh (the order of a listing is not part of that).
+std::vector<std::string> ListNames(const std::string& dir) {
+  std::vector<std::string> names;
   dos::FindState st;
   dos::FindEntry e;
-  std::set<std::string> seen;
-  int rc = dos::FindFirst(dir + "*.*", dos::kAttrAllEntries, st, e);
-  for (; rc == dos::kOk; rc = dos::FindNext(st, e)) {
-    if (e.name == "." || e.name == "..") continue;
-    if (!seen.insert(e.name).second) fuzz::Fail("two entries share a DOS name", dir + e.name);
+  for (int rc = dos::FindFirst(dir + "*.*", dos::kAttrAllEntries, st, e); rc == dos::kOk;
+       rc = dos::FindNext(st, e)) {
     dos::Resolved r;
-    if (dos::Resolve(dir + e.name, r) != dos::kOk || !r.exists) {
-      if (dos::DeviceOf(dir + e.name) != dos::Device::None) continue;
-      fuzz::Fail("listed name does not resolve", dir + e.name);
+    // A host entry named like a device lists, but opening it opens the device.
+    const bool below = dos::Resolve(dir + e.name, r) == dos::kOk && fuzz::BelowRoot(r.host);
+    names.push_back(e.name + " = " + (below ? r.host.substr(fuzz::Drive().rootText.size()) : "-"));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void CheckListing(const std::string& dir) {
+  std::vector<std::string> names = ListNames(dir);
+  dos::internal::ClearDirCache();
+  const std::vector<std::string> again = ListNames(dir);
+  if (again != names) {
+    std::string both;
+    for (const std::string& n : names) both += "\n  " + n;
+    both += "\nafresh:";
+    for (const std::string& n : again) both += "\n  " + n;
+    fuzz::Fail("names changed when listed again", dir + both);
+  }
+  for (std::string& n : names) n.resize(n.find(" = "));
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") continue;
+    const std::string path = dir + name;
+    if (!dos::internal::IsValid83(name)) fuzz::Fail("listed name is not 8.3", path);
+    if (!seen.insert(name).second) fuzz::Fail("two entries share a DOS name", path);
+    dos::Resolved r;
+    if (dos::Resolve(path, r) != dos::kOk || !r.exists) {
+      if (dos::DeviceOf(path) != dos::Device::None) continue;
+      fuzz::Fail("listed name does not resolve", path);
     }
-    CheckResolved(dir + e.name, r);
+    CheckResolved(path, r);
   }
 }
 

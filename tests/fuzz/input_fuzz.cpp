@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/input.h"
+#include "tests/fuzz/fuzz_support.h"
 
 using namespace zk::con;
 
@@ -41,6 +43,12 @@ void Drain(std::string& buf, bool timedOut, const DecoderOptions& opt, size_t& d
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  zk::fuzz::AbsoluteArgs(argc, argv);
+  zk::fuzz::SetUpDrive("input");
+  return 0;
+}
+
 // Input: one byte of options (code page, kitty, read size), then the terminal's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -70,5 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned ch = w & 0xFF;
     if (ch < 0x20 && w != 0x1C0D && w != 0x0F09) Fail("control character typed by a paste", ch);
   }
+
+  // The whole console: its own buffer across reads, bracketed pastes, the key and mouse
+  // queues the programs read.
+  internal::ConsoleResetForTest();
+  for (size_t at = 0; at < stream.size(); at += piece) {
+    internal::FeedTerminalBytes(std::string(stream.substr(at, piece)), false);
+  }
+  internal::FeedTerminalBytes("", true);
+  KeyEvent ev;
+  while (PeekKeyEvent(ev)) PopKeyEvent();
+  while (MouseEventQueued()) MouseRead();
   return 0;
 }

@@ -1,6 +1,7 @@
 // KEYVIEW: shows the name and code of every key and click it gets; Esc twice or Alt+X
 // leaves. A fixture for the console tests and a tool for checking a terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "base/mouse.h"
 #include "base/screen.h"
 #include "base/state.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ constexpr uint8_t kText = 0x1E;     // yellow on blue
 constexpr uint8_t kButton = 0x70;   // black on grey
 constexpr int16_t kQuitKey = kAltX;
 constexpr int16_t kBeepKey = kAltB;
+constexpr int16_t kChildKey = kAltS;  // runs a child program around the terminal hand-over
 
 std::string Pad(std::string s, std::size_t n) {
   s.resize(n, ' ');
@@ -35,7 +38,7 @@ void DrawFrame() {
   DrawBox(64, 3, 77, 9, kFrame, false, true);
   WriteAt(66, 5, " Quit  ", kButton);
   WriteAt(66, 7, " Beep  ", kButton);
-  WriteAt(1, static_cast<int16_t>(gScreenRows), Pad(" Esc Esc or Alt+X leaves", 80), ColourAttr(kRoleKeyBar));
+  WriteAt(1, static_cast<int16_t>(gScreenRows), Pad(" Esc Esc or Alt+X leaves  Alt+S child", 80), ColourAttr(kRoleKeyBar));
   DrawStatusRow();
 }
 
@@ -76,6 +79,11 @@ int main() {
     if (lines.size() > 9) lines.pop_back();
     DrawKeys(lines, key);
     if (key == kBeepKey) Beep();
+    if (key == kChildKey) {
+      con::Suspend();
+      [[maybe_unused]] int rc = std::system("echo CHILD RUNS; sleep 1");
+      con::Resume();
+    }
     if (key == kQuitKey || (key == kEsc && previous == kEsc)) break;
     previous = key;
   }

@@ -126,6 +126,37 @@ TEST_F(DosEnv, VirtualClockMovesOnlyWhenTold) {
   EXPECT_EQ(dos::Now().day, 2);
 }
 
+TEST_F(DosEnv, AChildSeesTheSameMachine) {
+  Mkdir("WORK/SUB");
+  ASSERT_EQ(dos::SetCurrentDir("C:\\WORK\\SUB"), dos::kOk);
+  dos::SetEnv("PATH", "C:\\WORK");
+  dos::SetEnv("ZKTESTVAR", "set in dos");
+  ASSERT_EQ(dos::SetCodePage(865), dos::kOk);
+  ASSERT_EQ(dos::SetDate(1999, 12, 31), dos::kOk);
+  std::vector<std::string> child = dos::ChildEnvironment();
+  std::vector<std::string> hostEnv;
+  for (char** e = environ; *e; ++e) hostEnv.emplace_back(*e);
+  clearenv();
+  for (const std::string& kv : child) {
+    size_t eq = kv.find('=');
+    setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
+  }
+  dos::ResetForTest();
+  std::string cwd = dos::GetCurrentDir(), path = dos::GetEnv("PATH"), var = dos::GetEnv("ZKTESTVAR");
+  int page = dos::GetCodePage();
+  dos::DateTime now = dos::Now();
+  clearenv();
+  for (const std::string& kv : hostEnv) {
+    size_t eq = kv.find('=');
+    setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
+  }
+  EXPECT_EQ(cwd, "C:\\WORK\\SUB");
+  EXPECT_EQ(path, "C:\\WORK");
+  EXPECT_EQ(var, "set in dos");
+  EXPECT_EQ(page, 865);
+  EXPECT_EQ(now.year, 1999);
+}
+
 TEST_F(DosEnv, ProgramPathIsTheTestBinaryOnADrive) {
   setenv("ZKDRIVES", "D=/", 1);
   dos::ResetForTest();

@@ -108,7 +108,8 @@ TEST_F(DosPaths, DotDotNeverLeavesTheDrive) {
   std::string full;
   struct Case { const char* in; const char* out; };
   for (Case c : {Case{"C:\\..\\..\\ETC\\PASSWD", "C:\\ETC\\PASSWD"}, Case{"C:\\A\\..\\..\\A\\F.TXT", "C:\\A\\F.TXT"},
-                 Case{"..\\..\\A", "C:\\A"}, Case{"C:/a/./f.txt", "C:\\A\\F.TXT"}}) {
+                 Case{"..\\..\\A", "C:\\A"}, Case{"C:/a/./f.txt", "C:\\A\\F.TXT"},
+                 Case{"C:\\A.\\F.TXT", "C:\\A\\F.TXT"}}) {
     ASSERT_EQ(dos::FullPath(c.in, full), dos::kOk) << c.in;
     EXPECT_EQ(full, c.out) << c.in;
   }

@@ -1,4 +1,4 @@
-// Inputs the fuzzers found, kept as cases: device names as resolution sees them.
+// Inputs the fuzzers found, kept as cases: device names and over-long names in resolution.
 #include "tests/platform/dos_fixture.h"
 
 namespace zk::testing {
@@ -20,6 +20,37 @@ TEST_F(FuzzRegressions, DeviceOfAgreesWithResolve) {
   }
   // A path that does not split (unmapped drive) still names its device by its last name.
   EXPECT_EQ(dos::DeviceOf("Q:\\NUL"), dos::Device::Nul);
+}
+
+// A name longer than 8.3 is cut before it is looked up, as DOS does: it names the
+// existing entry, so writing to it neither adds a second host file nor moves an alias.
+TEST_F(FuzzRegressions, OverlongNameFindsTheEntryItIsCutTo) {
+  Write("readme.txt", "old");
+  Write("longname2.txt", "long");
+  struct Case {
+    std::string dosPath;
+    const char* host;
+  };
+  const Case cases[] = {{"C:\\README.TXTX", "readme.txt"},
+                        {"C:\\LONGNA~1.TXTXYZ", "longname2.txt"},
+                        {std::string("C:\\LONGNA~1.TXT\0\0", 18), "longname2.txt"}};
+  for (const Case& c : cases) {
+    dos::Resolved r;
+    ASSERT_EQ(dos::Resolve(c.dosPath, r), dos::kOk) << c.dosPath;
+    EXPECT_TRUE(r.exists) << c.dosPath;
+    EXPECT_EQ(r.host, Host(c.host)) << c.dosPath;
+  }
+  int h = -1;
+  ASSERT_EQ(dos::CreateFile("C:\\LONGNA~1.TXTX", h), dos::kOk);
+  size_t n = 0;
+  EXPECT_EQ(dos::WriteFile(h, "new", 3, n), dos::kOk);
+  dos::CloseFile(h);
+  EXPECT_EQ(Read("longname2.txt"), "new");
+  EXPECT_FALSE(std::filesystem::exists(Host("LONGNA~1.TXT")));
+  dos::FindState st;
+  dos::FindEntry e;
+  ASSERT_EQ(dos::FindFirst("C:\\LONGNA~1.TXT", dos::kAttrAllEntries, st, e), dos::kOk);
+  EXPECT_EQ(e.size, 3u) << "the alias still names the long file";
 }
 
 }  // namespace

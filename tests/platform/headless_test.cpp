@@ -100,6 +100,23 @@ TEST(KeyScript, MalformedLinesAreRefusedWithAReason) {
   }
 }
 
+TEST(KeyScript, RandomLinesNeverCrashTheParser) {
+  std::string line;
+  unsigned seed = 11;
+  for (int i = 0; i < 3000; ++i) {
+    line.clear();
+    int n = i % 24;
+    for (int k = 0; k < n; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      line += static_cast<char>(k < 5 && i % 3 == 0 ? "click"[k] : (seed >> 16) & 0xFF);
+    }
+    std::vector<ScriptEvent> out;
+    std::string error;
+    ParseScriptLine(line, 437, out, error);
+  }
+  SUCCEED();
+}
+
 TEST(ScreenDump, FormatIsExact) {
   zk::con::VideoImage v{};
   for (std::size_t i = 0; i < v.size(); i += 2) {

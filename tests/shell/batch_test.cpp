@@ -68,7 +68,7 @@ TEST(Batch, FileManagerChainEndsAfterSetRounds) {
 
 TEST(Batch, MenuEntryLinesWithLogStampsAndDirectories) {
   ShellTree t;
-  t.InstallProgram("c/ZKU/ZKMLOG.EXE");
+  t.InstallDistProgram("ZKMLOG.EXE", "c/ZKU/ZKMLOG.EXE");
   t.InstallProgram("c/WP51/WP.EXE");
   t.Mkdir("d/DATA/WP");
   RunResult r = t.RunBatch("c/ZKU/WORK/ZKMDO.BAT",

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <algorithm>
+
 #include "shell_fixture.h"
 
 namespace zk::test {
@@ -17,6 +19,19 @@ TEST(Commands, DrivesAndPerDriveDirectories) {
                            {"/C", "T"});
   EXPECT_EQ(r.out, "C:\\UTIL\r\nD:\\DATA\r\nD:\\DATA\r\nD:\\\r\nC:\\UTIL\r\nC:\\\r\n");
   EXPECT_EQ(r.err, "Invalid drive specification\r\nInvalid drive specification\r\n");
+}
+
+TEST(Commands, ProgramsAndChildInterpretersChangeTheDirectoriesForGood) {
+  ShellTree t;
+  t.InstallProgram("c/GOTODIR.EXE");
+  t.Mkdir("c/UTIL");
+  t.Mkdir("d/DATA");
+  RunResult r = t.RunBatch("c/T.BAT",
+                           "@ECHO OFF\r\nCOMMAND /C CD UTIL\r\nCD\r\nC:\\GOTODIR D:\\DATA\r\nCD\r\n"
+                           "CD C:\r\n",
+                           {"/C", "T"});
+  EXPECT_EQ(r.out, "C:\\UTIL\r\nD:\\DATA\r\nC:\\UTIL\r\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Commands, SetPathAndPrompt) {
@@ -46,7 +61,7 @@ TEST(Commands, CopyRenDelMdRd) {
                            "@ECHO OFF\r\nMD NEW\r\nCOPY A.TXT NEW\r\nCOPY *.TXT NEW\\*.BAK\r\n"
                            "COPY A.TXT+B.TXT AB.TXT\r\nCOPY A.TXT A.TXT\r\nREN NEW\\*.BAK *.OLD\r\n"
                            "REN NOFILE.TXT X.TXT\r\nDEL NEW\\B.OLD\r\nDEL NEW\\NONE.*\r\nRD KEEP\r\n"
-                           "MD KEEP\r\nCOPY NOFILE.TXT NEW\r\n",
+                           "MD KEEP\r\nCOPY NOFILE.TXT NEW\r\nCOPY A.TXT+B.TXT B.TXT\r\n",
                            {"/C", "T"});
   EXPECT_EQ(t.Read("c/NEW/A.TXT"), "alpha\r\n");
   EXPECT_EQ(t.Read("c/NEW/A.OLD"), "alpha\r\n");
@@ -58,11 +73,13 @@ TEST(Commands, CopyRenDelMdRd) {
   EXPECT_EQ(r.out,
             "        1 file(s) copied\r\nC:\\A.TXT\r\nC:\\B.TXT\r\n        2 file(s) copied\r\n"
             "C:\\A.TXT\r\nC:\\B.TXT\r\n        1 file(s) copied\r\n        0 file(s) copied\r\n"
-            "        0 file(s) copied\r\n");
+            "        0 file(s) copied\r\n        0 file(s) copied\r\n");
+  EXPECT_EQ(t.Read("c/B.TXT"), "beta\r\n");  // never overwritten before it is read
   EXPECT_EQ(r.err,
             "File cannot be copied onto itself\r\nDuplicate file name or file not found\r\n"
             "File not found\r\nInvalid path, not directory,\r\nor directory not empty\r\n"
-            "Unable to create directory\r\nFile not found - NOFILE.TXT\r\n");
+            "Unable to create directory\r\nFile not found - NOFILE.TXT\r\n"
+            "Content of destination lost before copy\r\n");
 }
 
 TEST(Commands, CopyFromConsoleEndsAtCtrlZAndRemarksRedirectNothing) {
@@ -78,10 +95,10 @@ TEST(Commands, DelOfEverythingAsksFirst) {
   ShellTree t;
   t.Write("c/W/A.TXT", "a");
   t.Write("c/W/B.TXT", "b");
-  RunResult r = t.Run({"/C", "DEL W\\*.*"}, "n");
+  RunResult r = t.Run({"/C", "DEL W\\*.*"}, "n\r\n");
   EXPECT_TRUE(t.Exists("c/W/A.TXT"));
   EXPECT_EQ(r.out, "All files in directory will be deleted!\r\nAre you sure (Y/N)?n\r\n");
-  t.Run({"/C", "DEL W"}, "y");
+  t.Run({"/C", "DEL W"}, " y\r\n");
   EXPECT_FALSE(t.Exists("c/W/A.TXT"));
   EXPECT_FALSE(t.Exists("c/W/B.TXT"));
 }
@@ -110,6 +127,14 @@ TEST(Commands, DirListingLayout) {
   EXPECT_NE(r.out.find("README   TXT"), std::string::npos);
   r = t.Run({"/C", "DIR C:\\UTIL\\*.XYZ"});
   EXPECT_NE(r.out.find("\r\nFile not found\r\n"), std::string::npos);
+
+  for (int i = 0; i < 30; ++i) t.Write("c/MANY/F" + std::to_string(i) + ".TXT", "x");
+  r = t.Run({"/C", "DIR C:\\MANY /P"}, "  ");
+  size_t pause = r.out.find("Press any key to continue . . .\r\n\r\n(continuing C:\\MANY)\r\n");
+  ASSERT_NE(pause, std::string::npos) << r.out;
+  // A screenful of a 25-row screen: 24 lines and the prompt.
+  EXPECT_EQ(std::count(r.out.begin(), r.out.begin() + static_cast<long>(pause), '\n'), 24);
+  EXPECT_NE(r.out.find("       32 file(s)         30 bytes\r\n"), std::string::npos) << r.out;
 }
 
 TEST(Commands, TypeStopsAtEndMarkAndVerShowsVersion) {

@@ -4,6 +4,9 @@ if(TARGET shell_tests)
   target_include_directories(shell_fakeprog PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(shell_fakeprog PRIVATE zk_platform)
   add_dependencies(shell_tests shell_fakeprog command_com)
+  if(TARGET zkmlog)  # the real log stamp, for the menu entry lines
+    add_dependencies(shell_tests zkmlog)
+  endif()
   target_compile_definitions(shell_tests PRIVATE
     ZK_SHELL_FAKEPROG="$<TARGET_FILE:shell_fakeprog>")
 endif()

@@ -65,6 +65,22 @@ int main(int argc, char** argv) {
   }
   if (me == "ZKFRUN.EXE") return FileManager(argc, argv);
   if (me == "EXITCODE.EXE") return argc > 1 ? std::atoi(argv[1]) : 0;
+  if (me == "GOTODIR.EXE" && argc > 1) {  // changes drive and directory, hands them back
+    zk::dos::SetCurrentDir(argv[1]);
+    zk::dos::SelectDrive(argv[1][0]);
+    const char* back = std::getenv("ZKCWDBACK");
+    if (back) {
+      std::string dirs = zk::dos::GetCurrentDir();
+      for (char d : zk::dos::MappedDrives()) {
+        if (d != zk::dos::CurrentDriveLetter()) dirs += ";" + zk::dos::GetCurrentDir(d);
+      }
+      if (FILE* f = std::fopen(back, "w")) {
+        std::fputs(dirs.c_str(), f);
+        std::fclose(f);
+      }
+    }
+    return 0;
+  }
   // ARGS.EXE and the rest: show the arguments and where the program runs.
   std::printf("args");
   for (int i = 1; i < argc; ++i) std::printf(" [%s]", argv[i]);

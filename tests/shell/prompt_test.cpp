@@ -153,6 +153,9 @@ TEST(Prompt, ChildProgramsGetTheTerminalInCookedMode) {
   std::string s = sh.Screen();
   EXPECT_EQ(s.find("-icanon"), std::string::npos) << s;
   EXPECT_EQ(s.find("-echo "), std::string::npos) << s;
+  sh.Type("ECHO to the console > CON");
+  sh.Keys({"Enter"});
+  EXPECT_TRUE(sh.WaitFor("\nto the console \n")) << sh.Screen();
   sh.Type("ECHO still editing");
   sh.Keys({"Left", "BSpace", "Enter"});
   EXPECT_TRUE(sh.WaitFor("\nstill editig\n")) << sh.Screen();

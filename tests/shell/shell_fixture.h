@@ -59,6 +59,17 @@ class ShellTree {
                                std::filesystem::copy_options::overwrite_existing);
   }
 
+  // The distribution set's own program when it is built, else the test program.
+  void InstallDistProgram(const std::string& dosName, const std::string& rel) const {
+    std::string dist = std::string(ZK_DIST_DIR) + "/" + dosName;
+    if (!std::filesystem::exists(dist)) {
+      InstallProgram(rel);
+      return;
+    }
+    std::filesystem::create_directories(std::filesystem::path(Host(rel)).parent_path());
+    std::filesystem::copy_file(dist, Host(rel), std::filesystem::copy_options::overwrite_existing);
+  }
+
   void SetEnv(const std::string& entry) { extraEnv_.push_back(entry); }
 
   std::vector<std::string> Environment() const {

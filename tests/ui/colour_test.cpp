@@ -20,6 +20,11 @@ std::string Record(const std::string& name, uint8_t first, char filler = '\0') {
   return r;
 }
 
+std::string Bytes(const ColourRecord& r) {
+  const auto raw = EncodeColourRecord(r);
+  return std::string(raw.begin(), raw.end());
+}
+
 class ColourTest : public test::HeadlessUi {
  protected:
   void SetUp() override {
@@ -142,20 +147,18 @@ TEST_F(ColourDialogTest, TabWalksTheListedRolesOnly) {
 TEST_F(ColourDialogTest, InsertAndDeleteInTheSetListRewriteTheFile) {
   WriteHost("ZK.COL", Record("Old", 1));
   // F7, Ins, name "MINE", OK; Enter takes MINE (the working set); the dialog confirms.
-  Keys({"Ctrl+PgUp", "F7", "dump /tmp/c1", "Ins", "dump /tmp/c2", "text MINE", "dump /tmp/c3", "Enter", "dump /tmp/c4", "Enter", "dump /tmp/c5", "Enter", "dump /tmp/c6", "Esc", "dump /tmp/c7", "Esc", "Esc"});
+  Keys({"Ctrl+PgUp", "F7", "Ins", "text MINE", "Enter", "Enter", "Enter"});
   EXPECT_EQ(ColourDialog(kFilerRoles), 0);
   ColourSet mine = kColourDefault;
   mine[1] = 0;
   EXPECT_EQ(ReadHost("ZK.COL").substr(0, 41), Record("Old", 1));
-  EXPECT_EQ(ReadHost("ZK.COL").substr(41), std::string(EncodeColourRecord({"MINE", mine}).begin(),
-                                                    EncodeColourRecord({"MINE", mine}).end()));
+  EXPECT_EQ(ReadHost("ZK.COL").substr(41), Bytes({"MINE", mine}));
   EXPECT_EQ(gColours, mine);
 
   // Del on a built-in set does nothing; on a user set it asks and removes after the yes letter.
-  Keys({"F7", "Ctrl+PgUp", "Del", "dump /tmp/d1", "Down", "Down", "Del", "dump /tmp/d2", "text J", "dump /tmp/d3", "Esc", "dump /tmp/d4", "Esc"});
+  Keys({"F7", "Ctrl+PgUp", "Del", "Down", "Down", "Del", "text y", "Esc", "Esc"});  // the yes letter of "Yes"
   EXPECT_EQ(ColourDialog(kFilerRoles), 1);
-  EXPECT_EQ(ReadHost("ZK.COL"), std::string(EncodeColourRecord({"MINE", mine}).begin(),
-                                            EncodeColourRecord({"MINE", mine}).end()));
+  EXPECT_EQ(ReadHost("ZK.COL"), Bytes({"MINE", mine}));
   EXPECT_EQ(gColours, mine) << "cancelled: unchanged";
 }
 

@@ -38,11 +38,13 @@ endforeach()
 add_custom_command(
   OUTPUT ${demo_texts}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/fixtures/DEMO.TXT ${demo_dir}/DEMO.TXT
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/fixtures/ZKTUK.HLP ${demo_dir}/ZKTUK.HLP
   COMMAND ${CMAKE_COMMAND} -E env ZKDRIVES=C=${demo_dir} ZKCONSOLE=headless
           $<TARGET_FILE:zknlsgen> DEMO.TXT
   ${demo_copy_cmds}
   WORKING_DIRECTORY ${demo_dir}
   DEPENDS zknlsgen ${demo_copy_deps} ${CMAKE_CURRENT_LIST_DIR}/fixtures/DEMO.TXT
+          ${CMAKE_CURRENT_LIST_DIR}/fixtures/ZKTUK.HLP
           ${demo_hlp_deps}
   COMMENT "Message files of the toolkit demo"
   VERBATIM)

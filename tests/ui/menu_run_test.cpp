@@ -73,7 +73,7 @@ class Demo : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     fs::create_directory(dir_ / "WORK");
-    for (const char* name : {"ZKDEMO.EXE", "ZK_UK.NLS", "ZKTUK.NLS", "ZK_UK.HLP"}) {
+    for (const char* name : {"ZKDEMO.EXE", "ZK_UK.NLS", "ZKTUK.NLS", "ZK_UK.HLP", "ZKTUK.HLP"}) {
       const fs::path from = fs::path(ZK_DEMO_DIR) / name;
       if (fs::exists(from)) fs::copy_file(from, dir_ / name);
     }
@@ -108,7 +108,7 @@ constexpr int kScriptUsedUp = 124;
 
 TEST_F(Demo, StartsWithBarKeyBarAndWorkArea) {
   EXPECT_EQ(Run(""), kScriptUsedUp);
-  EXPECT_EQ(final_.Text(1, 1, 34), " Demos   Menus   Locked   Help    ");
+  EXPECT_EQ(final_.Text(1, 1, 40), " Demos   Menus   Locked   Go   Help     ");
   EXPECT_EQ(final_.Text(25, 1, 20), " F10=Menu  Alt+X=Exi");
   EXPECT_NE(final_.Row(3).find("Last command: -"), std::string::npos) << final_.Row(3);
   EXPECT_NE(final_.Row(4).find("Flag: off"), std::string::npos);
@@ -134,12 +134,38 @@ TEST_F(Demo, BarOpensMovesAcrossPullDownsAndClosesWithTwoEsc) {
 }
 
 TEST_F(Demo, LeftWrapsToTheSharedHelpPullDown) {
-  // Left on the first title wraps to Help; with a pull-down open, Left opens its neighbour.
-  EXPECT_EQ(Run("F10\nLeft\nDown\n" + DumpLine("help.txt") + "Left\n"), kScriptUsedUp);
+  // Left on the first title wraps to Help; with a pull-down open, Left moves the bar to
+  // the neighbouring title, which opens its pull-down when it has one.
+  EXPECT_EQ(
+      Run("F10\nLeft\nDown\n" + DumpLine("help.txt") + "Left\n" + DumpLine("go.txt") + "Left\n"),
+      kScriptUsedUp);
   const Screen help = Dumped("help.txt");
-  EXPECT_EQ(help.Text(3, 28, 11), "Contents...");
-  EXPECT_EQ(help.Text(7, 28, 15), "About ZKdemo...");
+  EXPECT_EQ(help.Text(3, 33, 11), "Contents...");
+  EXPECT_EQ(help.Text(7, 33, 15), "About ZKdemo...");
+  const Screen go = Dumped("go.txt");
+  EXPECT_EQ(go.Attr(27, 1), 0x30) << "on Go, which opens nothing";
+  EXPECT_EQ(go.Text(3, 33, 11), "           ");
   EXPECT_EQ(final_.Text(3, 19, 10), "Locked one");
+}
+
+TEST_F(Demo, F1InAMenuAndTheHelpPullDownOpenTheirTopics) {
+  EXPECT_EQ(Run("Alt+M\nF1\n" + DumpLine("help.txt") + "Esc\n"), kScriptUsedUp);
+  EXPECT_NE(Dumped("help.txt").Row(5).find("The Menus menu"), std::string::npos)
+      << Dumped("help.txt").Row(5);
+  EXPECT_EQ(final_.Text(3, 11, 15), "Toggle the flag") << "back in the same pull-down";
+  EXPECT_EQ(final_.Row(5).find("The Menus menu"), std::string::npos);
+
+  EXPECT_EQ(Run("Alt+H\nk\n"), kScriptUsedUp);
+  EXPECT_NE(final_.Row(5).find("Keyboard and mouse"), std::string::npos) << final_.Row(5);
+}
+
+TEST_F(Demo, ABarItemWithoutAPullDownIsACommand) {
+  // Its command is a bar key, which translates to reopening its own position: it must
+  // give the command instead of coming round for ever.
+  EXPECT_EQ(Run("F10\ng\n"), kScriptUsedUp);
+  EXPECT_NE(final_.Row(3).find("Last command: 540"), std::string::npos) << final_.Row(3);
+  EXPECT_EQ(Run("F10\nEnd\nLeft\nDown\n"), kScriptUsedUp);
+  EXPECT_NE(final_.Row(3).find("Last command: 540"), std::string::npos) << final_.Row(3);
 }
 
 TEST_F(Demo, AltTapOpensTheBarAndHotLettersChoose) {

@@ -12,11 +12,11 @@ inline constexpr int16_t kMsgDemos = 2, kMsgMenus = 3, kMsgLocked = 4, kMsgHelp 
                          kMsgWindow = 11, kMsgPoint = 12, kMsgBox = 13, kMsgLockedOne = 14,
                          kMsgLockedTwo = 15, kMsgKeyMenu = 16, kMsgKeyExit = 17,
                          kMsgLastCommand = 18, kMsgFlag = 19, kMsgOn = 20, kMsgOff = 21,
-                         kMsgPushButton = 22, kMsgPosition = 23, kMsgButtonResult = 24;
+                         kMsgPushButton = 22, kMsgPosition = 23, kMsgButtonResult = 24, kMsgGo = 25;
 
 // Commands of the Menus pull-down (512 up: no key of their own, except the shortcut F5).
 inline constexpr int16_t cmdToggleFlag = 520, cmdWhenClear = 521, cmdWhenSet = 522, cmdNever = 523,
-                         cmdWindow = 530, cmdPoint = 531, cmdBox = 532;
+                         cmdWindow = 530, cmdPoint = 531, cmdBox = 532, cmdGo = 540;
 // Item ids of the window demonstrations, so their windows hang under the item.
 inline constexpr int16_t kWindowItem = 6, kPointItem = 7, kBoxItem = 8;
 

@@ -52,6 +52,8 @@ void BuildMenus() {
   MenuAddSubmenu(gMenuBar, 1, kMsgDemos, &gDemosMenu);
   MenuAddSubmenu(gMenuBar, 2, kMsgMenus, &gMenusMenu);
   MenuAddSubmenu(gMenuBar, 3, kMsgLocked, &gLockedMenu);
+  // A bar item that is a command of its own, among the pull-down titles.
+  MenuAddItem(gMenuBar, 4, kMsgGo, kEnableWhenClear, nullptr, false, cmdGo);
   MenuAddSubmenu(gMenuBar, kHelpBarItemId, kMsgHelp, &gHelpMenu);
 
   MenuInit(gDemosMenu, 999, 999, kPullDown, &gMenuBar, 1, "*DEM");
