@@ -1,7 +1,10 @@
 // DOS file services: three buffered file slots with error flags, directories and queries.
 #include "base/dosfile.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include "base/state.h"
 #include "base/strings.h"
 #include "platform/console.h"
+#include "platform/term.h"
 
 namespace zk {
 
@@ -340,10 +344,20 @@ void Beep() {
 }
 
 void PressEnter() {
-  std::fputs("Press Enter", stdout);
-  std::fflush(stdout);
-  int c;
-  do c = std::getchar(); while (c != '\n' && c != EOF);
+  // In raw mode on the alternate screen the prompt would be hidden and Enter would come as
+  // CR, never ending the line: the terminal's own line mode reads it, as DOS did.
+  bool held = con::ConsoleBackend() == con::Backend::Terminal && con::TermActive();
+  if (held) con::Suspend();
+  size_t written = 0;
+  dos::WriteFile(1, "Press Enter", 11, written);
+  // Byte by byte: what follows the line stays for the keyboard (piped keys, a key script).
+  char c = 0;
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+  }
+  if (held) con::Resume();
 }
 
 bool FindFirstEntry(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out) {

@@ -65,6 +65,7 @@ struct Console {
   bool exhausted = false;
   bool dumped = false;
   bool exitAtEnd = true;
+  std::string handover;     // the file a child program reads the rest of the script from
   bool atexitSet = false;
 };
 
@@ -77,7 +78,7 @@ void PushKey(const KeyEvent& ev) {
 // A key with modifiers from a source that reports no modifier presses of its own (legacy
 // terminals, the key script): the shift state is set around the key.
 void QueueKey(uint16_t word, uint8_t mods) {
-  if (gCon.caps.kitty && gCon.backend == Backend::Terminal) {
+  if (gCon.caps.kitty) {
     PushKey({EventKind::Key, word, gCon.held});
     return;
   }
@@ -199,8 +200,25 @@ void WriteDumpFile(const std::string& path) {
   if (!DumpScreen(path)) std::fprintf(stderr, "ZKKEYS: cannot write screen dump %s\n", path.c_str());
 }
 
+// A child program started headless gets the unread part of the script in a file of its
+// own (ZKKEYSHANDOVER names it); it writes back what it did not read, so the keys go on
+// where the child stopped when the parent takes over again.
+void WriteScriptRest(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (gCon.waitLeft > 0) out << "wait " << gCon.waitLeft << "\n";
+  for (std::size_t i = gCon.scriptPos; i < gCon.script.size(); ++i) out << gCon.script[i] << "\n";
+}
+
+void HandBackScript() {
+  const char* keys = std::getenv("ZKKEYS");
+  const char* handover = std::getenv("ZKKEYSHANDOVER");
+  if (gCon.backend != Backend::Headless || keys == nullptr || handover == nullptr) return;
+  if (std::strcmp(keys, handover) == 0) WriteScriptRest(keys);
+}
+
 [[noreturn]] void ScriptExhausted() {
   gCon.exhausted = true;
+  HandBackScript();
   if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
   gCon.dumped = true;
   std::exit(124);
@@ -303,6 +321,8 @@ bool WaitStream(int timeoutMs) {
     }
     if (Queued()) return true;
     int64_t now = NowMs();
+    // A paste whose end marker never came must not swallow the keys typed after it.
+    if (gCon.pasting && now - gCon.inBufAt > 500) gCon.pasting = false;
     if (!gCon.inBuf.empty() && now - gCon.inBufAt >= kEscTimeoutMs) {
       DecodeBuffer(true);
       gCon.inBuf.clear();
@@ -314,6 +334,11 @@ bool WaitStream(int timeoutMs) {
       Flush();
     }
     if (now >= deadline) return false;
+    if (gCon.stdinEof && !gCon.inBuf.empty()) {
+      DecodeBuffer(true);  // no more bytes can complete a sequence
+      gCon.inBuf.clear();
+      if (Queued()) return true;
+    }
     if (gCon.stdinEof) {
       // Piped keys used up end like a used-up key script; a lost terminal like a hang-up.
       if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
@@ -364,6 +389,7 @@ void ConsoleInit() {
 void ConsoleShutdown() {
   if (!gCon.initialised) return;
   if (gCon.backend == Backend::Terminal) TermRestore();
+  if (!gCon.exhausted) HandBackScript();
   if (!gCon.dumped) {
     gCon.dumped = true;
     if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
@@ -460,9 +486,29 @@ int BeepCount() { return gCon.beeps; }
 
 void Suspend() {
   if (gCon.backend == Backend::Terminal) TermRestore();
+  if (gCon.backend != Backend::Headless) return;
+  static int serial = 0;
+  const char* tmp = std::getenv("TMPDIR");
+  gCon.handover = std::string(tmp && *tmp ? tmp : "/tmp") + "/zkkeys-" + std::to_string(getpid()) +
+                  "-" + std::to_string(++serial) + ".txt";
+  WriteScriptRest(gCon.handover);
+  dos::SetEnv("ZKKEYS", gCon.handover);
+  dos::SetEnv("ZKKEYSHANDOVER", gCon.handover);
 }
 
 void Resume() {
+  if (gCon.backend == Backend::Headless && !gCon.handover.empty()) {
+    std::ifstream in(gCon.handover, std::ios::binary);
+    std::vector<std::string> rest;
+    std::string line;
+    while (std::getline(in, line)) rest.push_back(line);
+    gCon.script = std::move(rest);
+    gCon.scriptPos = 0;
+    gCon.waitLeft = 0;
+    std::remove(gCon.handover.c_str());
+    gCon.handover.clear();
+    return;
+  }
   if (gCon.backend != Backend::Terminal || !gTermOpened) return;
   TermReenter();
   gCon.render = RenderState{};
@@ -571,6 +617,8 @@ bool AppendScriptLine(const std::string& line) {
 }
 
 std::size_t ScriptLinesLeft() { return gCon.script.size() - gCon.scriptPos; }
+
+void SetKittyProtocolForTest(bool on) { gCon.caps.kitty = on; }
 
 void FeedTerminalBytes(const std::string& bytes, bool timedOut) {
   gCon.inBuf += bytes;

@@ -62,6 +62,8 @@ void Beep();
 int BeepCount();
 
 // Around a child program: give the terminal back, then take it again and repaint.
+// Headless, the child (started with dos::ChildEnvironment) reads the rest of the key
+// script and the parent goes on after what the child used.
 void Suspend();
 void Resume();
 
@@ -127,6 +129,8 @@ void EndScriptWithExit(bool on);
 bool AppendScriptLine(const std::string& line);
 // Lines of the script not yet read.
 std::size_t ScriptLinesLeft();
+// Decodes terminal bytes as with the kitty keyboard protocol pushed (on) or not.
+void SetKittyProtocolForTest(bool on);
 // Terminal bytes as one read from the terminal; timedOut as when the Esc timeout passed
 // (what is still buffered is then decoded for good).
 void FeedTerminalBytes(const std::string& bytes, bool timedOut);

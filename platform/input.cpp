@@ -2,6 +2,7 @@
 // the kitty keyboard protocol, SGR mouse reports and the terminal's answers to queries.
 #include "platform/input.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/codepage.h"
@@ -269,7 +270,8 @@ DecodeStatus DecodeCsiU(const Params& p, const DecoderOptions& opt, InputItem& i
   int modParam = p.Get(1, 0, 1);
   int event = p.Get(1, 1, 1);
   bool release = event == 3;
-  uint8_t mods = ModsOf(modParam & 0x07 ? ((modParam - 1) & 0x07) + 1 : 1);
+  // Only Shift, Alt and Ctrl count; Super, Hyper, Meta, Caps Lock and Num Lock do not.
+  uint8_t mods = ModsOf((std::max(modParam - 1, 0) & 0x07) + 1);
   if (key >= 57344 && key <= 63743) return KittyFunctional(item, key, mods, release);
   if (release) return Ignore(item);
   bool textual = key >= 32 && key != 127;

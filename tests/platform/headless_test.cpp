@@ -161,7 +161,8 @@ struct RunResult {
 };
 
 // Runs the key viewer headless with a key script.
-RunResult RunKeyview(const std::filesystem::path& dir, const std::string& script) {
+RunResult RunKeyview(const std::filesystem::path& dir, const std::string& script,
+                     const std::string& child = "") {
   std::ofstream(dir / "keys.txt") << script;
   std::filesystem::path err = dir / "err.txt";
   pid_t pid = fork();
@@ -170,6 +171,7 @@ RunResult RunKeyview(const std::filesystem::path& dir, const std::string& script
     setenv("ZKKEYS", (dir / "keys.txt").c_str(), 1);
     setenv("ZKSCREEN", (dir / "screen.txt").c_str(), 1);
     setenv("ZKCLOCK", "1992-12-21T09:05:07", 1);
+    if (!child.empty()) setenv("KEYVIEW_CHILD", child.c_str(), 1);
     if (!freopen(err.c_str(), "w", stderr)) _exit(99);
     execl(ZK_KEYVIEW, ZK_KEYVIEW, static_cast<char*>(nullptr));
     _exit(98);
@@ -223,6 +225,16 @@ TEST_F(KeyviewHeadless, LeavesOnAltXAndOnTwoEscapes) {
   RunResult beeps = RunKeyview(dir_, "click 67 7\nclick 68 7\n");
   EXPECT_EQ(beeps.code, 124);
   EXPECT_NE(ReadText(dir_ / "screen.txt").find("beeps 2"), std::string::npos);
+}
+
+TEST_F(KeyviewHeadless, ChildProgramTakesTheKeysBetweenSuspendAndResume) {
+  // The parent gets F5, its child (another viewer) F6 and Alt+X, the parent again F7.
+  RunResult r = RunKeyview(dir_, "F5\nAlt+S\nF6\nAlt+X\nF7\n", ZK_KEYVIEW);
+  EXPECT_EQ(r.code, 124) << r.err;
+  std::string screen = ReadText(dir_ / "screen.txt");
+  EXPECT_NE(screen.find("   319  F5"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   321  F7"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("   320  F6"), std::string::npos) << screen;
 }
 
 TEST_F(KeyviewHeadless, MissingScriptEndsAtTheFirstWait) {

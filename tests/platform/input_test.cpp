@@ -135,6 +135,9 @@ const std::vector<KeyCase> kKeyCases = {
     {"kitty", "\x1b[1;1:1P", 0x3B00, 0},
     {"kitty", "\x1b[57414u", 0x1C0D, 0},
     {"kitty", "\x1b[57419u", 0x4800, 0},
+    {"kitty", "\x1b[97;8u", 0x1E00, static_cast<uint8_t>(kL | kA | kC)},  // Ctrl+Alt+Shift: Alt wins
+    {"kitty", "\x1b[97;65;65u", 0x1E41, 0},                               // Caps Lock: the text
+    {"kitty", "\x1b[1;129A", 0x4800, 0},                                  // Num Lock ignored
 };
 
 TEST(InputDecoder, KeySequencesOfEachTerminalFamily) {
