@@ -80,7 +80,8 @@ bool IsMenuKey(int16_t key);
 void ClearMenuKeys();
 int MenuKeyCount();
 
-// Copies count entries (at most 11) into the user key table; from raw 5-byte records too.
+// Copies count entries (at most 11) into the user key table; from raw 5-byte records
+// (user key, command key little-endian, shown flag) too. A null table empties it.
 void SetUserKeys(const UserKey* table, int count);
 void SetUserKeysRaw(const uint8_t* bytes, int count);
 

@@ -207,7 +207,7 @@ void LoadMessageFiles() {
   std::string failure;
   if (LoadBothTables(failure)) return;
   // On the normal screen, so that the reason is still there when the program has ended.
-  con::Suspend();
+  if (con::ConsoleBackend() == con::Backend::Terminal) con::Suspend();
   WriteConsoleLine(failure);
   PressEnter();
   ShutDown(nullptr);

@@ -14,6 +14,7 @@
 #include "base/uihooks.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/term.h"
 
 namespace zk {
 
@@ -29,6 +30,12 @@ constexpr size_t kMaxPath = 79;
 std::vector<std::string> gArgs;
 
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+// Console lines written while the terminal is in raw mode on the alternate screen would be
+// lost: they go to the terminal's own screen.
+bool TerminalHeld() {
+  return con::ConsoleBackend() == con::Backend::Terminal && con::TermActive();
+}
 
 void ReadStartSwitches() {
   std::string flags = Cut(UpperString(GetEnv("ZKFLAGS")), 20);
@@ -50,15 +57,18 @@ std::string FindWorkDir(bool warn) {
     dir = param;
   } else {
     if (warn) {
-      // The terminal's own screen and line mode, so that the warning is read and Enter works.
-      con::Suspend();
+      bool held = TerminalHeld();
+      if (held) con::Suspend();
       WriteConsoleLine("WARNING: \"" + param + "\" is not a directory.");
       PressEnter();
-      con::Resume();
+      if (held) con::Resume();
     }
     dir = CurrentDir(0);
   }
-  return Cut(AddBackslash(Cut(dir, kMaxPath)), kMaxPath);
+  // The backslash must survive the length limit: every file name is built on it.
+  dir = Cut(dir, kMaxPath);
+  if (dir.empty() || dir.back() != '\\') dir = Cut(dir, kMaxPath - 1) + "\\";
+  return dir;
 }
 
 void BuildFileNames(const std::string& prefix) {
@@ -99,11 +109,12 @@ void WriteConsoleLine(const std::string& text) { WriteConsole(text + "\r\n"); }
 void StartUp(int16_t index, bool warn) {
   if (index < 0 || index >= static_cast<int16_t>(kProgramPrefixes.size())) index = 0;
   gProgramIndex = index;
+  gDisplayName = Cut(gDisplayName, 20);
   SetCursorShape(0);
   WriteConsole(PadRight("Starting " + gDisplayName + "...", 79));
   gDosVersion = DosVersion();
   if (gDosVersion < 300) {
-    con::Suspend();  // the program ends without its screen: the line must outlast it
+    if (TerminalHeld()) con::Suspend();  // the program ends without its screen
     WriteConsoleLine("Requires DOS 3");
     gRunState = kLeave;
   }

@@ -67,4 +67,15 @@ BENCHMARK(BM_OpenFileWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The trees are big: they go when the run ends.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!gRoot.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(gRoot, ec);
+  }
+  return 0;
+}

@@ -390,6 +390,7 @@ void ConsoleShutdown() {
   if (!gCon.initialised) return;
   if (gCon.backend == Backend::Terminal) TermRestore();
   if (!gCon.exhausted) HandBackScript();
+  if (!gCon.handover.empty()) std::remove(gCon.handover.c_str());  // suspended, never resumed
   if (!gCon.dumped) {
     gCon.dumped = true;
     if (const char* out = std::getenv("ZKSCREEN")) WriteDumpFile(out);
@@ -486,7 +487,13 @@ int BeepCount() { return gCon.beeps; }
 
 void Suspend() {
   if (gCon.backend == Backend::Terminal) TermRestore();
-  if (gCon.backend != Backend::Headless) return;
+  if (gCon.backend != Backend::Headless || !gCon.handover.empty()) return;
+  if (gCon.scriptPos >= gCon.script.size() && gCon.waitLeft == 0) {
+    // Nothing left to hand on: the child must not start the script again from the top.
+    dos::SetEnv("ZKKEYS", "/dev/null");
+    dos::SetEnv("ZKKEYSHANDOVER", "");
+    return;
+  }
   static int serial = 0;
   const char* tmp = std::getenv("TMPDIR");
   gCon.handover = std::string(tmp && *tmp ? tmp : "/tmp") + "/zkkeys-" + std::to_string(getpid()) +

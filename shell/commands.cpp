@@ -1,5 +1,10 @@
 // The interpreter's own commands other than the file commands.
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos.h"
 #include "shell/shell.h"
@@ -126,7 +131,7 @@ void CmdVer() {
   unsigned v = dos::DosVersion();
   char buf[48];
   std::snprintf(buf, sizeof buf, "\r\nZK DOS Version %u.%02u\r\n", v / 100, v % 100);
-  OutLine(buf);
+  Out(buf);
 }
 
 void CmdCall(const std::string& tail) {
@@ -228,22 +233,93 @@ void CmdTruename(const std::string& tail) {
   OutLine(full);
 }
 
-void CmdDate() {
-  dos::DateTime t = dos::Now();
-  static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "Current date is %s %02d-%02d-%04d", kDays[t.weekday % 7],
-                t.month, t.day, t.year);
-  OutLine(buf);
+// A line of standard input for DATE and TIME; false at the end of input.
+bool ReadAnswer(std::string& line) {
+  line.clear();
+  for (;;) {
+    char c = 0;
+    ssize_t n = read(0, &c, 1);
+    if (n < 0 && errno == EINTR && !gInterrupted) continue;
+    if (n <= 0) return !line.empty();
+    if (c == '\n') return true;
+    if (c != '\r' && line.size() < kMaxCommandLine) line += c;
+  }
 }
 
-void CmdTime() {
+// Numbers separated by - / . or :, as DOS accepts them; false on anything else.
+bool ParseNumbers(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  std::string t = Trim(text);
+  size_t i = 0;
+  while (i < t.size()) {
+    if (!std::isdigit(static_cast<unsigned char>(t[i])) || out.size() >= 4) return false;
+    int v = 0;
+    size_t digits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && digits < 5) {
+      v = v * 10 + (t[i++] - '0');
+      ++digits;
+    }
+    out.push_back(v);
+    if (i < t.size() && std::string("-/.:").find(t[i]) == std::string::npos) return false;
+    if (i < t.size()) ++i;
+  }
+  return !out.empty();
+}
+
+bool SetDateText(const std::string& text) {
+  std::vector<int> n;
+  if (!ParseNumbers(text, n) || n.size() != 3) return false;
+  int year = n[2] < 80 ? 2000 + n[2] : n[2] < 100 ? 1900 + n[2] : n[2];
+  return dos::SetDate(year, n[0], n[1]) == dos::kOk;
+}
+
+bool SetTimeText(const std::string& text) {
+  std::string t = Trim(text);
+  char half = 0;  // 'a' or 'p' after the time
+  if (!t.empty() && std::strchr("aApP", t.back())) {
+    half = static_cast<char>(std::tolower(static_cast<unsigned char>(t.back())));
+    t.pop_back();
+  }
+  std::vector<int> n;
+  if (!ParseNumbers(t, n) || n.size() < 2) return false;
+  int hour = n[0];
+  if (half && (hour < 1 || hour > 12)) return false;
+  if (half == 'a' && hour == 12) hour = 0;
+  if (half == 'p' && hour < 12) hour += 12;
+  n.resize(4, 0);
+  return dos::SetTime(hour, n[1], n[2], n[3]) == dos::kOk;
+}
+
+// DATE and TIME: an argument sets the clock; without one, the current value is shown and a
+// new one asked for (Enter keeps it).
+void CmdDateTime(const std::string& tail, bool date) {
+  std::string arg = Trim(tail);
+  bool (*set)(const std::string&) = date ? SetDateText : SetTimeText;
+  const char* bad = date ? "Invalid date" : "Invalid time";
+  if (!arg.empty()) {
+    if (!set(arg)) ErrLine(bad);
+    return;
+  }
   dos::DateTime t = dos::Now();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "Current time is %2d:%02d:%02d.%02d%c",
-                t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.second, t.hundredths,
-                t.hour < 12 ? 'a' : 'p');
+  static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  char buf[64];
+  if (date) {
+    std::snprintf(buf, sizeof buf, "Current date is %s %02d-%02d-%04d", kDays[t.weekday % 7],
+                  t.month, t.day, t.year);
+  } else {
+    std::snprintf(buf, sizeof buf, "Current time is %2d:%02d:%02d.%02d%c",
+                  t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.second, t.hundredths,
+                  t.hour < 12 ? 'a' : 'p');
+  }
   OutLine(buf);
+  for (;;) {
+    Out(date ? "Enter new date (mm-dd-yy): " : "Enter new time: ");
+    std::string line;
+    bool got = ReadAnswer(line);
+    if (!isatty(0)) Out(line + "\r\n");
+    if (!got || Trim(line).empty() || set(line)) return;
+    OutLine(bad);
+  }
 }
 
 bool gInFor = false;
@@ -343,8 +419,8 @@ bool RunInternal(const CommandSplit& cmd) {
   else if (w == "MORE") CmdMore();
   else if (w == "VOL") CmdVol(t);
   else if (w == "TRUENAME") CmdTruename(t);
-  else if (w == "DATE") CmdDate();
-  else if (w == "TIME") CmdTime();
+  else if (w == "DATE") CmdDateTime(t, true);
+  else if (w == "TIME") CmdDateTime(t, false);
   else if (w == "FOR") CmdFor(t);
   else if (w == "BREAK" || w == "VERIFY") {
     if (Trim(t).empty()) OutLine(w + " is off");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/codepage.h"
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "shell/shell.h"
@@ -43,19 +44,21 @@ std::vector<std::string> HostEnvironment(int depth, const std::string& cwdBack) 
   return env;
 }
 
-// A host file for the child's current directories; empty when none can be made.
+// A fresh host file name for the child's current directories; the child creates the file,
+// so a program that never hands anything back leaves nothing behind.
 std::string MakeCwdBackFile() {
   const char* dir = std::getenv("TMPDIR");
   std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/zkcwdXXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return {};
   close(fd);
+  unlink(tmpl.c_str());
   return tmpl;
 }
 
 void TakeBackCurrentDirs(const std::string& path) {
   if (path.empty()) return;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   std::string text;
   char buf[1024];
   ssize_t n = 0;
@@ -111,10 +114,16 @@ void RunHost(const std::string& hostProgram, std::vector<std::string> argv, int 
 
 // Host arguments: DOS paths become host paths; everything else goes as it is.
 std::string HostArgument(const std::string& arg) {
+  // Host programs read UTF-8: the code page's letters are turned into it.
+  std::string plain;
+  for (char ch : arg) {
+    auto c = static_cast<unsigned char>(ch);
+    plain += c < 0x80 ? std::string(1, ch) : con::GlyphUtf8(c, dos::GetCodePage());
+  }
   bool drive = arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]));
-  if (!drive && arg.find('\\') == std::string::npos) return arg;
+  if (!drive && arg.find('\\') == std::string::npos) return plain;
   dos::Resolved r;
-  if (dos::Resolve(arg, r) != dos::kOk || r.device != dos::Device::None) return arg;
+  if (dos::Resolve(arg, r) != dos::kOk || r.device != dos::Device::None) return plain;
   std::string host = r.host;
   // Keep a final separator: "C:\DIR\" names the directory, as the user meant.
   if ((arg.back() == '\\') && !host.empty() && host.back() != '/') host += '/';

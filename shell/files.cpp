@@ -511,6 +511,62 @@ void CmdRd(const std::string& tail) {
   else if (rc != dos::kOk) ErrLine("Invalid path, not directory,\r\nor directory not empty");
 }
 
+namespace {
+
+// Length of the UTF-8 sequence starting at s[i] when it is complete and well formed; 0 when
+// it is not one, -1 when it is cut off at the end of s.
+int Utf8Length(std::string_view s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (len == 0) return 0;
+  for (int k = 1; k < len; ++k) {
+    if (i + static_cast<size_t>(k) >= s.size()) return -1;
+    if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) return 0;
+  }
+  return len;
+}
+
+// MORE shows what programs write: DOS text from the suite's programs, UTF-8 from host
+// programs. Well-formed UTF-8 goes to the terminal as it is; every other byte is a glyph of
+// the code page. A sequence cut by the end of a read waits in carry for the rest.
+void ShowOnTerminal(std::string_view text, std::string& carry, bool last) {
+  std::string data = carry + std::string(text);
+  carry.clear();
+  std::string out, dos;
+  for (size_t i = 0; i < data.size();) {
+    int len = Utf8Length(data, i);
+    if (len < 0 && !last) {
+      carry = data.substr(i);
+      break;
+    }
+    if (len > 0) {
+      out += TerminalText(dos);
+      dos.clear();
+      out.append(data, i, static_cast<size_t>(len));
+      i += static_cast<size_t>(len);
+    } else {
+      dos += data[i++];
+    }
+  }
+  out += TerminalText(dos);
+  WriteRawOut(out);
+}
+
+int MoreKey(int keyFd) {
+  if (keyFd < 0) return -1;
+  unsigned char ch = 0;
+  termios saved {};
+  tcgetattr(keyFd, &saved);
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  tcsetattr(keyFd, TCSANOW, &raw);
+  ssize_t got = read(keyFd, &ch, 1);
+  tcsetattr(keyFd, TCSANOW, &saved);
+  return got == 1 ? static_cast<int>(ch) : -1;
+}
+
+}  // namespace
+
 void CmdMore() {
   bool page = StdoutIsTerminal();
   int rows = TerminalRows();
@@ -519,6 +575,11 @@ void CmdMore() {
   if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) cols = ws.ws_col;
   int keyFd = page ? open("/dev/tty", O_RDONLY | O_CLOEXEC) : -1;
   int shown = 0, column = 0;
+  std::string carry;
+  auto show = [&](const std::string& text, bool last) {
+    if (page) ShowOnTerminal(text, carry, last);
+    else Out(text);
+  };
   char buf[4096];
   bool done = false;
   while (!done) {
@@ -536,31 +597,23 @@ void CmdMore() {
         break;
       }
       out += c;
-      if (c == '\n' || (c != '\r' && ++column >= cols)) {
+      bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+      if (c == '\n' || (c != '\r' && !continuation && ++column >= cols)) {
         column = 0;
         if (page && ++shown >= rows - 1) {
-          Out(out);
+          show(out, false);
           out.clear();
           Out("-- More --");
-          int k = keyFd >= 0 ? [&] {
-            unsigned char ch = 0;
-            termios saved {}, raw {};
-            tcgetattr(keyFd, &saved);
-            raw = saved;
-            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-            tcsetattr(keyFd, TCSANOW, &raw);
-            ssize_t got = read(keyFd, &ch, 1);
-            tcsetattr(keyFd, TCSANOW, &saved);
-            return got == 1 ? static_cast<int>(ch) : -1;
-          }() : -1;
+          int k = MoreKey(keyFd);
           Out("\r          \r");
           if (k == 3 || gInterrupted) done = true;
           shown = 0;
         }
       }
     }
-    Out(out);
+    show(out, false);
   }
+  show("", true);
   if (keyFd >= 0) close(keyFd);
 }
 

@@ -1,6 +1,7 @@
 // The interactive prompt with its small line editor, and the program's start.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,7 +86,7 @@ int NextByte(int timeoutMs) {
 }
 
 enum Key { kChar, kEnter, kBack, kDel, kLeft, kRight, kHome, kEnd, kUp, kDown, kEsc, kCtrlC,
-           kEof, kNone };
+           kF3, kEof, kNone };
 
 Key ReadEditorKey(std::string& typed) {
   int c = NextByte(-1);
@@ -114,7 +115,9 @@ Key ReadEditorKey(std::string& typed) {
       case 'D': return kLeft;
       case 'H': return kHome;
       case 'F': return kEnd;
+      case 'R': return params.empty() || params == "1" ? kF3 : kNone;  // SS3 R, CSI 1;R
       case '~':
+        if (params == "13") return kF3;
         if (params == "1" || params == "7") return kHome;
         if (params == "4" || params == "8") return kEnd;
         if (params == "3") return kDel;
@@ -135,21 +138,48 @@ Key ReadEditorKey(std::string& typed) {
   return typed.empty() ? kNone : kChar;
 }
 
-void Redraw(const std::string& promptTail, const std::string& buf, size_t pos) {
-  std::string s = "\r" + TerminalText(promptTail + buf) + "\x1b[K";
-  size_t back = buf.size() - pos;
-  if (back > 0) s += "\x1b[" + std::to_string(back) + "D";
+// The edit area may wrap over several rows; row is where the cursor stands, counted from
+// the row where the prompt's last line begins.
+struct EditView {
+  std::string prompt;  // the prompt's last line
+  size_t row = 0;
+};
+
+size_t TerminalColumns() {
+  struct winsize ws {};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  return 80;
+}
+
+void Redraw(EditView& v, const std::string& buf, size_t pos) {
+  size_t cols = TerminalColumns();
+  std::string s;
+  if (v.row > 0) s += "\x1b[" + std::to_string(v.row) + "A";
+  s += "\r" + TerminalText(v.prompt + buf) + "\x1b[J";
+  size_t total = v.prompt.size() + buf.size();
+  // A line that fills the last column leaves the cursor there: step onto the next row so
+  // that the arithmetic below holds.
+  if (total > 0 && total % cols == 0) s += "\r\n";
+  size_t endRow = total / cols;
+  size_t target = v.prompt.size() + pos;
+  size_t row = target / cols, col = target % cols;
+  if (endRow > row) s += "\x1b[" + std::to_string(endRow - row) + "A";
+  s += "\r";
+  if (col > 0) s += "\x1b[" + std::to_string(col) + "C";
+  v.row = row;
   WriteRaw(s);
 }
 
 bool EditLine(const std::string& prompt, std::string& line) {
   size_t nl = prompt.rfind('\n');
-  std::string tail = nl == std::string::npos ? prompt : prompt.substr(nl + 1);
-  Out(prompt);
+  EditView view;
+  view.prompt = nl == std::string::npos ? prompt : prompt.substr(nl + 1);
+  Out(prompt.substr(0, prompt.size() - view.prompt.size()));
   RawMode raw;
   std::string buf;
   size_t pos = 0;
   size_t hist = gHistory.size();
+  Redraw(view, buf, pos);
   for (;;) {
     std::string typed;
     Key k = ReadEditorKey(typed);
@@ -159,11 +189,13 @@ bool EditLine(const std::string& prompt, std::string& line) {
         WriteRaw("\r\n");
         return false;
       case kEnter:
+        Redraw(view, buf, buf.size());  // leave the cursor after the whole line
         WriteRaw("\r\n");
         line = buf;
         if (!buf.empty() && (gHistory.empty() || gHistory.back() != buf)) gHistory.push_back(buf);
         return true;
       case kCtrlC:
+        Redraw(view, buf, buf.size());
         WriteRaw("^C\r\n");
         line.clear();
         return true;
@@ -184,6 +216,12 @@ bool EditLine(const std::string& prompt, std::string& line) {
       case kHome: pos = 0; break;
       case kEnd: pos = buf.size(); break;
       case kEsc: buf.clear(); pos = 0; break;
+      case kF3:  // the rest of the last command, from where the cursor stands
+        if (!gHistory.empty() && gHistory.back().size() > pos) {
+          buf = buf.substr(0, pos) + gHistory.back().substr(pos);
+          pos = buf.size();
+        }
+        break;
       case kUp:
         if (hist > 0) {
           buf = gHistory[--hist];
@@ -197,7 +235,7 @@ bool EditLine(const std::string& prompt, std::string& line) {
         break;
       case kNone: break;
     }
-    Redraw(tail, buf, pos);
+    Redraw(view, buf, pos);
   }
 }
 
@@ -224,7 +262,7 @@ std::string gCwdBackPath;
 
 void HandBackCurrentDirs() {
   if (gCwdBackPath.empty()) return;
-  int fd = open(gCwdBackPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int fd = open(gCwdBackPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
   std::string dirs = EncodeCurrentDirs();
   ssize_t n = write(fd, dirs.data(), dirs.size());

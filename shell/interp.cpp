@@ -85,6 +85,8 @@ void InstallInterruptHandler() {
 
 void Out(std::string_view text) { WriteDos(1, text); }
 
+void WriteRawOut(std::string_view bytes) { WriteAll(1, bytes); }
+
 void OutLine(std::string_view text) {
   std::string s(text);
   s += "\r\n";

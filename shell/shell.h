@@ -15,9 +15,9 @@ inline constexpr size_t kMaxBatchDepth = 32;
 inline constexpr int kMaxShellDepth = 10;
 // Host variable that tells a child interpreter how deep it runs; never shown by SET.
 inline constexpr const char* kShellDepthVar = "ZKSHELLDEPTH";
-// Host variable naming a host file where a DOS program leaves its current directories when
-// it ends ("D:\DATA;C:\ZKU", the current drive first): on DOS they are the machine's,
-// so a program that changes them changes them for the interpreter too.
+// Host variable naming a host file that a DOS program creates when it ends, holding its
+// current directories ("D:\DATA;C:\ZKU", the current drive first): on DOS they are the
+// machine's, so a program that changes them changes them for the interpreter too.
 inline constexpr const char* kCwdBackVar = "ZKCWDBACK";
 
 // The current directories in that form, and taking them over.
@@ -56,6 +56,8 @@ void ErrLine(std::string_view text);   // an error message on standard error; ma
 bool StdoutIsTerminal();
 // DOS text as a terminal shows it: code-page glyphs in UTF-8, console controls as they are.
 std::string TerminalText(std::string_view text);
+// Bytes to standard output exactly as they are.
+void WriteRawOut(std::string_view bytes);
 // One key from standard input (PAUSE): a byte, or -1 at the end of input.
 int ReadInputKey();
 // A Y/N answer, from the console or from standard input; true for Y. No answer: true.

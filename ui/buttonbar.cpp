@@ -32,14 +32,9 @@ void DrawBoxedEntry(const ButtonEntry& e, const std::string& label, int left, in
                     uint8_t colour, bool pressed) {
   const int l = left + e.startColumn, r = left + e.endColumn;
   if (gMonochrome) {
+    // No shades to exchange on a monochrome screen: only the label shows the press.
     DrawBox(l, row, r, row + 2, colour, false, true);
-    if (pressed) {
-      // The markers land on the blanks either side of the label.
-      WriteBracketed(l + 1, row + 1, label, ColourAttr(kRoleSelect), static_cast<int>(label.size()),
-                     gSelectionMarkerStyle);
-    } else {
-      WriteAt(l + 2, row + 1, label, colour);
-    }
+    WriteAt(l + 2, row + 1, label, pressed ? ColourAttr(kRoleSelect) : colour);
     return;
   }
   const uint8_t background = static_cast<uint8_t>(colour >> 4);

@@ -28,6 +28,7 @@ struct Dialog {
   int selected = 0;  // position in the role list, 0-based
   int16_t col = 3, row = 3;  // palette cursor, relative to the window
   ColourSet working{};
+  bool drawPalette = true, drawRoles = true, drawSample = true;
 };
 
 void Put(int column, int row, const std::string& text, uint8_t attr) {
@@ -114,6 +115,72 @@ void RunSetList(Dialog& d) {
   RestoreScreen(under);
 }
 
+// One key of the dialog; F1 and F7 run their own loops and give the zones back.
+void ActOnKey(Dialog& d, ZoneList& zones) {
+  const int count = RoleCount(d.roles);
+  int16_t selected = static_cast<int16_t>(d.selected);
+  switch (gLastKey) {
+    case kPaletteZone:
+      d.col = static_cast<int16_t>(gMouse.clickColumn - d.window.x);
+      d.row = static_cast<int16_t>(gMouse.clickRow - d.window.y);
+      break;
+    case kRoleZone: {
+      const int pos = gMouse.clickRow - (d.window.y + 3);
+      if (pos >= 0 && pos < count) selected = static_cast<int16_t>(pos);
+      break;
+    }
+    case kTab: Step(selected, count, d.roles, 1); break;
+    case kShiftTab: Step(selected, count, d.roles, -1); break;
+    case kF1:
+      Help("*COL");
+      WindowDrawButtons(d.window, kNoHighlight);
+      SetCurrentZones(&zones);
+      break;
+    case kF7:
+      RunSetList(d);
+      SetCurrentZones(&zones);
+      d.drawPalette = d.drawRoles = d.drawSample = true;
+      break;
+    case kEnter:
+    case kEsc:
+      break;
+    default: {
+      int16_t outcome = -1;
+      MovePoint(d.col, d.row, 3, 18, 3, 10, false, outcome);
+      break;
+    }
+  }
+  if (selected != d.selected) {
+    d.selected = selected;
+    d.drawRoles = true;
+  }
+}
+
+// The dialog's loop: 0 confirmed, 1 cancelled.
+int16_t RunDialog(Dialog& d, ZoneList& zones) {
+  const int x = d.window.x, y = d.window.y;
+  int16_t state = -1;
+  ColourSet shown{};
+  while (state == -1) {
+    if (d.drawPalette) DrawPalette(d);
+    if (d.drawRoles) DrawRoleList(d);
+    d.drawPalette = d.drawRoles = false;
+    const int role = RoleAt(d, d.selected);
+    const uint8_t cell = static_cast<uint8_t>((d.col - 3) + (d.row - 3) * 16);
+    d.working[static_cast<size_t>(role)] = cell;
+    if (d.drawSample || shown != d.working) ColourSampleDraw(x, y, d.working, role);
+    shown = d.working;
+    d.drawSample = false;
+    Put(x + d.col, y + d.row, std::string(1, kCursorChar), static_cast<uint8_t>(cell | 0x80));
+    WaitKey();
+    Put(x + d.col, y + d.row, std::string(1, kPaletteChar), cell);
+    WindowButtonForKey(d.window, state);
+    ActOnKey(d, zones);
+    if (state != 0 && state != 1) state = -1;  // the F1 and F7 buttons keep the dialog open
+  }
+  return state;
+}
+
 }  // namespace
 
 void ColourSampleDraw(int x, int y, const ColourSet& set, int blinkRole) {
@@ -151,7 +218,7 @@ int ColourDialog(const RoleList& roleList, Menu* optionsMenu) {
   d.roles = roleList;
   if (RoleCount(d.roles) == 0) d.roles = kFilerRoles;  // an empty list would leave nothing to edit
   WindowInit(d.window, kCentred, kFromParent, 76, 14, optionsMenu, 1, "*COL");
-  d.window.colours = kMonoDefault;
+  d.window.colours = kMonoDefault;  // readable whatever the set being edited
   WindowAddButton(d.window, kMsgSetList, kF7, -2);
   WindowAddOkCancel(d.window, kMsgOk);
   WindowDraw(d.window);
@@ -162,69 +229,13 @@ int ColourDialog(const RoleList& roleList, Menu* optionsMenu) {
   ZoneList zones{};
   ZoneListClear(zones);
   WindowZones(d.window, zones);
-  const int x = d.window.x, y = d.window.y;
+  const int16_t x = d.window.x, y = d.window.y;
   ZoneAdd(zones, static_cast<int16_t>(x + 3), static_cast<int16_t>(y + 3), static_cast<int16_t>(x + 18),
           static_cast<int16_t>(y + 10), kPaletteZone);
   ZoneAdd(zones, static_cast<int16_t>(x + 22), static_cast<int16_t>(y + 3), static_cast<int16_t>(x + 48),
           static_cast<int16_t>(y + 12), kRoleZone);
   SetCurrentZones(&zones);
-  const int count = RoleCount(d.roles);
-  int16_t state = -1;
-  bool drawPalette = true, drawRoles = true;
-  ColourSet shown{};
-  bool drawSample = true;
-  while (state == -1) {
-    if (drawPalette) DrawPalette(d);
-    if (drawRoles) DrawRoleList(d);
-    drawPalette = drawRoles = false;
-    const int role = RoleAt(d, d.selected);
-    d.working[static_cast<size_t>(role)] = static_cast<uint16_t>((d.col - 3) + (d.row - 3) * 16);
-    if (drawSample || shown != d.working) ColourSampleDraw(x, y, d.working, role);
-    shown = d.working;
-    drawSample = false;
-    const uint8_t cell = static_cast<uint8_t>((d.col - 3) + (d.row - 3) * 16);
-    Put(x + d.col, y + d.row, std::string(1, kCursorChar), static_cast<uint8_t>(cell | 0x80));
-    WaitKey();
-    Put(x + d.col, y + d.row, std::string(1, kPaletteChar), cell);
-    WindowButtonForKey(d.window, state);
-    int16_t selected = static_cast<int16_t>(d.selected);
-    switch (gLastKey) {
-      case kPaletteZone:
-        d.col = static_cast<int16_t>(gMouse.clickColumn - x);
-        d.row = static_cast<int16_t>(gMouse.clickRow - y);
-        break;
-      case kRoleZone: {
-        const int pos = gMouse.clickRow - (y + 3);
-        if (pos >= 0 && pos < count) selected = static_cast<int16_t>(pos);
-        break;
-      }
-      case kTab: Step(selected, count, d.roles, 1); break;
-      case kShiftTab: Step(selected, count, d.roles, -1); break;
-      case kF1:
-        Help("*COL");
-        WindowDrawButtons(d.window, kNoHighlight);
-        SetCurrentZones(&zones);
-        break;
-      case kF7:
-        RunSetList(d);
-        SetCurrentZones(&zones);
-        drawPalette = drawRoles = drawSample = true;
-        break;
-      case kEnter:
-      case kEsc:
-        break;
-      default: {
-        int16_t outcome = -1;
-        MovePoint(d.col, d.row, 3, 18, 3, 10, false, outcome);
-        break;
-      }
-    }
-    if (selected != d.selected) {
-      d.selected = selected;
-      drawRoles = true;
-    }
-    if (state != 0 && state != 1) state = -1;  // F1 and F7 buttons keep the dialog open
-  }
+  const int16_t state = RunDialog(d, zones);
   if (state == 0) {
     gColours = d.working;
     gProgramSettingsChanged = true;

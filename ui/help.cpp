@@ -110,7 +110,7 @@ bool LoadTopic(ListBox& list, HelpState& state, int slot, bool followPercent) {
     if (NextLine(slot, state)) list.title = state.line;
     while (NextLine(slot, state) && !IsKeyLine(state.line)) {
       if (state.line == "%") {
-        // In the common file a "%" would lead back to itself: it ends the page there.
+        // In the common file a "%" would lead back to itself: it is only skipped.
         if (followPercent) continued = true;
         continue;
       }

@@ -140,11 +140,12 @@ void ClickEntry(ListBox& list) {
     gLastKey = kEnter;
     return;
   }
-  while (row < list.cursorRow && list.current->prev != list.sentinel && !AtSentinel(list)) {
+  if (AtSentinel(list)) return;
+  while (row < list.cursorRow && list.current->prev != list.sentinel) {
     StepUp(list);
     --list.cursorRow;
   }
-  while (row > list.cursorRow && list.current->next != list.sentinel && !AtSentinel(list)) {
+  while (row > list.cursorRow && list.current->next != list.sentinel) {
     StepDown(list);
     ++list.cursorRow;
   }
@@ -171,6 +172,75 @@ void ThumbDrag(ListBox& list) {
     con::WaitInput(20);
   } while (MouseButtonHeld() || con::MouseEventQueued());
   list.redraw = true;
+}
+
+// The key table; true for the keys of the type-ahead search.
+bool ActOnKey(ListBox& list, int16_t key) {
+  const int pageStep = std::max(1, list.visibleRows - 1);
+  bool searchKey = false;
+  switch (key) {
+    case kEntryArea:
+      ClickEntry(list);
+      break;
+    case kEsc:
+      if (!list.search.empty()) {
+        list.search.clear();
+        DrawTitleRow(list);
+        gLastKey = 0;  // only the search ends, not the list
+      } else {
+        list.result = 1;
+      }
+      break;
+    case kCtrlEnter:
+      searchKey = true;
+      TypeAhead(list, key);
+      break;
+    case kHome:
+    case kCtrlHome:
+      while (list.cursorRow > 1 && !AtSentinel(list) && list.current->prev != list.sentinel) ListBoxUp(list, false, false);
+      break;
+    case kUp:
+      ListBoxUp(list, true, true);
+      break;
+    case kPgUp:
+      for (int i = 0; i < pageStep; ++i) ListBoxUp(list, false, false);
+      list.redraw = true;
+      break;
+    case kEnd:
+    case kCtrlEnd:
+      while (list.cursorRow < list.visibleRows && !AtSentinel(list) && list.current->next != list.sentinel) {
+        ListBoxDown(list, false);
+      }
+      break;
+    case kDown:
+      ListBoxDown(list, true);
+      break;
+    case kPgDn:
+      for (int i = 0; i < pageStep; ++i) ListBoxDown(list, false);
+      list.redraw = true;
+      break;
+    case kCtrlPgDn:
+      if (list.count > 0) {
+        ListBoxGoTo(list, list.count - 1);
+        list.cursorRow = static_cast<int16_t>(std::min<int>(list.visibleRows, list.count));
+      }
+      list.redraw = true;
+      break;
+    case kCtrlPgUp:
+      ListBoxRewind(list);
+      list.redraw = true;
+      break;
+    case kThumbZone:
+      ThumbDrag(list);
+      break;
+    default:
+      if (key == kBackspace || (key >= 32 && key <= 255)) {
+        searchKey = true;
+        TypeAhead(list, key);
+      }
+      break;
+  }
+  return searchKey;
 }
 
 }  // namespace
@@ -222,6 +292,8 @@ void ListBoxOpen(ListBox& list) {
   if (list.sentinel != nullptr) {
     ListBoxClear(list);  // opened again: the old ring must not leak
   } else {
+    // Counted when the budget allows; the box still opens without it, so its keys work.
+    list.sentinelCounted = dos::MemoryTake(kListNodeBytes);
     list.sentinel = new ListNode;
     list.sentinel->prev = list.sentinel->next = list.sentinel;
   }
@@ -292,6 +364,8 @@ void ListBoxClear(ListBox& list) {
 void ListBoxClose(ListBox& list) {
   ListBoxClear(list);
   delete list.sentinel;
+  if (list.sentinelCounted) dos::MemoryGive(kListNodeBytes);
+  list.sentinelCounted = false;
   list.sentinel = list.current = list.scratch = nullptr;
   list.indexedNode = nullptr;
   SetCurrentZones(list.previousZones);
@@ -431,71 +505,7 @@ void ListBoxDown(ListBox& list, bool scroll) {
 
 void ListBoxKey(ListBox& list) {
   const ListNode* before = list.current;
-  const int16_t key = gLastKey;
-  const int pageStep = std::max(1, list.visibleRows - 1);
-  bool searchKey = false;
-  switch (key) {
-    case kEntryArea:
-      ClickEntry(list);
-      break;
-    case kEsc:
-      if (!list.search.empty()) {
-        list.search.clear();
-        DrawTitleRow(list);
-        gLastKey = 0;  // only the search ends, not the list
-      } else {
-        list.result = 1;
-      }
-      break;
-    case kCtrlEnter:
-      searchKey = true;
-      TypeAhead(list, key);
-      break;
-    case kHome:
-    case kCtrlHome:
-      while (list.cursorRow > 1 && !AtSentinel(list) && list.current->prev != list.sentinel) ListBoxUp(list, false, false);
-      break;
-    case kUp:
-      ListBoxUp(list, true, true);
-      break;
-    case kPgUp:
-      for (int i = 0; i < pageStep; ++i) ListBoxUp(list, false, false);
-      list.redraw = true;
-      break;
-    case kEnd:
-    case kCtrlEnd:
-      while (list.cursorRow < list.visibleRows && !AtSentinel(list) && list.current->next != list.sentinel) {
-        ListBoxDown(list, false);
-      }
-      break;
-    case kDown:
-      ListBoxDown(list, true);
-      break;
-    case kPgDn:
-      for (int i = 0; i < pageStep; ++i) ListBoxDown(list, false);
-      list.redraw = true;
-      break;
-    case kCtrlPgDn:
-      if (list.count > 0) {
-        ListBoxGoTo(list, list.count - 1);
-        list.cursorRow = static_cast<int16_t>(std::min<int>(list.visibleRows, list.count));
-      }
-      list.redraw = true;
-      break;
-    case kCtrlPgUp:
-      ListBoxRewind(list);
-      list.redraw = true;
-      break;
-    case kThumbZone:
-      ThumbDrag(list);
-      break;
-    default:
-      if (key == kBackspace || (key >= 32 && key <= 255)) {
-        searchKey = true;
-        TypeAhead(list, key);
-      }
-      break;
-  }
+  const bool searchKey = ActOnKey(list, gLastKey);
   if (!searchKey && list.current != before && !list.search.empty()) {
     list.search.clear();
     DrawTitleRow(list);

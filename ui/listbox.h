@@ -47,6 +47,7 @@ struct ListBox {
   int count = 0;
   const ListNode* indexedNode = nullptr;
   int indexedAt = -1;
+  bool sentinelCounted = false;
 };
 
 // Entry allocation is the caller's: true when more than 6000 bytes would stay free

@@ -139,7 +139,15 @@ void MenuAddItem(Menu& menu, int16_t id, int16_t labelMessage, int16_t enableWhe
   else
     item->hotWhenClear = hot;
   SetHotPosition(*item, item->hotWhenClear);
-  item->command = command != 0 ? command : AltKeyOf(static_cast<uint8_t>(item->hotChar));
+  // The Alt key comes from the message's hot letter even while the item starts disabled:
+  // an item enabled only while its flag is set would otherwise carry no command at all.
+  // An item that can never be enabled gets none, so it claims no key.
+  int16_t hotChar = item->hotChar;
+  if (hotChar == 0 && enablingFlag != nullptr && hot > 0 &&
+      hot <= static_cast<int16_t>(item->label.size())) {
+    hotChar = UpperChar(static_cast<uint8_t>(item->label[hot - 1]));
+  }
+  item->command = command != 0 ? command : AltKeyOf(static_cast<uint8_t>(hotChar));
   AddKeyToMenuList(item->command);
   PlaceItem(menu, *item);
 }

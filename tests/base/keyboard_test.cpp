@@ -163,6 +163,40 @@ TEST_F(Keyboard, SaverRunsAfterMinutesOfIdlenessAndSwallowsTheKeyThatEndsIt) {
   std::filesystem::remove(dump);
 }
 
+TEST_F(Keyboard, TerminalBytesThroughTheQueueToKeyCodes) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool kitty;
+    int16_t key;
+  };
+  const std::string lsDown = "\x1b[57441u", lsUp = "\x1b[57441;2:3u";
+  const std::string rsDown = "\x1b[57447;2u", rsUp = "\x1b[57447;1:3u";
+  const std::string ctDown = "\x1b[57442;5u", ctUp = "\x1b[57442;1:3u";
+  const std::vector<Row> rows = {
+      {"kitty left Shift tap", lsDown + lsUp, true, -2},
+      {"kitty right Shift tap", rsDown + rsUp, true, -1},
+      {"kitty Ctrl tap", ctDown + ctUp, true, -4},
+      {"kitty Shift+Up", lsDown + "\x1b[1;2A" + lsUp, true, -328},
+      {"kitty both Shifts+Up", lsDown + rsDown + "\x1b[1;2A" + rsUp + lsUp, true, 328},
+      {"kitty right Shift+Del", rsDown + "\x1b[3;2~" + rsUp, true, -339},
+      {"kitty Ctrl+Ins", ctDown + "\x1b[2;5~" + ctUp, true, -16},
+      {"kitty Ctrl+Space", ctDown + "\x1b[32;5u" + ctUp, true, -32},
+      {"kitty Shift+a types A, no tap", lsDown + "\x1b[97;2;65u" + lsUp, true, 'A'},
+      {"xterm Shift+Up", "\x1b[1;2A", false, -328},
+      {"xterm Ctrl+Space", std::string(1, '\0'), false, -32},
+      {"xterm Ctrl+Ins", "\x1b[2;5~", false, -16},
+      {"rxvt Shift+Ins", "\x1b[2$", false, -338},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    con::internal::SetKittyProtocolForTest(r.kitty);
+    con::internal::FeedTerminalBytes(r.bytes, true);
+    WaitKey();
+    EXPECT_EQ(gLastKey, r.key) << r.what;
+  }
+}
+
 TEST_F(Keyboard, ShiftStateIsTheHeldModifiersNegated) {
   Keys({"Ctrl+Left"});
   WaitKey();

@@ -172,6 +172,20 @@ TEST_F(Messages, LoadedFilesAreCountedAgainstMemoryAndGivenBack) {
   EXPECT_EQ(zk::dos::MemoryInUse(), before);
   EXPECT_EQ(zk::MessageText(-1), "");
 
+  // A reload (a new language) keeps the run-time texts; only slot 2001 is made again.
+  zk::gDisplayName = "ZKmenu";
+  zktest::WriteBytes(dir / "ZKFNO.NLS", std::string(common.begin(), common.end()));
+  ASSERT_TRUE(zk::internal::LoadMessageTables());
+  zk::SetRuntimeMessage(2001, "stale", 1);
+  zk::SetRuntimeMessage(2005, "Entry five", 3);
+  ASSERT_TRUE(zk::internal::LoadMessageTables());
+  EXPECT_EQ(zk::MessageText(2005), "Entry five");
+  EXPECT_EQ(zk::MessageHotKey(2005), 3);
+  EXPECT_EQ(zk::MessageText(2001), "ZKmenu");  // no message 37 here: the name alone
+  EXPECT_EQ(zk::MessageHotKey(2001), 0);
+  EXPECT_EQ(zk::dos::MemoryInUse(), before + 2 * common.size());
+  zk::FreeMessageFiles();
+
   // An empty program file loads and answers every number with the empty text.
   zktest::WriteBytes(dir / "ZKFNO.NLS", "");
   ASSERT_TRUE(zk::internal::LoadMessageTables());

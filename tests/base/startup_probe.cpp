@@ -1,16 +1,21 @@
 // A small program that starts and ends like the suite's programs, for the start-up tests.
 // PROBE_OUT names a host file for the values start-up established; PROBE_INDEX, PROBE_WARN
-// choose the StartUp arguments; PROBE_CHANGE=insert|settings changes something before the end.
+// choose the StartUp arguments, PROBE_NAME the display name; PROBE_CHANGE=insert|settings
+// changes something before the end; PROBE_PRESS runs PressEnter alone.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "base/colours.h"
+#include "base/dosfile.h"
 #include "base/messages.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/startup.h"
 #include "base/state.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -19,11 +24,31 @@ std::string Env(const char* name, const char* fallback) {
   return v ? v : fallback;
 }
 
+// PROBE_PRESS=plain|drawn: only PressEnter, on the untouched console or once the screen
+// has been shown; then what is left of standard input goes to PROBE_OUT.
+int PressOnly(const std::string& how) {
+  zk::ScreenInit();
+  if (how == "drawn") {
+    zk::con::VideoMemory()[0] = 'Z';
+    zk::con::Flush();
+  }
+  zk::PressEnter();
+  std::ofstream out(Env("PROBE_OUT", "/dev/null"), std::ios::binary);
+  out << "pressed\n";
+  if (how == "plain") {
+    char buf[256];
+    ssize_t n = ::read(0, buf, sizeof buf);
+    out << "rest=" << std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::string how = Env("PROBE_PRESS", ""); !how.empty()) return PressOnly(how);
   zk::SetCommandLine(argc, argv);
-  zk::gDisplayName = "ZKprobe";
+  zk::gDisplayName = Env("PROBE_NAME", "ZKprobe");
   zk::ScreenInit();
   zk::StartUp(static_cast<int16_t>(std::atoi(Env("PROBE_INDEX", "0").c_str())),
               Env("PROBE_WARN", "1") == "1");

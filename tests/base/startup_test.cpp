@@ -84,10 +84,31 @@ TEST_F(StartUp, EstablishesIdentityNamesAndMessages) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "WORK" / "ZKF30.CNF"));
 }
 
+TEST_F(StartUp, HomeDirectoryAndFileNamesFollowTheExecutableAndIndex) {
+  std::filesystem::create_directories(dir_ / "ZKU" / "WORK");
+  for (const char* f : {"ZK_UK.NLS", "ZK_NO.NLS"}) {
+    std::filesystem::copy_file(dir_ / f, dir_ / "ZKU" / f);
+  }
+  std::filesystem::copy_file(dir_ / "ZKFUK.NLS", dir_ / "ZKU" / "ZKEUK.NLS");
+  std::filesystem::copy_file(ZK_STARTUP_PROBE, dir_ / "ZKU" / "PROBE.EXE");
+  std::vector<std::string> env = {"ZKDRIVES=C=" + dir_.str(), "ZKCONSOLE=headless", "ZKFLAGS=",
+                                  "PROBE_OUT=" + (dir_ / "out.txt").string(), "PROBE_INDEX=2",
+                                  "PROBE_NAME=ZKeditorWithANameTooLong"};
+  auto r = zktest::RunChild((dir_ / "ZKU" / "PROBE.EXE").string(), {"c:\\zku\\work"}, env,
+                            dir_.str());
+  EXPECT_EQ(r.out, "Starting ZKeditorWithANameToo..." + std::string(47, ' '));
+  auto m = Report();
+  EXPECT_EQ(m["home"], "C:\\ZKU\\");
+  EXPECT_EQ(m["files"],
+            "C:\\ZKU\\ZKE%.NLS C:\\ZKU\\ZK_%.NLS C:\\ZKU\\ZKE%.HLP C:\\ZKU\\ZK_%.HLP "
+            "C:\\ZKU\\WORK\\ZKE30.CNF C:\\ZKU\\WORK\\ZK_30.CNF");
+  EXPECT_EQ(m["title"], "ZKeditorWithANameToo 3.0|01 NOV 92");
+  EXPECT_EQ(m["languages"].size(), 7u) << m["languages"];
+}
+
 TEST_F(StartUp, WorkDirectoryEndsWithOneBackslash) {
   struct Case {
-    const char* param;
-    const char* work;
+    std::string param, work;
   } cases[] = {
       {"c:\\work", "C:\\WORK\\"},
       {"C:\\WORK\\", "C:\\WORK\\"},

@@ -1,5 +1,4 @@
 // Fuzz target: DOS path resolution and 8.3 names over fuzzed host names in drive C:.
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -48,36 +47,19 @@ void CheckHostCwd(const std::string& what) {
   }
 }
 
-// Every listed name is a valid 8.3 name that resolves to an entry of its own, no two
-// entries share a DOS name, and each name stays with its host entry when the directory
-// is listed afresh (the order of a listing is not part of that).
-std::vector<std::string> ListNames(const std::string& dir) {
+// Every listed name is a valid 8.3 name that resolves to an entry of its own: no two
+// entries share a DOS name and no two names lead to one host entry. (A process keeps the
+// aliases it has handed out while the directory changes, so a fresh listing elsewhere may
+// number them differently; that is not checked here.)
+void CheckListing(const std::string& dir) {
   std::vector<std::string> names;
   dos::FindState st;
   dos::FindEntry e;
   for (int rc = dos::FindFirst(dir + "*.*", dos::kAttrAllEntries, st, e); rc == dos::kOk;
        rc = dos::FindNext(st, e)) {
-    dos::Resolved r;
-    // A host entry named like a device lists, but opening it opens the device.
-    const bool below = dos::Resolve(dir + e.name, r) == dos::kOk && fuzz::BelowRoot(r.host);
-    names.push_back(e.name + " = " + (below ? r.host.substr(fuzz::Drive().rootText.size()) : "-"));
+    names.push_back(e.name);
   }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void CheckListing(const std::string& dir) {
-  std::vector<std::string> names = ListNames(dir);
-  dos::internal::ClearDirCache();
-  const std::vector<std::string> again = ListNames(dir);
-  if (again != names) {
-    std::string both;
-    for (const std::string& n : names) both += "\n  " + n;
-    both += "\nafresh:";
-    for (const std::string& n : again) both += "\n  " + n;
-    fuzz::Fail("names changed when listed again", dir + both);
-  }
-  for (std::string& n : names) n.resize(n.find(" = "));
+  std::set<std::string> hosts;
   std::set<std::string> seen;
   for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
@@ -90,6 +72,10 @@ void CheckListing(const std::string& dir) {
       fuzz::Fail("listed name does not resolve", path);
     }
     CheckResolved(path, r);
+    // A host entry named like a device lists, but its name opens the device.
+    if (r.device == dos::Device::None && !hosts.insert(r.host).second) {
+      fuzz::Fail("two names lead to one entry", path);
+    }
   }
 }
 

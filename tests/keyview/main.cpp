@@ -12,6 +12,8 @@
 #include "base/screen.h"
 #include "base/state.h"
 #include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -80,8 +82,13 @@ int main() {
     DrawKeys(lines, key);
     if (key == kBeepKey) Beep();
     if (key == kChildKey) {
+      const char* child = std::getenv("KEYVIEW_CHILD");
+      dos::ProcessSpec spec;
+      spec.program = "/bin/sh";
+      spec.argv = {"sh", "-c", child ? child : "echo CHILD RUNS; sleep 1"};
       con::Suspend();
-      [[maybe_unused]] int rc = std::system("echo CHILD RUNS; sleep 1");
+      spec.env = dos::ChildEnvironment();
+      dos::ProcessRun(spec);
       con::Resume();
     }
     if (key == kQuitKey || (key == kEsc && previous == kEsc)) break;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "nlsgen/child.h"
+#include "nlsgen/nlsgen.h"
 
 namespace {
 
@@ -183,6 +184,39 @@ TEST(NlsGen, SectionAtTheLimitsIsWritten) {
   auto r = Compile(dir);
   EXPECT_EQ(r.out, "Generating FULL.NLS ..." + Done(200, 18));
   EXPECT_EQ(ReadBytes(dir / "FULL.NLS"), NlsFile(expected));
+}
+
+TEST(NlsGen, FileNameFromColumnsTwoToNine) {
+  struct Case {
+    const char* header;
+    const char* name;
+  } cases[] = {
+      {":ZK_UK", "ZK_UK.NLS"},
+      {":zkfuk.txt", "ZKFUK.NLS"},
+      {":ABCDEFGHIJ", "ABCDEFGH.NLS"},
+      {":ZKF     comment", "ZKF.NLS"},
+      {":A.B.C", "A.NLS"},
+      {":X.", "X.NLS"},
+      {":.\\zkf.x", ".\\ZKF.X.NLS"},  // a dot that starts a directory is no extension
+      {":", ".NLS"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zk::NlsFileName(c.header), c.name) << c.header;
+}
+
+TEST(NlsGen, DosEndOfFileMarkEndsTheSource) {
+  struct Case {
+    const char* name;
+    std::string source;
+  } cases[] = {
+      {"after the last line end", ":A\r\n    ^\r\n    one\r\n    two\r\n\x1a"},
+      {"on the last line", ":A\r\n    ^\r\n    one\r\n    two\x1a:B\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "ZK.TXT", c.source);
+    EXPECT_EQ(Compile(dir).out, "Generating A.NLS ..." + Done(2, 3)) << c.name;
+    EXPECT_EQ(ReadBytes(dir / "A.NLS"), NlsFile({{0, "one"}, {0, "two"}})) << c.name;
+  }
 }
 
 }  // namespace

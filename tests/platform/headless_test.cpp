@@ -235,6 +235,12 @@ TEST_F(KeyviewHeadless, ChildProgramTakesTheKeysBetweenSuspendAndResume) {
   EXPECT_NE(screen.find("   319  F5"), std::string::npos) << screen;
   EXPECT_NE(screen.find("   321  F7"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("   320  F6"), std::string::npos) << screen;
+  // With nothing left for it, the child does not start the script over.
+  r = RunKeyview(dir_, "F5\nAlt+S\n", ZK_KEYVIEW);
+  EXPECT_EQ(r.code, 124) << r.err;
+  screen = ReadText(dir_ / "screen.txt");
+  EXPECT_NE(screen.find("   287  Alt+S"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("   319  F5", screen.find("   319  F5") + 1), std::string::npos) << screen;
 }
 
 TEST_F(KeyviewHeadless, MissingScriptEndsAtTheFirstWait) {

@@ -191,9 +191,9 @@ TEST(Batch, HostProgramsGetHostPathsAndSeparateWords) {
   t.Write("c/DOCS/NOTE.TXT", "from the host\n");
   RunResult r = t.RunBatch("c/T.BAT",
                            "@ECHO OFF\r\nCAT.EXE C:\\DOCS\\NOTE.TXT\r\nCD DOCS\r\ncat ..\\DOCS\\NOTE.TXT\r\n"
-                           "ECHO C:\\DOCS\\NOTE.TXT\r\nprintf [%%s] \"a b\" ; $HOME\r\n",
+                           "ECHO C:\\DOCS\\NOTE.TXT\r\nprintf [%%s] \"a b\" ; $HOME \x91\r\n",
                            {"/C", "T"});
-  EXPECT_EQ(r.out, "from the host\nfrom the host\nC:\\DOCS\\NOTE.TXT\r\n[a b][;][$HOME]");
+  EXPECT_EQ(r.out, "from the host\nfrom the host\nC:\\DOCS\\NOTE.TXT\r\n[a b][;][$HOME][\xC3\xA6]");
 }
 
 TEST(Batch, ChainUnderRedirectionKeepsLoopingAndTheOutputGoesToTheFile) {

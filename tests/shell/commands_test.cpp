@@ -137,12 +137,26 @@ TEST(Commands, DirListingLayout) {
   EXPECT_NE(r.out.find("       32 file(s)         30 bytes\r\n"), std::string::npos) << r.out;
 }
 
+TEST(Commands, DateAndTimeShowAskAndSetTheClock) {
+  ShellTree t;
+  t.InstallProgram("c/ZKU/ZKMLOG.EXE");
+  RunResult r = t.RunBatch("c/T.BAT",
+                           "@ECHO OFF\r\nDATE\r\nDATE 12-24-99\r\nTIME 23:59\r\nC:\\ZKU\\ZKMLOG X\r\n"
+                           "TIME 2:05p\r\nC:\\ZKU\\ZKMLOG Y\r\nDATE 13-01-93\r\nTIME 25:00\r\n",
+                           {"/C", "T"}, "31-02-93\r\n03-06-93\r\n");
+  EXPECT_EQ(r.out,
+            "Current date is Fri 03-05-1993\r\nEnter new date (mm-dd-yy): 31-02-93\r\n"
+            "Invalid date\r\nEnter new date (mm-dd-yy): 03-06-93\r\n"
+            "9912242359X\r\n9912241405Y\r\n");
+  EXPECT_EQ(r.err, "Invalid date\r\nInvalid time\r\n");
+}
+
 TEST(Commands, TypeStopsAtEndMarkAndVerShowsVersion) {
   ShellTree t;
   t.Write("c/T.TXT", std::string("shown\r\n\x1Ahidden", 14));
   EXPECT_EQ(t.Run({"/C", "TYPE T.TXT"}).out, "shown\r\n");
   t.SetEnv("ZKDOSVER=3.20");
-  EXPECT_EQ(t.Run({"/C", "VER"}).out, "\r\nZK DOS Version 3.20\r\n\r\n");
+  EXPECT_EQ(t.Run({"/C", "VER"}).out, "\r\nZK DOS Version 3.20\r\n");
 }
 
 TEST(Interactive, PipedInputEchoesPromptsAndLines) {

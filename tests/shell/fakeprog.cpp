@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       for (char d : zk::dos::MappedDrives()) {
         if (d != zk::dos::CurrentDriveLetter()) dirs += ";" + zk::dos::GetCurrentDir(d);
       }
-      if (FILE* f = std::fopen(back, "w")) {
+      if (FILE* f = std::fopen(back, "wx")) {
         std::fputs(dirs.c_str(), f);
         std::fclose(f);
       }

@@ -114,6 +114,19 @@ TEST(Prompt, LineEditorKeysHistoryAndCodePageText) {
   EXPECT_TRUE(sh.WaitFor("\nbl\xC3\xA5" "b\xC3\xA6r\n")) << sh.Screen();
   sh.Keys({"Up", "Up", "Enter"});
   EXPECT_TRUE(sh.WaitFor("C:\\>ECHO Xbz\nXbz\n\nC:\\>")) << sh.Screen();
+  sh.Type("ECHO Q");
+  sh.Keys({"F3", "Enter"});  // F3 brings back the rest of the last line
+  EXPECT_TRUE(sh.WaitFor("\nQbz\n")) << sh.Screen();
+  // A line longer than the pane wraps; editing at its start still works.
+  std::string longText(110, 'w');
+  sh.Type("ECHO " + longText);
+  sh.Keys({"Home", "Right", "Right", "Right", "Right", "Right", "DC"});
+  sh.Type("[");
+  sh.Keys({"End"});
+  sh.Type("]");
+  sh.Keys({"Enter"});
+  std::string typed = "\nC:\\>ECHO [" + std::string(80, 'w') + "\n" + std::string(29, 'w') + "]\n";
+  EXPECT_TRUE(sh.WaitFor(typed + "[" + std::string(80, 'w'))) << sh.Screen();
   sh.Type("EXIT");
   sh.Keys({"Enter"});
   EXPECT_TRUE(sh.Gone());
@@ -144,7 +157,7 @@ TEST(Prompt, ChildProgramsGetTheTerminalInCookedMode) {
   ShellTree t;
   TmuxShell sh(t);
   ASSERT_TRUE(sh.WaitFor("C:\\>"));
-  sh.Type("STTY RAW -ECHO");  // a program that leaves the terminal raw behind it
+  sh.Type("stty raw -echo");  // a program that leaves the terminal raw behind it
   sh.Keys({"Enter"});
   ASSERT_TRUE(sh.WaitFor("C:\\>", 2));
   sh.Type("STTY -a");
@@ -155,7 +168,7 @@ TEST(Prompt, ChildProgramsGetTheTerminalInCookedMode) {
   EXPECT_EQ(s.find("-echo "), std::string::npos) << s;
   sh.Type("ECHO to the console > CON");
   sh.Keys({"Enter"});
-  EXPECT_TRUE(sh.WaitFor("\nto the console \n")) << sh.Screen();
+  EXPECT_TRUE(sh.WaitFor("\nto the console\n")) << sh.Screen();
   sh.Type("ECHO still editing");
   sh.Keys({"Left", "BSpace", "Enter"});
   EXPECT_TRUE(sh.WaitFor("\nstill editig\n")) << sh.Screen();
@@ -167,6 +180,7 @@ TEST(Prompt, MorePagesOnTheTerminal) {
   std::string text;
   for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
   t.Write("c/LONG.TXT", text);
+  t.SetEnv("ZKCODEPAGE=865");
   TmuxShell sh(t);
   ASSERT_TRUE(sh.WaitFor("C:\\>"));
   sh.Type("TYPE LONG.TXT | MORE");
@@ -179,6 +193,14 @@ TEST(Prompt, MorePagesOnTheTerminal) {
   ASSERT_TRUE(sh.WaitFor("line 58\n-- More --")) << sh.Screen();
   sh.Keys({"Space"});
   ASSERT_TRUE(sh.WaitFor("line 60\n\nC:\\>")) << sh.Screen();
+  // DOS text shows its code-page glyphs, a host program's UTF-8 stays as it is.
+  t.Write("c/MIXED.TXT", "dos \x91\x9B\x86\r\n");
+  sh.Type("TYPE MIXED.TXT | MORE");
+  sh.Keys({"Enter"});
+  EXPECT_TRUE(sh.WaitFor("\ndos \xC3\xA6\xC3\xB8\xC3\xA5\n")) << sh.Screen();
+  sh.Type("printf \"host \xC3\xA6\xC3\xB8\xC3\xA5\\n\" | MORE");
+  sh.Keys({"Enter"});
+  EXPECT_TRUE(sh.WaitFor("\nhost \xC3\xA6\xC3\xB8\xC3\xA5\n")) << sh.Screen();
 }
 
 }  // namespace

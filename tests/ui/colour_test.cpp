@@ -144,6 +144,14 @@ TEST_F(ColourDialogTest, TabWalksTheListedRolesOnly) {
   EXPECT_EQ(gColours[6], 127) << "the wrap came back to role 6";
 }
 
+TEST_F(ColourDialogTest, ClicksPickAPaletteCellAndARole) {
+  // The centred dialog's corner is (3, 4): palette cells from (6, 7), roles from row 7.
+  Keys({"click 11 9", "click 30 9", "Ctrl+PgUp", "Enter"});
+  EXPECT_EQ(ColourDialog(kFilerRoles), 0);
+  EXPECT_EQ(gColours[1], 2 * 16 + 5) << "foreground 5 on background 2";
+  EXPECT_EQ(gColours[3], 0) << "the third listed role is the cursor bar";
+}
+
 TEST_F(ColourDialogTest, InsertAndDeleteInTheSetListRewriteTheFile) {
   WriteHost("ZK.COL", Record("Old", 1));
   // F7, Ins, name "MINE", OK; Enter takes MINE (the working set); the dialog confirms.

@@ -52,6 +52,8 @@ class HeadlessUi : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ec;
+    // The machine keeps the host working directory on the current DOS directory.
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
     std::filesystem::remove_all(root_, ec);
   }
 

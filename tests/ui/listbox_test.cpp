@@ -174,6 +174,19 @@ TEST_F(ListBoxTest, ScreenLayoutOfTitleDividerEntriesAndScrollBar) {
   EXPECT_EQ(Char(39, 9), 254) << "thumb at the bottom for the last entry";
 }
 
+TEST_F(ListBoxTest, DraggingTheThumbMovesThroughTheList) {
+  Open(Numbered(30), 12);  // scroll bar rows 6 to 17, track 7 to 16
+  ASSERT_TRUE(con::internal::AppendScriptLine("press 39 7"));
+  ASSERT_TRUE(con::internal::AppendScriptLine("move 39 11"));
+  ASSERT_TRUE(con::internal::AppendScriptLine("release"));
+  con::WaitInput(0);
+  MousePoll();  // the press, as the wait loop saw it when it produced the thumb's code
+  Press(-366);
+  EXPECT_EQ(ListBoxIndex(list), 13) << "offset 4 of 0..9: the last entry at or before 4/9 of 30";
+  EXPECT_EQ(Char(39, 11), 254);
+  EXPECT_FALSE(MouseButtonHeld());
+}
+
 TEST_F(ListBoxTest, RemoveTakesTheNextEntryOrTheFirst) {
   Open({"a", "b", "c"});
   Press(kDown);

@@ -217,7 +217,7 @@ TEST_F(Layout, ButtonForKeyTakesTheLastMatch) {
   EXPECT_EQ(result, 5);
 }
 
-TEST_F(Layout, MonochromeButtonsKeepTheirColourAndMarkThePressedOne) {
+TEST_F(Layout, MonochromeButtonsKeepTheirColourAndLightThePressedLabel) {
   const bool mono = gMonochrome;
   const int16_t markers = gSelectionMarkerStyle;
   gMonochrome = true;
@@ -229,9 +229,13 @@ TEST_F(Layout, MonochromeButtonsKeepTheirColourAndMarkThePressedOne) {
   ButtonBarAdd(bar, 2011, kEsc, 1);
   ButtonBarDraw(bar, 10, 5, 0x70, 0);
   EXPECT_EQ(AttrAt(12, 5), 0x70) << "frames stay in the given colour";
-  EXPECT_EQ(CharAt(13, 6), 16) << "pressed: pointing markers beside the label";
-  EXPECT_EQ(CharAt(20, 6), 17);
-  EXPECT_EQ(AttrAt(14, 6), ColourAttr(kRoleSelect));
+  EXPECT_EQ(AttrAt(12, 6), 0x70) << "no raised edge on monochrome";
+  std::string label;
+  for (int16_t c = 14; c < 20; ++c) label += static_cast<char>(CharAt(c, 6));
+  EXPECT_EQ(label, "  OK  ") << "the label alone, no markers beside it";
+  EXPECT_EQ(CharAt(13, 6), ' ');
+  EXPECT_EQ(AttrAt(14, 6), ColourAttr(kRoleSelect)) << "pressed: label in the selection role";
+  EXPECT_EQ(AttrAt(19, 6), ColourAttr(kRoleSelect));
   EXPECT_EQ(AttrAt(23 + 2, 6), 0x70) << "the other button's label";
   gMonochrome = mono;
   gSelectionMarkerStyle = markers;

@@ -106,6 +106,40 @@ void DrawDemoScreen() {
   DrawWorkArea();
 }
 
+void ShowKeyBar() {
+  ButtonBar keys;
+  ButtonBarInit(keys, kStyleTextLine);
+  ButtonBarAdd(keys, kMsgKeyMenu, kF10, 0);
+  ButtonBarAdd(keys, kMsgKeyExit, kAltX, 0);
+  KeyBarShow(keys);
+}
+
+// Menus keep the texts they were built with, so a new language needs them built again.
+void RebuildMenus() {
+  MenuFreeAll();
+  MenuInit(gMenuBar, 2, 1, kMenuBar, nullptr, 0, "");
+  BuildMenus();
+}
+
+// A demonstration may change the language or the row count (display options); the saved
+// image then holds old texts or too few rows, so the screen is built anew instead.
+void RunDemo(const DemoEntry& entry) {
+  const std::string language = gCommon.language;
+  const int rows = gScreenRows;
+  ScreenImage image;
+  SaveScreen(image);
+  entry.run();
+  const bool newLanguage = gCommon.language != language;
+  if (!newLanguage && gScreenRows == rows) {
+    RestoreScreen(image);
+    return;
+  }
+  if (newLanguage) RebuildMenus();
+  ClearScreen();
+  ShowKeyBar();  // its zones sit on the bottom row, which may have moved
+  DrawDemoScreen();
+}
+
 void Dispatch(int16_t command) {
   if ((command >= cmdOpenPullDown && command < cmdOpenPullDown + gMenuBar.itemCount) ||
       (command >= cmdHelpContents && command <= cmdAbout)) {
@@ -114,10 +148,7 @@ void Dispatch(int16_t command) {
   const auto& entries = Registered();
   const int demo = command - cmdFirstDemo;
   if (demo >= 0 && demo < static_cast<int>(entries.size())) {
-    ScreenImage image;
-    SaveScreen(image);
-    entries[demo].run();
-    RestoreScreen(image);
+    RunDemo(entries[demo]);
   } else if (command == cmdToggleFlag) {
     gFlag = !gFlag;
   } else {
@@ -171,12 +202,8 @@ int main(int argc, char** argv) {
   StartUp(kProgGame, true);
   LoadProgramSettings(gSettings.data(), kProgramRecordSize);
   BuildMenus();
-  ButtonBar keys;
-  ButtonBarInit(keys, kStyleTextLine);
-  ButtonBarAdd(keys, kMsgKeyMenu, kF10, 0);
-  ButtonBarAdd(keys, kMsgKeyExit, kAltX, 0);
   DrawDemoScreen();
-  KeyBarShow(keys);
+  ShowKeyBar();
   MainLoop();
   gRunState = kLeave;
   ShutDown(gSettings.data());
