@@ -38,7 +38,12 @@ void WithSlot(int slot, Fn fn) {
   gDesktop.current = static_cast<int16_t>(saved);
 }
 
-std::string TwoDigits(int v) { return IntToText(v % 100, 2, '0'); }
+// Two digits with a leading zero, written straight into the field.
+void PutTwo(std::string& s, size_t at, int v) {
+  v %= 100;
+  s[at] = static_cast<char>('0' + v / 10);
+  s[at + 1] = static_cast<char>('0' + v % 10);
+}
 
 void FillFromFind(Entry& e, const dos::FindEntry& f, bool directory) {
   SplitName(f.name, e.name, e.ext);
@@ -48,9 +53,14 @@ void FillFromFind(Entry& e, const dos::FindEntry& f, bool directory) {
   e.sizeText = directory ? "  <DIR>" : SizeText(f.size);
   int year = 1980 + (f.date >> 9), month = (f.date >> 5) & 15, day = f.date & 31;
   int hour = f.time >> 11, minute = (f.time >> 5) & 63;
-  e.date = TwoDigits(year) + TwoDigits(month) + TwoDigits(day);
-  e.time = TwoDigits(hour) + TwoDigits(minute);
-  e.sortKey = e.date + e.time;
+  e.sortKey.assign(10, '0');
+  PutTwo(e.sortKey, 0, year);
+  PutTwo(e.sortKey, 2, month);
+  PutTwo(e.sortKey, 4, day);
+  PutTwo(e.sortKey, 6, hour);
+  PutTwo(e.sortKey, 8, minute);
+  e.date.assign(e.sortKey, 0, 6);
+  e.time.assign(e.sortKey, 6, 4);
 }
 
 int WidthClass(const TextWindow* tw) {
@@ -70,6 +80,55 @@ Entry* TopEntry(WinRecord& w, int row) {
   Entry* e = w.current;
   for (int i = 1; i < row && e->prev != &w.list.head; ++i) e = e->prev;
   return e;
+}
+
+// Directories: attribute exactly 16 and not "."; files: no directory bit.
+bool TakenInPass(const dos::FindEntry& f, int pass) {
+  if (pass == 1) return f.attr == dos::kAttrDirectory && f.name != ".";
+  return (f.attr & dos::kAttrDirectory) == 0;
+}
+
+// Inserts a new entry after where; false when memory ran short (nothing inserted).
+Entry* AddEntry(WinRecord& w, Entry* where, const dos::FindEntry& f, bool directory) {
+  if (!EnoughMemory()) return nullptr;
+  auto e = std::make_unique<Entry>();
+  FillFromFind(*e, f, directory);
+  Entry* raw = e.get();
+  return w.list.InsertAfter(where, std::move(e)) ? raw : nullptr;
+}
+
+// One reading pass: each taken entry goes after the current one and becomes current.
+bool ReadPass(WinRecord& w, const std::string& path, uint8_t attr, int pass) {
+  dos::FindState st;
+  dos::FindEntry f;
+  for (int rc = dos::FindFirst(path + "*.*", attr, st, f); rc == dos::kOk;
+       rc = dos::FindNext(st, f)) {
+    if (!TakenInPass(f, pass)) continue;
+    Entry* e = AddEntry(w, w.current, f, pass == 1);
+    if (!e) return false;
+    w.current = e;
+  }
+  return true;
+}
+
+// Both passes' entries from one search: directories after the last directory, files at
+// the end.
+bool ReadOnePass(WinRecord& w, const std::string& path, uint8_t filter) {
+  dos::FindState st;
+  dos::FindEntry f;
+  Entry* lastDir = &w.list.head;
+  for (int rc = dos::FindFirst(path + "*.*", filter | dos::kAttrDirectory, st, f);
+       rc == dos::kOk; rc = dos::FindNext(st, f)) {
+    if (TakenInPass(f, 1)) {
+      Entry* e = AddEntry(w, lastDir, f, true);
+      if (!e) return false;
+      lastDir = e;
+    } else if (TakenInPass(f, 2)) {
+      if (!AddEntry(w, w.list.Last(), f, false)) return false;
+    }
+  }
+  w.current = w.list.Last();
+  return true;
 }
 
 }  // namespace
@@ -158,29 +217,16 @@ void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
   w.list.Clear();
   w.current = &w.list.head;
   const std::string& path = tw->title;
+  uint8_t filter = static_cast<uint8_t>(gSettings.attributeFilter & 0xFF);
   bool lowMemory = false;
-  for (int pass = 1; pass <= 2 && !lowMemory; ++pass) {
-    uint8_t attr = static_cast<uint8_t>(gSettings.attributeFilter & 0xFF);
-    if (pass == 1) attr |= dos::kAttrDirectory;
-    dos::FindState st;
-    dos::FindEntry f;
-    for (int rc = dos::FindFirst(path + "*.*", attr, st, f); rc == dos::kOk;
-         rc = dos::FindNext(st, f)) {
-      bool dir = pass == 1;
-      if (dir && (f.attr != dos::kAttrDirectory || f.name == ".")) continue;
-      if (!dir && (f.attr & dos::kAttrDirectory)) continue;
-      if (!EnoughMemory()) {
-        lowMemory = true;
-        break;
-      }
-      auto e = std::make_unique<Entry>();
-      FillFromFind(*e, f, dir);
-      Entry* raw = e.get();
-      if (!w.list.InsertAfter(w.current, std::move(e))) {
-        lowMemory = true;
-        break;
-      }
-      w.current = raw;
+  // One search with the directory bit finds the same files in the same order as the
+  // second pass would, at half the cost; a volume search, or memory running short, takes
+  // the two passes, so what a short read keeps is what it always kept.
+  if ((filter & dos::kAttrVolume) || !ReadOnePass(w, path, filter)) {
+    w.list.Clear();
+    w.current = &w.list.head;
+    for (int pass = 1; pass <= 2 && !lowMemory; ++pass) {
+      lowMemory = !ReadPass(w, path, pass == 1 ? filter | dos::kAttrDirectory : filter, pass);
     }
   }
   w.kind = kFileWin;
