@@ -96,12 +96,12 @@ int16_t FilterDialog() {
   Form form;
   FormInit(form, 999, 999, 70, 11, PullDown(2), 2, "*B5");
   WindowAddOkCancel(form.window, -22);
-  FormAddField(form, kFieldText, 1, 32, 2, 30, kFieldUpper, gSettings.includeMasks, 115, -30);
-  FormAddField(form, kFieldText, 2, 32, 3, 30, kFieldUpper, gSettings.excludeMasks, 116, -30);
-  FormAddField(form, kFieldDate, 3, 32, 5, 6, 0, gSettings.fromDate, 117, -30);
-  FormAddField(form, kFieldDate, 4, 32, 6, 6, 0, gSettings.toDate, 118, -30);
-  FormAddField(form, kFieldCheck, 5, 32, 8, 1, 0, CheckText(gSettings.todayOnly), 119, -30);
-  FormAddField(form, kFieldCheck, 6, 32, 10, 1, 0, CheckText(gSettings.archiveOnly), 120, -30);
+  FormAddField(form, kFieldText, 1, 25, 2, 30, kFieldUpper, gSettings.includeMasks, 115, -23);
+  FormAddField(form, kFieldText, 2, 25, 3, 30, kFieldUpper, gSettings.excludeMasks, 116, -23);
+  FormAddField(form, kFieldDate, 3, 25, 5, 6, 0, gSettings.fromDate, 117, -23);
+  FormAddField(form, kFieldDate, 4, 25, 6, 6, 0, gSettings.toDate, 118, -23);
+  FormAddField(form, kFieldCheck, 5, 25, 8, 1, 0, CheckText(gSettings.todayOnly), 119, 5);
+  FormAddField(form, kFieldCheck, 6, 25, 10, 1, 0, CheckText(gSettings.archiveOnly), 120, 5);
   form.groups[5].value = gSettings.todayOnly ? 1 : 0;
   form.groups[6].value = gSettings.archiveOnly ? 1 : 0;
   int16_t result = -1;
@@ -118,6 +118,53 @@ int16_t FilterDialog() {
   gSettings.toDate = form.fields[3].text;
   gSettings.todayOnly = (form.groups[5].value & 1) != 0;
   gSettings.archiveOnly = (form.groups[6].value & 1) != 0;
+  gProgramSettingsChanged = true;
+  return result;
+}
+
+namespace {
+
+constexpr int16_t kCommandField = 50;
+
+// A command longer than its field comes back cut; unless the user changed what the
+// field showed, the whole command stays.
+std::string EditedCommand(const std::string& before, const std::string& field) {
+  std::string shown = before.substr(0, kCommandField);
+  if (TrimRight(field) == TrimRight(shown)) return before;
+  return TrimRight(field).substr(0, 76);
+}
+
+}  // namespace
+
+int16_t SettingsDialog() {
+  Form form;
+  // The commands' fields are 50 wide from column 15: the window is widened to hold them.
+  FormInit(form, 999, 999, 68, 13, PullDown(3), 3, "*CNF");
+  WindowAddOkCancel(form.window, -22);
+  FormAddField(form, kFieldText, 1, 15, 2, kCommandField, 0, gSettings.editorCommand, 59, -13);
+  FormAddField(form, kFieldText, 2, 15, 4, kCommandField, 0, gSettings.viewerCommand, 60, -13);
+  bool* flags[7] = {&gSettings.autoSelect,       &gSettings.askTargetNames,
+                    &gSettings.unmarkAfterCopy,  &gSettings.confirmOverwrite,
+                    &gSettings.driveOpensWindow, &gSettings.forgetLayout,
+                    &gSettings.pauseAfterRun};
+  constexpr int16_t kLabels[7] = {62, 64, 65, 66, 67, 68, 122};
+  int16_t ticks = 0;
+  for (int i = 0; i < 7; ++i) {
+    FormAddField(form, kFieldCheck, 3, 2, static_cast<int16_t>(6 + i), 1, 0,
+                 CheckText(*flags[i]), kLabels[i], 5);
+    if (*flags[i]) ticks = static_cast<int16_t>(ticks | (1 << i));
+  }
+  form.groups[3].value = ticks;
+  int16_t result = -1;
+  ScreenImage image;
+  SaveScreen(image);
+  FormRun(form, result);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  if (result != 0) return result;
+  gSettings.editorCommand = EditedCommand(gSettings.editorCommand, form.fields[0].text);
+  gSettings.viewerCommand = EditedCommand(gSettings.viewerCommand, form.fields[1].text);
+  for (int i = 0; i < 7; ++i) *flags[i] = (form.groups[3].value >> i) & 1;
   gProgramSettingsChanged = true;
   return result;
 }

@@ -10,6 +10,8 @@ int16_t SortDialog();
 // 0 confirmed (the filter stored), 1 cancelled.
 int16_t FilterDialog();
 int16_t UserKeyDialog();
+// The file manager settings (Shift+F8): commands and the seven switches.
+int16_t SettingsDialog();
 // The target choice list without a name: every open window but a current file window.
 // Returns the chosen slot, or 99 when cancelled. titleMessage 21 (window list) or 40
 // (comparison).

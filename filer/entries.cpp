@@ -139,7 +139,68 @@ bool SwapNeeded(const Entry& x, const Entry& y, int type) {
 
 namespace {
 
-void CombSort(std::vector<Entry*>& a, int type) {
+// A sort field packed so that integer order is the byte-by-byte string order: fields of
+// fixed width, zero-padded (no name holds a zero byte), most significant byte first.
+struct SortKey {
+  uint64_t hi = 0, lo = 0;
+  Entry* entry = nullptr;
+};
+
+void PackField(SortKey& k, int& at, const std::string& s, int width) {
+  for (int i = 0; i < width; ++i, ++at) {
+    uint64_t b = i < static_cast<int>(s.size()) ? static_cast<uint8_t>(s[i]) : 0;
+    if (at < 8) {
+      k.hi |= b << (8 * (7 - at));
+    } else {
+      k.lo |= b << (8 * (15 - at));
+    }
+  }
+}
+
+SortKey KeyOf(Entry* e, int type) {
+  SortKey k;
+  k.entry = e;
+  int at = 0;
+  switch ((type + 1) / 2) {
+    case 1: PackField(k, at, e->name, 8); break;
+    case 2: PackField(k, at, e->ext, 3); PackField(k, at, e->name, 8); break;
+    case 3: PackField(k, at, e->sortKey, 10); break;
+    default: k.hi = e->size; break;
+  }
+  return k;
+}
+
+bool Less(const SortKey& a, const SortKey& b) {
+  return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+}
+
+// Odd types swap when X is less than Y (descending), even types when it is greater.
+void CombSort(std::vector<SortKey>& a, int type) {
+  bool swapWhenLess = type % 2 == 1;
+  size_t gap = a.size();
+  bool swapped = true;
+  while (gap > 1 || swapped) {
+    gap = gap * 8 / 11;
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 10) gap = 11;
+    swapped = false;
+    for (size_t i = 0; i + gap < a.size(); ++i) {
+      bool swap = swapWhenLess ? Less(a[i], a[i + gap]) : Less(a[i + gap], a[i]);
+      if (swap) {
+        std::swap(a[i], a[i + gap]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+// Keys pack fields of at most their record widths; longer texts (never made by the
+// reading loop) fall back to the plain comparison.
+bool Packable(const Entry& e) {
+  return e.name.size() <= 8 && e.ext.size() <= 3 && e.sortKey.size() <= 10;
+}
+
+void CombSortPlain(std::vector<Entry*>& a, int type) {
   size_t gap = a.size();
   bool swapped = true;
   while (gap > 1 || swapped) {
@@ -156,6 +217,21 @@ void CombSort(std::vector<Entry*>& a, int type) {
   }
 }
 
+void SortPart(std::vector<Entry*>& part, int type) {
+  bool packable = std::all_of(part.begin(), part.end(), [](const Entry* e) {
+    return Packable(*e);
+  });
+  if (!packable) {
+    CombSortPlain(part, type);
+    return;
+  }
+  std::vector<SortKey> keys;
+  keys.reserve(part.size());
+  for (Entry* e : part) keys.push_back(KeyOf(e, type));
+  CombSort(keys, type);
+  for (size_t i = 0; i < keys.size(); ++i) part[i] = keys[i].entry;
+}
+
 }  // namespace
 
 void SortEntries(EntryList& list, int type) {
@@ -169,8 +245,8 @@ void SortEntries(EntryList& list, int type) {
   }
   for (; e != &list.head && e->IsDirectory(); e = e->next) dirs.push_back(e);
   for (; e != &list.head; e = e->next) files.push_back(e);
-  CombSort(dirs, type);
-  CombSort(files, type);
+  SortPart(dirs, type);
+  SortPart(files, type);
   // Relink in the new order; the records themselves never move.
   Entry* tail = &list.head;
   auto link = [&](Entry* x) {

@@ -401,7 +401,8 @@ void Dispatch(int16_t command) {
     case cmdCompare:
       if (w.kind == kFileWin && OpenWindowCount() >= 2) {
         int other = ChooseWindow(40);
-        if (other != 99 && other != CurrentSlot()) {
+        // Only another file window has files to compare with.
+        if (other != 99 && other != CurrentSlot() && Win(other).kind == kFileWin) {
           CompareWindows(other);
           result = 0;
         }
@@ -426,6 +427,9 @@ void Dispatch(int16_t command) {
       break;
     case cmdUserKeys:
       result = UserKeyDialog();
+      break;
+    case cmdSettings:
+      result = SettingsDialog();
       break;
     case cmdDisplayOptions: {
       bool languageChanged = false, screenChanged = false;

@@ -33,7 +33,9 @@ void ParseLine(std::string_view line, const std::vector<std::string>& args, size
   const std::vector<PipeStage> stages = ParsePipeline(expanded, ok);
   for (const PipeStage& s : stages) {
     const CommandSplit cmd = SplitCommand(s.command);
-    SplitArgs(cmd.tail);
+    for (const std::string& arg : SplitArgs(cmd.tail)) {
+      if (arg.find('"') != std::string::npos) fuzz::Fail("quote left in an argument", std::string(line));
+    }
     SplitParams(cmd.tail);
     IfClause clause;
     if (cmd.internal && cmd.word == "IF" && ParseIf(cmd.tail, clause)) {

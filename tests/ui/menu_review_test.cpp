@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/colours.h"
 #include "base/keyboard.h"
 #include "base/messages.h"
 #include "base/screen.h"
@@ -131,18 +132,21 @@ TEST_F(DemoMenus, NewLanguageRebuildsTheMenusAndManyRowsRedrawTheWholeScreen) {
 }
 
 // Run-time slots stand in for message files.
-class MenuFlags : public ::testing::Test {
+class MenuItems : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ZKCONSOLE", "headless", 1);
     ScreenInit();
     MenuResetForTest();
+    gScreenRows = 25;
+    gColours = kColourDefault;
     SetRuntimeMessage(2010, "Open", 1);
+    SetRuntimeMessage(2011, std::string(45, 'L'), 2);
   }
   void TearDown() override { MenuResetForTest(); }
 };
 
-TEST_F(MenuFlags, AnItemEnabledOnlyWhileItsFlagIsSetStillCarriesItsAltKey) {
+TEST_F(MenuItems, AnItemEnabledOnlyWhileItsFlagIsSetStillCarriesItsAltKey) {
   bool flag = false;
   Menu m;
   MenuInit(m, 5, 5, kPullDown, nullptr, 0, "");
@@ -160,6 +164,46 @@ TEST_F(MenuFlags, AnItemEnabledOnlyWhileItsFlagIsSetStillCarriesItsAltKey) {
   ASSERT_EQ(MenuFindKey(m, false), 1);
   MenuChoose(m, 1, m.Item(1)->command);
   EXPECT_EQ(gPendingCommand, kAltO) << "choosing it gives a command";
+  MenuFreeItems(m);
+}
+
+TEST_F(MenuItems, LongLabelsAreCutWithTheirEllipsis) {
+  Menu m;
+  MenuInit(m, 5, 5, kPullDown, nullptr, 0, "");
+  MenuAddItem(m, 1, 2011, kEnableWhenClear, nullptr, true, kF3);
+  MenuAddItem(m, 2, 2010, kEnableWhenClear, nullptr, true, kF4);
+  EXPECT_EQ(m.Item(1)->label, std::string(40, 'L')) << "the dots are cut off too";
+  EXPECT_EQ(m.Item(1)->labelLength, 40);
+  EXPECT_EQ(m.Item(2)->label, "Open...");
+  EXPECT_EQ(m.labelWidth, 43);
+  EXPECT_EQ(m.width, 43 + 2) << "label width and the widest key name";
+  MenuFreeItems(m);
+}
+
+TEST_F(MenuItems, OnlyTheRunningHighlightCarriesTheSelectionMarkers) {
+  const int16_t style = gSelectionMarkerStyle;
+  Menu m;
+  MenuInit(m, 5, 5, kPullDown, nullptr, 0, "");
+  MenuAddItem(m, 1, 2010, kEnableWhenClear, nullptr, false, kF3);
+  MenuAddItem(m, 2, 2010, kEnableWhenClear, nullptr, false, kF4);
+  // Item 1 on row 6: marker at column 6, text of the menu's width, closing marker after it.
+  const int16_t close = static_cast<int16_t>(6 + m.width + 1);
+  const struct {
+    int16_t style;
+    bool marker;
+    uint8_t open, closing;
+  } cases[] = {
+      {2, true, 16, 17}, {4, true, '[', ']'}, {0, true, ' ', ' '}, {2, false, ' ', ' '},
+  };
+  for (const auto& c : cases) {
+    gSelectionMarkerStyle = c.style;
+    MenuDrawItem(m, 1, true, c.marker);
+    EXPECT_EQ(CharAt(6, 6), c.open) << "style " << c.style << " marker " << c.marker;
+    EXPECT_EQ(CharAt(close, 6), c.closing) << "style " << c.style << " marker " << c.marker;
+    EXPECT_EQ(CharAt(7, 6), 'O');
+    EXPECT_EQ(AttrAt(7, 6), ColourAttr(kRoleSelect));
+  }
+  gSelectionMarkerStyle = style;
   MenuFreeItems(m);
 }
 

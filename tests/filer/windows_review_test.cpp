@@ -1,0 +1,101 @@
+// The fast sort keeps the comb sort's every swap; settings records round-trip.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "filer/entries.h"
+#include "filer/settings.h"
+#include "platform/dos.h"
+
+namespace zk::filer {
+namespace {
+
+// The comb sort as the rule states it, on the plain comparison.
+void ReferenceSort(std::vector<Entry*>& a, int type) {
+  size_t gap = a.size();
+  bool swapped = true;
+  while (gap > 1 || swapped) {
+    gap = gap * 8 / 11;
+    if (gap == 0) gap = 1;
+    if (gap == 9 || gap == 10) gap = 11;
+    swapped = false;
+    for (size_t i = 0; i + gap < a.size(); ++i) {
+      if (SwapNeeded(*a[i], *a[i + gap], type)) {
+        std::swap(a[i], a[i + gap]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+TEST(SortReview, EveryTypeOrdersExactlyAsThePlainCombSort) {
+  setenv("ZKMEM", "10000000", 1);
+  dos::ResetForTest();
+  std::mt19937 rng(7);
+  // Few letters and values, so ties and shared prefixes are common: the order of equal
+  // entries shows whether each swap was the same.
+  auto text = [&](size_t maxLen, const char* alphabet) {
+    std::string s(rng() % (maxLen + 1), ' ');
+    for (char& c : s) c = alphabet[rng() % 3];
+    return s;
+  };
+  for (int type = 1; type <= 8; ++type) {
+    EntryList list;
+    std::vector<Entry*> want;
+    Entry* at = &list.head;
+    for (int i = 0; i < 300; ++i) {
+      auto e = std::make_unique<Entry>();
+      e->name = text(8, "AB\xE1");  // a byte above 127 orders after the letters
+      if (e->name.empty()) e->name = "Z";
+      e->ext = text(3, "ABC");
+      e->size = rng() % 4 == 0 ? 10'000'000ull + rng() % 3 : rng() % 5;
+      e->sizeText = SizeText(e->size);
+      e->sortKey = "92010" + std::to_string(rng() % 3) + "1200";
+      e->date = e->sortKey.substr(0, 6);
+      Entry* raw = e.get();
+      ASSERT_TRUE(list.InsertAfter(at, std::move(e)));
+      at = raw;
+      want.push_back(raw);
+    }
+    ReferenceSort(want, type);
+    SortEntries(list, type);
+    std::vector<Entry*> got;
+    for (Entry* e = list.First(); e != &list.head; e = e->next) got.push_back(e);
+    EXPECT_EQ(got, want) << "type " << type;
+  }
+  unsetenv("ZKMEM");
+  dos::ResetForTest();
+}
+
+TEST(SettingsReview, TheBlockRoundTripsAndDamagedSortValuesFallBack) {
+  Settings s = DefaultSettings("C:\\ZK\\", "C:\\WORK\\");
+  EXPECT_EQ(s.editorCommand, "C:\\ZK\\ZKERUN C:\\WORK\\");
+  s.viewerCommand = std::string(90, 'V');  // longer than its field
+  s.forgetLayout = true;
+  s.attributeFilter = 39;
+  s.associations[4] = {"*.ARJ", "ARJ L %"};
+  s.userKeys[10].userKey = 287;
+  auto raw = EncodeSettings(s);
+  Settings back = DecodeSettings(raw.data());
+  EXPECT_EQ(back.viewerCommand, std::string(76, 'V'));
+  EXPECT_TRUE(back.forgetLayout);
+  EXPECT_EQ(back.attributeFilter, 39);
+  EXPECT_EQ(back.associations[0].command, "PKUNZIP /V %");
+  EXPECT_EQ(back.associations[4].masks, "*.ARJ");
+  EXPECT_EQ(back.userKeys[10].userKey, 287);
+  EXPECT_EQ(back.userKeys[10].commandKey, s.userKeys[10].commandKey);
+  EXPECT_EQ(EncodeSettings(back), raw);
+  // Empty association records stay zero bytes.
+  for (int off = 323 + 62; off < 323 + 4 * 62; ++off) EXPECT_EQ(raw[off], 0) << off;
+  // A sort field or order out of range, and string lengths past their fields.
+  raw[20] = 9;
+  raw[22] = 5;
+  raw[185] = 200;
+  back = DecodeSettings(raw.data());
+  EXPECT_EQ(back.sortField, 1);
+  EXPECT_EQ(back.sortOrder, 0);
+  EXPECT_EQ(back.includeMasks.size(), 30u);
+}
+
+}  // namespace
+}  // namespace zk::filer
