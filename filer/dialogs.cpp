@@ -138,8 +138,9 @@ std::string EditedCommand(const std::string& before, const std::string& field) {
 
 int16_t SettingsDialog() {
   Form form;
-  // The commands' fields are 50 wide from column 15: the window is widened to hold them.
-  FormInit(form, 999, 999, 68, 13, PullDown(3), 3, "*CNF");
+  // The commands' fields are 50 wide from column 15: the window is widened to hold them
+  // and centred, so that it stays on the screen.
+  FormInit(form, kCentred, kFromParent, 68, 13, PullDown(3), 3, "*CNF");
   WindowAddOkCancel(form.window, -22);
   FormAddField(form, kFieldText, 1, 15, 2, kCommandField, 0, gSettings.editorCommand, 59, -13);
   FormAddField(form, kFieldText, 2, 15, 4, kCommandField, 0, gSettings.viewerCommand, 60, -13);
@@ -176,6 +177,15 @@ std::string UserKeyRow(int i, const UserKey& k) {
          PadRight(KeyName(k.commandKey), 13) + (k.shown ? "X" : " ");
 }
 
+// The key bar as the table being edited would make it.
+void ShowUserKeys(const std::array<UserKey, kUserKeys>& keys) {
+  std::array<UserKey, kUserKeys> kept = gSettings.userKeys;
+  gSettings.userKeys = keys;
+  BuildKeyBars();
+  ShowMainKeyBar();
+  gSettings.userKeys = kept;
+}
+
 // Keys the dialog keeps for itself; every other key becomes the row's user key.
 bool Reserved(int16_t key) {
   switch (key) {
@@ -195,8 +205,9 @@ int16_t UserKeyDialog() {
   ScreenImage image;
   SaveScreen(image);
   ListBox list;
-  ListBoxInit(list, 999, 999, 70, kUserKeys);
-  WindowInit(list.window, 999, 999, 70, 12, PullDown(3), 4, "*OH");
+  // Twelve rows hold the title, its rule and ten list rows; the list scrolls to the last.
+  ListBoxInit(list, 999, 999, 70, 10);
+  WindowInit(list.window, kCentred, kFromParent, 70, 12, PullDown(3), 4, "*OH");
   WindowAddButton(list.window, 76, kF10, 2);
   WindowAddOkCancel(list.window, -22);
   list.title = MessageText(121);
@@ -233,6 +244,7 @@ int16_t UserKeyDialog() {
     }
     list.current->text = UserKeyRow(row, keys[row]);
     ListBoxDrawEntry(list, kRoleWindow, 0, 0);
+    ShowUserKeys(keys);
   }
   int16_t result = list.result;
   ListBoxClose(list);
@@ -242,10 +254,10 @@ int16_t UserKeyDialog() {
     gSettings.userKeys = keys;
     auto raw = EncodeUserKeys(keys);
     SetUserKeysRaw(raw.data(), kUserKeys);
-    BuildKeyBars();
-    ShowMainKeyBar();
     gProgramSettingsChanged = true;
   }
+  BuildKeyBars();
+  ShowMainKeyBar();
   return result;
 }
 
@@ -264,9 +276,9 @@ int ChooseWindow(int16_t titleMessage) {
   ListBox list;
   ListBoxInit(list, 999, 999, 64, std::min(n, 9));
   if (titleMessage == 21) {
-    WindowInit(list.window, 999, 999, 64, std::min(n, 9) + 2, PullDown(4), 4, "");
+    WindowInit(list.window, kCentred, kFromParent, 64, std::min(n, 9) + 2, PullDown(4), 4, "");
   } else {
-    WindowInit(list.window, 999, 999, 64, std::min(n, 9) + 2, PullDown(1), 6, "");
+    WindowInit(list.window, kCentred, kFromParent, 64, std::min(n, 9) + 2, PullDown(1), 6, "");
   }
   WindowAddOkCancel(list.window, -22);
   list.title = MessageText(titleMessage);

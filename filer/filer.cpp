@@ -129,7 +129,9 @@ void RecolourWindows() {
 
 // A click on the desktop: into another window, or onto a line of the current one.
 void DesktopClick() {
-  if (TextWinActivateAt()) {
+  // A click into another window only makes it current and moves its cursor there.
+  bool switched = TextWinActivateAt();
+  if (switched) {
     ClearQuickSearch();
     RedrawAll();
     gForceRedraw = true;
@@ -151,7 +153,7 @@ void DesktopClick() {
   if (IndexOf(w, hit) - IndexOf(w, top) != line - 1) return;  // below the last entry
   bool again = hit == w.current;
   MoveToEntry(slot, hit);
-  if (w.kind != kFileWin) return;
+  if (switched || w.kind != kFileWin) return;
   if (again && hit->IsDirectory()) {
     EnterDirectory();
     return;

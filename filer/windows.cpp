@@ -395,17 +395,23 @@ void CursorBar(bool on) {
   TextWinCursorBar(slot, on);
 }
 
+// The frame's position display counts the entries above and below the current one.
 void UpdatePosition(int slot) {
   TextWindow* tw = TextWin(slot);
   if (!tw) return;
   WinRecord& w = Win(slot);
   int count = static_cast<int>(w.list.Count());
-  int idx = w.current == &w.list.head ? 0 : IndexOf(w, w.current);
-  tw->line = static_cast<int16_t>(std::min(idx + 1, 999));
-  tw->column = 1;
-  if (slot == CurrentSlot()) {
-    TextWinScrollSet(idx, std::max(0, count - idx - 1));
-    TextWinScrollDraw();
+  int above = w.current == &w.list.head ? 0 : IndexOf(w, w.current);
+  int below = std::max(0, count - above - 1);
+  tw->line = static_cast<int16_t>(std::min(above, 999));
+  tw->column = static_cast<int16_t>(std::min(below, 999));
+  if (slot != CurrentSlot()) return;
+  TextWinScrollSet(above, below);
+  TextWinScrollDraw();
+  if (tw->showPosition && tw->active) {
+    WriteAt(static_cast<int16_t>(tw->left + 2), tw->bottom,
+            IntToText(tw->line, 3) + ":" + PadRight(std::to_string(tw->column), 3),
+            static_cast<uint8_t>(tw->normalColour));
   }
 }
 

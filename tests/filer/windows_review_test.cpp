@@ -1,11 +1,17 @@
-// The fast sort keeps the comb sort's every swap; settings records round-trip.
+// The fast sort and the one-search read keep the plain algorithms' results; settings
+// records round-trip.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
+#include "base/screen.h"
 #include "filer/entries.h"
 #include "filer/settings.h"
+#include "filer/windows.h"
 #include "platform/dos.h"
+#include "support/run.h"
+#include "ui/textwin.h"
 
 namespace zk::filer {
 namespace {
@@ -63,6 +69,57 @@ TEST(SortReview, EveryTypeOrdersExactlyAsThePlainCombSort) {
     for (Entry* e = list.First(); e != &list.head; e = e->next) got.push_back(e);
     EXPECT_EQ(got, want) << "type " << type;
   }
+  unsetenv("ZKMEM");
+  dos::ResetForTest();
+}
+
+// The listing as two searches make it: directories first, then the files.
+std::vector<std::string> TwoPassListing(const std::string& path, uint8_t filter) {
+  std::vector<std::string> names;
+  for (int pass = 1; pass <= 2; ++pass) {
+    dos::FindState st;
+    dos::FindEntry f;
+    uint8_t attr = pass == 1 ? filter | dos::kAttrDirectory : filter;
+    for (int rc = dos::FindFirst(path + "*.*", attr, st, f); rc == dos::kOk;
+         rc = dos::FindNext(st, f)) {
+      bool dir = f.attr == dos::kAttrDirectory && f.name != ".";
+      bool file = (f.attr & dos::kAttrDirectory) == 0;
+      if (pass == 1 ? dir : file) names.push_back(f.name);
+    }
+  }
+  return names;
+}
+
+TEST(ReadReview, OneSearchListsWhatTheTwoPassesListInTheirOrder) {
+  zk::testing::TempTree tree;
+  for (const char* d : {"SUB", "ALPHA", ".hdir", "ZED"}) tree.Mkdir(d);
+  for (const char* f : {"B.TXT", "A.TXT", ".secret", "C.BAT", "SUB/X.TXT"}) tree.Write(f, "x");
+  setenv("ZKDRIVES", ("C=" + tree.Root()).c_str(), 1);
+  setenv("ZKCONSOLE", "headless", 1);
+  setenv("ZKMEM", "10000000", 1);
+  dos::ResetForTest();
+  ScreenInit();
+  std::map<int, size_t> rootCount;
+  for (uint16_t filter : {33, 35, 0, 39}) {
+    gSettings = DefaultSettings("C:\\", "C:\\");
+    gSettings.attributeFilter = filter;
+    for (const char* path : {"C:\\", "C:\\SUB\\"}) {
+      WindowsInit(25);
+      ASSERT_TRUE(OpenFileWindow(path, kUserLimit, true, false, false));
+      std::vector<std::string> got;
+      const EntryList& list = Win(CurrentSlot()).list;
+      for (const Entry* e = list.head.next; e != &list.head; e = e->next) {
+        got.push_back(e->FullName());
+      }
+      EXPECT_EQ(got, TwoPassListing(path, static_cast<uint8_t>(filter)))
+          << "filter " << filter << " " << path;
+      if (std::string(path) == "C:\\") rootCount[filter] = got.size();
+      TextWinFreeAll();
+    }
+  }
+  // Hidden entries come and go with the filter: the searches did differ.
+  EXPECT_EQ(rootCount[33], 6u);
+  EXPECT_GT(rootCount[35], rootCount[33]);
   unsetenv("ZKMEM");
   dos::ResetForTest();
 }
