@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/bytes.h"
 #include "base/dosfile.h"
 #include "base/screen.h"
 #include "base/startup.h"
@@ -18,26 +19,6 @@
 namespace zk::filer {
 
 namespace {
-
-void PutWord(uint8_t* p, int off, int16_t v) {
-  p[off] = static_cast<uint8_t>(v & 0xFF);
-  p[off + 1] = static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF);
-}
-
-int16_t GetWord(const uint8_t* p, int off) {
-  return static_cast<int16_t>(p[off] | (p[off + 1] << 8));
-}
-
-void PutString(uint8_t* p, int off, const std::string& s) {
-  size_t n = std::min<size_t>(s.size(), 80);
-  p[off] = static_cast<uint8_t>(n);
-  for (size_t i = 0; i < n; ++i) p[off + 1 + i] = static_cast<uint8_t>(s[i]);
-}
-
-std::string GetString(const uint8_t* p, int off) {
-  size_t n = std::min<size_t>(p[off], 80);
-  return std::string(reinterpret_cast<const char*>(p + off + 1), n);
-}
 
 // A second argument that is not a number counts as window 0.
 int WindowArgument() {
@@ -57,22 +38,22 @@ void OpenCurrentDirectory() {
 
 void EncodeLayoutRecord(const LayoutRecord& r, uint8_t* raw) {
   std::fill(raw, raw + kLayoutRecordBytes, 0);
-  PutWord(raw, 0, r.sequence);
-  PutWord(raw, 2, r.kind);
-  PutWord(raw, 4, r.viewerMode);
-  PutString(raw, 6, r.path);
-  PutString(raw, 87, r.current);
-  PutWord(raw, 168, r.cursorRow);
+  PutWord(raw, 0, static_cast<uint16_t>(r.sequence));
+  PutWord(raw, 2, static_cast<uint16_t>(r.kind));
+  PutWord(raw, 4, static_cast<uint16_t>(r.viewerMode));
+  PutPascal(raw, 6, 80, r.path);
+  PutPascal(raw, 87, 80, r.current);
+  PutWord(raw, 168, static_cast<uint16_t>(r.cursorRow));
 }
 
 LayoutRecord DecodeLayoutRecord(const uint8_t* raw) {
   LayoutRecord r;
-  r.sequence = GetWord(raw, 0);
-  r.kind = GetWord(raw, 2);
-  r.viewerMode = GetWord(raw, 4);
-  r.path = GetString(raw, 6);
-  r.current = GetString(raw, 87);
-  r.cursorRow = GetWord(raw, 168);
+  r.sequence = static_cast<int16_t>(GetWord(raw, 0));
+  r.kind = static_cast<int16_t>(GetWord(raw, 2));
+  r.viewerMode = static_cast<int16_t>(GetWord(raw, 4));
+  r.path = GetPascal(raw, 6, 80);
+  r.current = GetPascal(raw, 87, 80);
+  r.cursorRow = static_cast<int16_t>(GetWord(raw, 168));
   return r;
 }
 

@@ -1,6 +1,7 @@
 // The file manager's settings block, encoded byte by byte (little-endian, Pascal strings).
 #include "filer/settings.h"
 
+#include "base/bytes.h"
 #include "base/keyboard.h"
 
 namespace zk::filer {
@@ -8,27 +9,6 @@ namespace zk::filer {
 Settings gSettings;
 
 namespace {
-
-void PutWord(uint8_t* p, int off, uint16_t v) {
-  p[off] = static_cast<uint8_t>(v & 0xFF);
-  p[off + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t GetWord(const uint8_t* p, int off) {
-  return static_cast<uint16_t>(p[off] | (p[off + 1] << 8));
-}
-
-// A string[max] field: a length byte and max characters.
-void PutString(uint8_t* p, int off, int max, const std::string& s) {
-  size_t n = std::min<size_t>(s.size(), static_cast<size_t>(max));
-  p[off] = static_cast<uint8_t>(n);
-  for (size_t i = 0; i < n; ++i) p[off + 1 + i] = static_cast<uint8_t>(s[i]);
-}
-
-std::string GetString(const uint8_t* p, int off, int max) {
-  size_t n = std::min<size_t>(p[off], static_cast<size_t>(max));
-  return std::string(reinterpret_cast<const char*>(p + off + 1), n);
-}
 
 struct KeyDefault {
   int16_t command;
@@ -61,8 +41,8 @@ std::array<uint8_t, kSettingsBytes> EncodeSettings(const Settings& s) {
   for (int i = 0; i < 10; ++i) PutWord(p, i * 2, s.colours[i]);
   PutWord(p, 20, static_cast<uint16_t>(s.sortField));
   PutWord(p, 22, static_cast<uint16_t>(s.sortOrder));
-  PutString(p, 24, 76, s.editorCommand);
-  PutString(p, 101, 76, s.viewerCommand);
+  PutPascal(p, 24, 76, s.editorCommand);
+  PutPascal(p, 101, 76, s.viewerCommand);
   p[178] = s.autoSelect;
   p[179] = s.askTargetNames;
   p[180] = s.unmarkAfterCopy;
@@ -70,10 +50,10 @@ std::array<uint8_t, kSettingsBytes> EncodeSettings(const Settings& s) {
   p[182] = s.driveOpensWindow;
   p[183] = s.forgetLayout;
   p[184] = s.pauseAfterRun;
-  PutString(p, 185, 30, s.includeMasks);
-  PutString(p, 216, 30, s.excludeMasks);
-  PutString(p, 247, 6, s.fromDate);
-  PutString(p, 254, 6, s.toDate);
+  PutPascal(p, 185, 30, s.includeMasks);
+  PutPascal(p, 216, 30, s.excludeMasks);
+  PutPascal(p, 247, 6, s.fromDate);
+  PutPascal(p, 254, 6, s.toDate);
   p[261] = s.archiveOnly;
   p[262] = s.todayOnly;
   PutWord(p, 263, s.attributeFilter);
@@ -83,8 +63,8 @@ std::array<uint8_t, kSettingsBytes> EncodeSettings(const Settings& s) {
   for (int i = 0; i < kAssociations; ++i) {
     const Association& a = s.associations[i];
     if (a.masks.empty() && a.command.empty()) continue;  // empty records stay zero bytes
-    PutString(p, 323 + i * 62, 30, a.masks);
-    PutString(p, 323 + i * 62 + 31, 30, a.command);
+    PutPascal(p, 323 + i * 62, 30, a.masks);
+    PutPascal(p, 323 + i * 62 + 31, 30, a.command);
   }
   return raw;
 }
@@ -97,8 +77,8 @@ Settings DecodeSettings(const uint8_t* p) {
   // Values a damaged file could hold that the sort could not use.
   if (s.sortField < 0 || s.sortField > 4) s.sortField = 1;
   if (s.sortOrder != 0 && s.sortOrder != 1) s.sortOrder = 0;
-  s.editorCommand = GetString(p, 24, 76);
-  s.viewerCommand = GetString(p, 101, 76);
+  s.editorCommand = GetPascal(p, 24, 76);
+  s.viewerCommand = GetPascal(p, 101, 76);
   s.autoSelect = p[178] != 0;
   s.askTargetNames = p[179] != 0;
   s.unmarkAfterCopy = p[180] != 0;
@@ -106,10 +86,10 @@ Settings DecodeSettings(const uint8_t* p) {
   s.driveOpensWindow = p[182] != 0;
   s.forgetLayout = p[183] != 0;
   s.pauseAfterRun = p[184] != 0;
-  s.includeMasks = GetString(p, 185, 30);
-  s.excludeMasks = GetString(p, 216, 30);
-  s.fromDate = GetString(p, 247, 6);
-  s.toDate = GetString(p, 254, 6);
+  s.includeMasks = GetPascal(p, 185, 30);
+  s.excludeMasks = GetPascal(p, 216, 30);
+  s.fromDate = GetPascal(p, 247, 6);
+  s.toDate = GetPascal(p, 254, 6);
   s.archiveOnly = p[261] != 0;
   s.todayOnly = p[262] != 0;
   s.attributeFilter = GetWord(p, 263);
@@ -121,8 +101,8 @@ Settings DecodeSettings(const uint8_t* p) {
     s.userKeys[i].shown = r[4];
   }
   for (int i = 0; i < kAssociations; ++i) {
-    s.associations[i].masks = GetString(p, 323 + i * 62, 30);
-    s.associations[i].command = GetString(p, 323 + i * 62 + 31, 30);
+    s.associations[i].masks = GetPascal(p, 323 + i * 62, 30);
+    s.associations[i].command = GetPascal(p, 323 + i * 62 + 31, 30);
   }
   return s;
 }

@@ -55,8 +55,8 @@ void Layout(Form& form, int index) {
     while (static_cast<int>(l.text.size()) + l.position < 0) l.text += '.';
   }
   if (f.kind == kFieldDate || f.kind == kFieldTime) AddHint(f);
-  int end = f.x + OwnWidth(f);
-  if (!l.text.empty()) end = std::max<int>(end, f.x + l.position + static_cast<int>(l.text.size()) - 1);
+  const int end = std::max<int>(f.x + OwnWidth(f),
+                                 f.x + l.position + static_cast<int>(l.text.size()) - 1);
   f.endColumn = static_cast<int16_t>(end);
 
   FieldGroup& g = form.groups[f.group];
@@ -177,10 +177,12 @@ void BuildZones(Form& form, ZoneList& zones) {
     if (f.label.position < 0 && !f.label.text.empty()) left = f.x + f.label.position;
     if (f.kind == kFieldListRow) left = f.x - 1;
     const int16_t row = static_cast<int16_t>(wy + f.y);
-    // The arrow first: a group's equal right edge may run over it.
+    // The arrow first: a group's equal right edge may run over it. Down acts on the
+    // current field, so another field's arrow gives that field's click instead.
     if (f.hasChoices) {
       const int16_t arrow = static_cast<int16_t>(wx + f.x + f.width + 2);
-      ZoneAdd(zones, arrow, row, arrow, row, kDown);
+      ZoneAdd(zones, arrow, row, arrow, row,
+              i == form.currentField ? kDown : static_cast<int16_t>(1001 + 100 * i));
     }
     ZoneAdd(zones, static_cast<int16_t>(wx + left), row, static_cast<int16_t>(wx + f.endColumn),
             row, static_cast<int16_t>(1001 + 100 * i));

@@ -30,17 +30,26 @@ int Neighbour(const Form& form, int from, int step) {
   return from;
 }
 
+// A group remembers a static text when the form started on it or it was clicked; Tab
+// and Down must still not land there.
+bool Focusable(const Form& form, int index) {
+  return Valid(form, index) && form.fields[index].kind != kFieldStatic;
+}
+
 int TabTarget(const Form& form, int old, int step) {
   const int group = form.fields[old].group;
   int n = old;
-  for (int k = 0; k <= kFormFields; ++k) {
+  bool left = false;
+  for (int k = 0; k <= form.lastField && !left; ++k) {
     n = Neighbour(form, n, step);
     const FormField& f = form.fields[n];
-    if (!((f.group == group || f.kind == kFieldStatic) && f.group != kTabStopGroup && n != old)) break;
+    left = !((f.group == group || f.kind == kFieldStatic) && f.group != kTabStopGroup && n != old);
   }
+  // From a static text whose group holds every other field: the next field will do.
+  if (!left) return Neighbour(form, old, step);
   if (n != old && form.fields[n].group != kTabStopGroup) {
     const int remembered = form.groups[form.fields[n].group].currentField;
-    if (Valid(form, remembered)) n = remembered;
+    if (Focusable(form, remembered)) n = remembered;
   }
   return n;
 }
@@ -48,11 +57,12 @@ int TabTarget(const Form& form, int old, int step) {
 int UpDownTarget(const Form& form, int old, int step) {
   const int group = form.fields[old].group;
   int n = old;
-  for (int k = 0; k <= kFormFields; ++k) {
+  for (int k = 0; k <= form.lastField; ++k) {
     n = Neighbour(form, n, step);
-    if (form.fields[n].group == group) break;
+    if (form.fields[n].group == group) return n;
   }
-  return n;
+  // A static text alone in its group: nowhere to go.
+  return old;
 }
 
 int GroupEnd(const Form& form, int old, bool last) {
@@ -153,7 +163,7 @@ int HotKeyTarget(Form& form, int16_t key, int current, bool& clickMark) {
     int n = Neighbour(form, current, 1);
     if (form.fields[n].kind == kFieldRadio) {
       const int remembered = form.groups[form.fields[n].group].currentField;
-      if (Valid(form, remembered)) n = remembered;
+      if (Focusable(form, remembered)) n = remembered;
     }
     form.cursorColumn = 1;
     return n;
@@ -217,6 +227,12 @@ int ActOnKey(Form& form, int cur, bool& clickMark) {
     form.cursorColumn = c.kind == kFieldText
                             ? static_cast<int16_t>(gMouse.clickColumn - form.window.x - c.x) : 1;
     clickMark = true;
+    if (c.kind == kFieldText && c.hasChoices && form.cursorColumn == c.width + 2) {
+      // The arrow of a field that was not current: its list, not the current field's.
+      form.cursorColumn = 1;
+      form.currentField = static_cast<int16_t>(i);
+      ChoiceListPopup(form, static_cast<int16_t>(i));
+    }
     return i;
   }
   if (key == 0) return cur;
