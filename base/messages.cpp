@@ -33,6 +33,7 @@ struct MessageTable {
 };
 
 std::array<MessageTable, 2> gTables;
+std::string gLoadedLanguage;  // of the last load that worked
 
 struct RuntimeMessage {
   std::string text;
@@ -198,6 +199,7 @@ bool LoadBothTables(std::string& failure) {
     return false;
   }
   internal::DeriveLocale();
+  gLoadedLanguage = gCommon.language;
   return true;
 }
 
@@ -210,6 +212,9 @@ void LoadMessageFiles() {
   if (con::ConsoleBackend() == con::Backend::Terminal) con::Suspend();
   WriteConsoleLine(failure);
   PressEnter();
+  // A language whose files failed must not be saved on the way out (ShutDown saves the
+  // common settings when the insert mode changed): every later start would fail the same way.
+  if (!gLoadedLanguage.empty()) gCommon.language = gLoadedLanguage;
   ShutDown(nullptr);
   std::exit(0);
 }
@@ -238,6 +243,7 @@ void DeriveLocale() {
 
 void MessagesResetForTest() {
   FreeMessageFiles();
+  gLoadedLanguage.clear();
   for (RuntimeMessage& m : gRuntime) m = RuntimeMessage{};
   gYesLetter = 'J';
   gNoLetter = 'N';

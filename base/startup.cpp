@@ -47,7 +47,9 @@ std::string FindHomeDir() {
   if (gDosVersion < 300) return "";  // DOS 2 keeps no program path behind the environment
   std::string path = ProgramPath();
   int p = ScanChars(path, ":\\", -1, -1, 0);
-  return Cut(UpperString(path.substr(0, static_cast<size_t>(p))), kMaxPath);
+  std::string home = UpperString(path.substr(0, static_cast<size_t>(p)));
+  // Cut to the limit, it must still end where a file name can follow.
+  return home.size() > kMaxPath ? Cut(home, kMaxPath - 1) + "\\" : home;
 }
 
 std::string FindWorkDir(bool warn) {

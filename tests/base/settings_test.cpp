@@ -54,6 +54,11 @@ TEST_F(Settings, CommonRecordEncodesByteForByte) {
   EXPECT_TRUE(back.insertMode);
   EXPECT_FALSE(back.insertModeSaved);
   EXPECT_EQ(back.tabWidth, 4);
+  // A damaged tab width would reach the editor's tab arithmetic: 1..80 or the default.
+  for (uint8_t tab : {0, 81, 255}) {
+    raw[10] = tab;
+    EXPECT_EQ(zk::DecodeCommonSettings(raw).tabWidth, 8) << int(tab);
+  }
 }
 
 TEST_F(Settings, LoadCommonSettingsFallbacks) {
@@ -109,6 +114,13 @@ TEST_F(Settings, LoadProgramSettingsTakesRecordAndColours) {
   EXPECT_TRUE(zk::LoadProgramSettings(record.data(), record.size()));
   EXPECT_EQ(record[0], 0x10);
   EXPECT_EQ(record[632], 0xAB);
+  EXPECT_EQ(zk::gColours[9], 0x19);
+
+  // A record shorter than the colour set still gets the whole set from the file.
+  zk::gColours = zk::kColourDefault;
+  std::array<uint8_t, 4> tiny{};
+  EXPECT_TRUE(zk::LoadProgramSettings(tiny.data(), tiny.size()));
+  EXPECT_EQ(tiny[2], 0x11);
   EXPECT_EQ(zk::gColours[9], 0x19);
 }
 

@@ -1,6 +1,6 @@
 // A small program that starts and ends like the suite's programs, for the start-up tests.
 // PROBE_OUT names a host file for the values start-up established; PROBE_INDEX, PROBE_WARN
-// choose the StartUp arguments, PROBE_NAME the display name; PROBE_CHANGE=insert|settings
+// choose the StartUp arguments, PROBE_NAME the display name; PROBE_CHANGE=insert|settings|language
 // changes something before the end; PROBE_PRESS runs PressEnter alone.
 #include <unistd.h>
 
@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
   out.close();
   std::string change = Env("PROBE_CHANGE", "");
   if (change == "insert") zk::gCommon.insertMode = !zk::gCommon.insertMode;
+  if (change == "language") {  // the display options switch to a language without files
+    zk::gCommon.insertMode = !zk::gCommon.insertMode;
+    zk::gCommon.language = "XX";
+    zk::LoadMessageFiles();
+  }
   if (change == "settings") {
     record[50] = 0x42;
     zk::gProgramSettingsChanged = true;

@@ -84,10 +84,12 @@ struct Pty {
 
   // Exit code, or -1 when the program had to be killed.
   int Finish(int ms) {
-    for (int waited = 0; waited < ms; waited += 10) {
-      WaitFor("\x01never", 10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      // Keep the terminal drained so the program never blocks writing to it.
+      if (!WaitFor("\x01never", 10)) usleep(10000);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -214,6 +214,16 @@ TEST_F(StartUp, MessageFilesThatCannotBeLoadedEndTheProgram) {
   }
 }
 
+TEST_F(StartUp, LanguageWithoutFilesEndsTheRunButIsNotSaved) {
+  auto r = Run({"C:\\WORK"}, {"PROBE_CHANGE=language"});
+  EXPECT_EQ(r.out, kPad + "Unable to open C:\\ZK_XX.NLS\r\nPress Enter");
+  EXPECT_EQ(r.exitCode, 0);
+  // The insert mode changed, so the common file is written, with the language that works.
+  EXPECT_EQ(ReadBytes(dir_ / "WORK" / "ZK_30.CNF"),
+            std::string("\x02UK\x01\x00\x01\x00\x01\x01\x01\x08\x00", 12));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "WORK" / "ZKF30.CNF"));
+}
+
 TEST_F(StartUp, OldDosIsRefusedButEndsCleanly) {
   auto r = Run({"C:\\WORK"}, {"ZKDOSVER=2.10"});
   EXPECT_EQ(r.out, kPad + "Requires DOS 3\r\n");

@@ -1,6 +1,8 @@
 // ZKMLOG run as the menu shell's batch file runs it, with the machine's clock set.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "menulog/menulog.h"
 #include "nlsgen/child.h"
 
@@ -28,6 +30,25 @@ TEST(MenuLog, StampsDateTimeAndFirstWord) {
     EXPECT_EQ(r.out, c.line) << c.clock;
     EXPECT_EQ(r.exitCode, 0) << c.clock;
   }
+}
+
+// As the menu shell's batch file uses it: one line before the entry, one after, appended.
+TEST(MenuLog, BatchFileAppendsOneLinePerCallToTheUsageLog) {
+  const std::string shell = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
+  if (access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "COMMAND.COM not built";
+  zktest::TempDir dir;
+  std::filesystem::create_directory(dir / "LOGS");
+  zktest::WriteBytes(dir / "LOGS" / "WP.TML", "9212241000I\r\n");
+  zktest::WriteBytes(dir / "RUN.BAT",
+                     "@ECHO OFF\r\nZKMLOG I >>C:\\LOGS\\WP.TML\r\nZKMLOG O extra >> C:\\LOGS\\WP.TML\r\n");
+  auto r = zktest::RunChild(shell, {"/C", "RUN"},
+                            {"ZKCLOCK=2001-02-03T04:05:06", "ZKCONSOLE=headless",
+                             "ZKDRIVES=C=" + dir.str() + ";D=" + ZK_DIST_DIR, "ZKPATH=D:\\"},
+                            dir.str());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(zktest::ReadBytes(dir / "LOGS" / "WP.TML"),
+            "9212241000I\r\n0102030405I\r\n0102030405O\r\n");
 }
 
 TEST(MenuLog, WordEndsAtBlanksAndControlCharacters) {
