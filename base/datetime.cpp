@@ -59,10 +59,13 @@ DateTimeFields SplitDateTime(std::string_view text, bool isTime) {
     d.maximum = isTime ? kTimeMax[i] : kDateMax[i];
   }
   int code = gDateOrder;
-  if (code != 12 && code != 210 && code != 102) code = 12;
-  f.yearPos = static_cast<uint8_t>(code % 10);
-  f.monthPos = static_cast<uint8_t>((code % 100) / 10);
-  f.dayPos = static_cast<uint8_t>(code / 100);
+  int y = code % 10, m = (code % 100) / 10, d = code / 100;
+  // A code that is no order of the three positions would show one field twice and lose
+  // another: day, month, year then.
+  if (code < 0 || y > 2 || m > 2 || d > 2 || y == m || y == d || m == d) y = 2, m = 1, d = 0;
+  f.yearPos = static_cast<uint8_t>(y);
+  f.monthPos = static_cast<uint8_t>(m);
+  f.dayPos = static_cast<uint8_t>(d);
   return f;
 }
 

@@ -116,19 +116,20 @@ void SaverEnd() {
   gSaver.active = false;
 }
 
-void TranslateKey() {
+}  // namespace
+
+void TranslateKey(int16_t key) {
   for (int i = 0; i < gMenuKeyCount; ++i) {
-    if (gMenuKeys[static_cast<std::size_t>(i)] == gLastKey) {
-      gPendingCommand = (i + 1 <= gMenuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : gLastKey;
+    if (gMenuKeys[static_cast<std::size_t>(i)] == key) {
+      gPendingCommand = (i + 1 <= gMenuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : key;
       return;
     }
   }
+  // An empty entry (user key 0) never matches: no key reads as 0.
   for (const UserKey& u : gUserKeys) {
-    if (u.userKey == gLastKey && u.userKey != 0) gPendingCommand = u.commandKey;
+    if (u.userKey == key && u.userKey != 0) gPendingCommand = u.commandKey;
   }
 }
-
-}  // namespace
 
 void WaitKey() {
   const bool hook = gCommon.ctrlInsDetect;
@@ -188,7 +189,7 @@ void WaitKey() {
     default: break;
   }
   if (gLastKey == 32 && ShiftState() == -4) gLastKey = kCtrlSpace;
-  TranslateKey();
+  TranslateKey(gLastKey);
   MouseShow();
 }
 

@@ -70,6 +70,10 @@ void ClearKey();
 int16_t ShiftState();
 int16_t AltKeyOf(uint8_t ch);
 int16_t LetterOfAltKey(int16_t key);
+// The key translation WaitKey applies after every key: a menu key gives its pull-down
+// code (500 + n - 1) or itself, else the user key table's command key (the last matching
+// entry wins); without a match the pending command keeps its value.
+void TranslateKey(int16_t key);
 // Printable name, at most 10 characters, empty for keys without a name.
 std::string KeyName(int16_t key);
 

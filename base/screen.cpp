@@ -268,7 +268,11 @@ void SetScreenMode() {
 
 void SetUpMouse() {
   if (gCommon.mouseOn) {
+    // The reset forgets the current zone list; after the display options the main
+    // screen's clicks must still work.
+    ZoneList* zones = CurrentZones();
     MouseReset();
+    SetCurrentZones(zones);
     MouseSetSwapped(gCommon.mouseSwapped);
     MouseLimit(1, 1, kScreenColumns, static_cast<int16_t>(gScreenRows));
     MouseShow();

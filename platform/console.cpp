@@ -238,11 +238,13 @@ void LoadScript() {
   while (std::getline(in, line)) gCon.script.push_back(line);
 }
 
-// Feeds script lines until something is queued or a wait begins.
-void FeedScript() {
+// Feeds script lines until something is queued or a wait begins. The script counts as
+// used up only when the program waits again (mayEnd): the moment a wait line ends is
+// still the program's to act on, as the clock that turns over then.
+void FeedScript(bool mayEnd) {
   while (gCon.keys.empty() && gCon.mouse.empty() && gCon.waitLeft == 0) {
     if (gCon.scriptPos >= gCon.script.size()) {
-      if (gCon.exitAtEnd) ScriptExhausted();
+      if (gCon.exitAtEnd && mayEnd) ScriptExhausted();
       return;
     }
     std::size_t lineNo = gCon.scriptPos + 1;
@@ -286,14 +288,14 @@ bool Queued() { return !gCon.keys.empty() || !gCon.mouse.empty(); }
 
 bool WaitHeadless(int timeoutMs) {
   if (Queued()) return true;
-  if (gCon.waitLeft == 0) FeedScript();
+  if (gCon.waitLeft == 0) FeedScript(true);
   if (Queued()) return true;
   auto timeout = static_cast<uint32_t>(std::max(timeoutMs, 0));
   // A used-up script (tests only) lets the whole timeout pass.
   uint32_t step = gCon.waitLeft == 0 ? timeout : std::min(timeout, gCon.waitLeft);
   dos::AdvanceClock(step);
   gCon.waitLeft -= std::min(step, gCon.waitLeft);
-  if (gCon.waitLeft == 0) FeedScript();
+  if (gCon.waitLeft == 0) FeedScript(false);
   return Queued();
 }
 

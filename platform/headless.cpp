@@ -117,6 +117,16 @@ bool KeyByName(std::string_view name, int codePage, uint16_t& word, uint8_t& mod
   std::string bytes = FromUtf8(name, codePage);
   if (bytes.size() != 1 || FromUtf8(name, codePage) != bytes) return false;
   auto ch = static_cast<uint8_t>(bytes[0]);
+  // The key names of codes 28-31 and 127 are their glyphs; the PC types them with Ctrl.
+  static constexpr std::array<std::pair<uint8_t, uint16_t>, 5> kCtrlGlyphs = {
+      {{0x1C, 0x2B1C}, {0x1D, 0x1B1D}, {0x1E, 0x071E}, {0x1F, 0x0C1F}, {0x7F, 0x0E7F}}};
+  for (auto [code, bios] : kCtrlGlyphs) {
+    if (ch == code && mods == 0) {
+      word = bios;
+      mods = kModCtrl;
+      return true;
+    }
+  }
   if (ch < 0x20 || ch == 0x7F) return false;
   if ((mods & kModShift) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
   if (!(mods & (kModCtrl | kModAlt))) mods = 0;  // a shifted character is just the character

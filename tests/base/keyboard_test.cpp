@@ -1,5 +1,6 @@
 // WaitKey over scripted input: shift taps, shifted movement keys, Ctrl+Space and Ctrl+Ins,
 // clock and saver, key translation; key names and Alt codes.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -201,6 +202,29 @@ TEST_F(Keyboard, ShiftStateIsTheHeldModifiersNegated) {
   Keys({"Ctrl+Left"});
   WaitKey();
   EXPECT_EQ(ShiftState(), -4);
+}
+
+TEST_F(Keyboard, TranslateKeyIsWaitKeysTranslationForCallersWithTheirOwnKeys) {
+  AddMenuKey(kAltF);
+  AddMenuKey(kAltE);
+  AddMenuKey(kF3);
+  gMenuBarKeyCount = 2;
+  const std::array<UserKey, 4> users = {{{kF2, kAltX, 1}, {kAltE, kF9, 0}, {kF2, kF9, 0}, {0, kF5, 0}}};
+  SetUserKeys(users.data(), static_cast<int>(users.size()));
+  struct Row {
+    int16_t key;
+    int16_t pending;
+  };
+  const std::vector<Row> rows = {
+      {kAltF, 500}, {kAltE, 501},  // a menu key wins over a user key
+      {kF3, kF3},   {kF2, kF9},    // the last matching user key wins
+      {'z', 77},    {0, 77},       // no match, and empty entries never match
+  };
+  for (const Row& r : rows) {
+    gPendingCommand = 77;
+    TranslateKey(r.key);
+    EXPECT_EQ(gPendingCommand, r.pending) << r.key;
+  }
 }
 
 }  // namespace

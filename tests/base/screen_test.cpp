@@ -206,4 +206,16 @@ TEST_F(Screen, ResetScreenRedrawsThroughTheToolkitHook) {
   EXPECT_EQ(Text(79, 49, 2), "T ");  // the status row moved with the screen rows
 }
 
+TEST_F(Screen, MouseSetUpAgainKeepsTheCurrentZonesAndTheSwapSetting) {
+  ZoneList zones{};
+  ZoneAdd(zones, 1, 1, 80, 25, 500);
+  SetCurrentZones(&zones);
+  gCommon.mouseOn = true;
+  gCommon.mouseSwapped = true;
+  ResetScreen();
+  EXPECT_EQ(CurrentZones(), &zones);
+  Keys({"click 5 5 right", "click 5 5"});
+  EXPECT_EQ(WaitKeys(2), (std::vector<int16_t>{500, 27}));
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
-// The key viewer in a real terminal (tmux): keys in, screen out, resize, restore on exit.
+// The key viewer and the file manager in a real terminal (tmux): keys in, screen out, restore.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "support/run.h"
 
 namespace {
 
@@ -141,5 +145,171 @@ TEST_F(Tmux, SmallTerminalShowsANoticeUntilResized) {
 }
 
 #endif  // ZK_KEYVIEW
+
+// --- The file manager: what the terminal shows is what the headless dump shows ---------
+
+// One cell as the terminal shows it: its character and its SGR colours.
+struct ShownCell {
+  std::string ch = " ";
+  int fg = 39, bg = 49;
+};
+
+// capture-pane -p -e -N: rows of characters with the SGR changes between them.
+std::vector<std::vector<ShownCell>> ParseCapture(const std::string& text) {
+  std::vector<std::vector<ShownCell>> rows(1);
+  int fg = 39, bg = 49;
+  for (std::size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (b == 0x1b && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = text.find_first_of("ABCDEFGHJKSTfmqhl", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') {
+        std::string params = text.substr(i + 2, end - i - 2);
+        if (params.empty()) params = "0";
+        std::size_t at = 0;
+        while (at <= params.size()) {
+          std::size_t semi = params.find(';', at);
+          if (semi == std::string::npos) semi = params.size();
+          int v = std::atoi(params.substr(at, semi - at).c_str());
+          if (v == 0) fg = 39, bg = 49;
+          else if ((v >= 30 && v <= 39) || (v >= 90 && v <= 97)) fg = v;
+          else if ((v >= 40 && v <= 49) || (v >= 100 && v <= 107)) bg = v;
+          at = semi + 1;
+        }
+      }
+      i = end + 1;
+    } else {
+      std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+      rows.back().push_back({text.substr(i, len), fg, bg});
+      i += len;
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> Utf8Chars(const std::string& s) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+    out.push_back(s.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+// The first difference between the terminal and the dump, or empty when they agree: every
+// character, and every colour (DOS blue is bit 0, ANSI red is).
+std::string Difference(const std::string& capture, const zk::testing::ScreenDump& dump) {
+  auto shown = ParseCapture(capture);
+  auto sgr = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
+  for (int r = 1; r <= static_cast<int>(dump.rows.size()); ++r) {
+    std::vector<std::string> want = Utf8Chars(dump.Row(r));
+    if (r > static_cast<int>(shown.size()) || shown[static_cast<std::size_t>(r - 1)].size() < 80)
+      return "row " + std::to_string(r) + " is short";
+    const auto& row = shown[static_cast<std::size_t>(r - 1)];
+    for (int c = 1; c <= 80; ++c) {
+      const ShownCell& cell = row[static_cast<std::size_t>(c - 1)];
+      int attr = dump.Attr(c, r);
+      std::string where = " at " + std::to_string(c) + "," + std::to_string(r);
+      if ((attr & 0x80) == 0 && cell.ch != want[static_cast<std::size_t>(c - 1)])
+        return "'" + cell.ch + "' instead of '" + want[static_cast<std::size_t>(c - 1)] + "'" + where;
+      int fg = ((attr & 8) ? 90 : 30) + sgr(attr & 7), bg = 40 + sgr((attr >> 4) & 7);
+      if (cell.fg != fg || cell.bg != bg)
+        return "colours " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + " instead of " +
+               std::to_string(fg) + "/" + std::to_string(bg) + where;
+    }
+  }
+  return {};
+}
+
+class TmuxFiler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux not installed";
+    exe_ = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
+    ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_ << " not built";
+    sock_ = "zkfiler" + std::to_string(getpid());
+    term_.Mkdir("c/WORK");
+    std::string script = term_.Path("run.sh");
+    term_.Write("run.sh", "cd " + term_.Path("c/WORK") + "\n" + Env(term_) + " '" + exe_ +
+                              "' 'C:\\WORK'\necho EXIT=$?\n"
+                              "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo"
+                              " | tr '\\n' ' '; echo\nsleep 60\n");
+    Tm("-f /dev/null new-session -d -x 80 -y 25 -s zf \"sh " + script + "\"");
+    Tm("set -s escape-time 0");
+  }
+  void TearDown() override {
+    if (!sock_.empty()) Tm("kill-server");
+  }
+  static std::string Env(const zk::testing::TempTree& tree) {
+    return "ZKDRIVES='C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR + "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
+  }
+  std::string Tm(const std::string& args) { return Shell("tmux -L " + sock_ + " " + args + " 2>&1"); }
+  std::string Capture() { return Tm("capture-pane -p -e -N -t zf"); }
+  std::string Plain() { return Tm("capture-pane -p -t zf"); }
+  // The same keys headless, in a tree of its own laid out alike.
+  zk::testing::ScreenDump Headless(const std::string& keys) {
+    zk::testing::TempTree tree;
+    tree.Mkdir("c/WORK");
+    std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR},
+                                              {"ZKCLOCK", "2026-12-22T10:00:00"},
+                                              {"ZKCODEPAGE", "437"}};
+    auto run = zk::testing::RunProgram(exe_, {"C:\\WORK"}, env, tree.Path("c/WORK"), keys);
+    EXPECT_EQ(run.exitCode, 124) << run.output;
+    return run.screen;
+  }
+  // Waits (bounded) until the terminal agrees with the dump; the last difference otherwise.
+  std::string AgreesWith(const zk::testing::ScreenDump& dump) {
+    std::string diff = "nothing captured";
+    for (int i = 0; i < 100 && !diff.empty(); ++i) {
+      diff = Difference(Capture(), dump);
+      if (!diff.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return diff;
+  }
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (Plain().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+  }
+  zk::testing::TempTree term_;
+  std::string exe_, sock_;
+};
+
+TEST_F(TmuxFiler, MenuShowsAsTheHeadlessDumpAndTheTerminalComesBackOnExit) {
+  struct Step {
+    std::string tmux;  // send-keys arguments
+    std::string keys;  // the script that leads to the same screen headless
+  };
+  const std::vector<Step> steps = {
+      {"", ""},
+      {"F10", "F10\n"},
+      {"Down", "F10\nDown\n"},
+      {"Escape", "F10\nDown\nEsc\n"},
+      {"-l '\x1b[<0;22;1M\x1b[<0;22;1m'", "F10\nDown\nEsc\nclick 22 1\n"},  // Options
+  };
+  for (const Step& st : steps) {
+    zk::testing::ScreenDump want = Headless(st.keys);
+    ASSERT_EQ(want.rows.size(), 25u) << st.keys;
+    if (!st.tmux.empty()) Tm("send-keys -t zf " + st.tmux);
+    EXPECT_EQ(AgreesWith(want), "") << st.keys << "\n" << Plain();
+  }
+  // The pull-downs are framed in single lines, the desktop in double ones.
+  EXPECT_NE(Plain().find("\xe2\x94\x8c"), std::string::npos) << Plain();  // ┌
+  EXPECT_NE(Plain().find("\xe2\x95\x94"), std::string::npos) << Plain();  // ╔
+  Tm("send-keys -t zf Escape");
+  Tm("send-keys -t zf Escape");
+  Tm("send-keys -t zf M-x");
+  ASSERT_TRUE(WaitFor("EXIT=0")) << Plain();
+  EXPECT_TRUE(WaitFor("icanon echo")) << Plain();
+  EXPECT_EQ(Tm("display -p -t zf '#{alternate_on} #{cursor_flag} #{mouse_any_flag}'"), "0 1 0\n");
+  EXPECT_EQ(Plain().find("F10=Menu"), std::string::npos) << Plain();
+}
 
 }  // namespace

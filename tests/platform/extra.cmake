@@ -8,6 +8,12 @@ set_target_properties(keyview PROPERTIES OUTPUT_NAME KEYVIEW.EXE SUFFIX ""
 if(TARGET platform_tests)
   add_dependencies(platform_tests keyview)
   target_compile_definitions(platform_tests PRIVATE ZK_KEYVIEW="$<TARGET_FILE:keyview>")
+  # The file manager in a real terminal, with its message files.
+  foreach(dep zkfrun zk_texts)
+    if(TARGET ${dep})
+      add_dependencies(platform_tests ${dep})
+    endif()
+  endforeach()
   find_package(PkgConfig QUIET)
   if(PkgConfig_FOUND)
     pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)

@@ -53,6 +53,7 @@ TEST(KeyScript, KeyNamesGiveTheirBiosWords) {
       {"LeftShift+RightShift+Up", 0x4800, kL | kR},            {"key 328", 0x4800, 0},
       {"key -328", 0x4800, kL},   {"key -32", 0x3920, kC},     {"key 97", 0x0061, 0},
       {"key 301", 0x2D00, 0},
+      {"\xe2\x88\x9f", 0x2B1C, kC}, {"\xe2\x96\xbc", 0x0C1F, kC}, {"\xe2\x8c\x82", 0x0E7F, kC},  // ∟ ▼ ⌂
   };
   for (const Row& r : rows) {
     std::vector<ScriptEvent> ev = Parse(r.line);
