@@ -384,7 +384,7 @@ void Dispatch(int16_t command) {
       result = 0;
       break;
     case cmdColours:
-      result = static_cast<int16_t>(ColourDialog(kFilerRoles));
+      result = static_cast<int16_t>(ColourDialog(kFilerRoles, &gMenuOptions));
       if (result == 0) {
         gSettings.colours = gColours;
         RecolourWindows();

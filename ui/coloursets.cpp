@@ -18,6 +18,10 @@ constexpr int kNameMax = 20;
 constexpr int16_t kMsgMono = -17, kMsgColour = -18, kMsgDeleteAsk = -39, kMsgName = -41;
 constexpr int16_t kMsgOk = -22, kMsgNoMemory = -34;
 
+// Set when the last load stopped short for memory: saving that list would drop the
+// records that were never read, so the file is then left as it is.
+bool gLoadedPartly = false;
+
 bool AppendRecord(ListBox& list, const std::array<uint8_t, kColourRecordSize>& raw) {
   if (!ListEntryAffordable(kColourRecordSize)) return false;
   const ColourRecord r = DecodeColourRecord(raw.data());
@@ -49,6 +53,7 @@ std::string ColourFileName() { return gWorkDir + "ZK.COL"; }
 
 void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
   ListBoxClear(list);
+  gLoadedPartly = false;
   AppendRecord(list, EncodeColourRecord({MessageText(kMsgMono).substr(0, kNameMax), kMonoDefault}));
   AppendRecord(list, EncodeColourRecord({MessageText(kMsgColour).substr(0, kNameMax), kColourDefault}));
   const int slot = FileOpen(ColourFileName(), kColourRecordSize, kModeRead);
@@ -59,7 +64,12 @@ void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
       bool err = false;
       if (FileEof(slot)) break;
       FileReadRecord(raw.data(), slot, err);
-      if (err || !AppendRecord(list, raw)) break;
+      if (err) break;
+      if (!AppendRecord(list, raw)) {
+        gLoadedPartly = true;
+        ShowMessage(kMsgNoMemory, false);
+        break;
+      }
     }
     bool err = false;
     FileClose(slot, err);
@@ -75,7 +85,7 @@ void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
 }
 
 void ColourSetsSave(ListBox& list) {
-  if (list.sentinel == nullptr) return;
+  if (list.sentinel == nullptr || gLoadedPartly) return;
   const int slot = FileOpen(ColourFileName(), kColourRecordSize, kModeWrite);
   if (slot < 0) return;
   bool err = false;

@@ -19,6 +19,7 @@ namespace {
 constexpr int16_t kMsgSpec = -36, kMsgOk = -22, kMsgCancel = -20, kMsgNoMemory = -34;
 constexpr int kNameField = 0, kExtField = 9, kSizeField = 13;  // offsets in the data block
 constexpr int kMaskMax = 12;
+constexpr size_t kSpecMax = 79;
 const char* const kDirText = "  <DIR>";
 
 void PutField(uint8_t* raw, int offset, const std::string& text, size_t max) {
@@ -94,14 +95,26 @@ std::string MaskPart(const std::string& spec) {
 
 uint8_t Attr(const ListBox& list, int role) { return static_cast<uint8_t>(list.window.colours[role] & 0xFF); }
 
+std::string FullEntryName(const std::string& name, const std::string& ext) {
+  return ext.empty() ? name : name + "." + ext;
+}
+
 // Enter on a directory entry; returns the name of the directory left by "..", if any.
-std::string EnterDirectory(ListBox& list, const std::string& name) {
+// A directory whose specification would not fit the title is not entered: a cut
+// specification would list, and hand back, the wrong files.
+std::string EnterDirectory(ListBox& list, const std::string& name, bool& entered) {
   const std::string spec = list.title;
   const std::string mask = MaskPart(spec);
   const size_t sep = LastSeparator(spec);
   const std::string head = sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+  entered = true;
   if (name != "..") {
-    list.title = head + name + "\\" + mask;
+    const std::string next = head + name + "\\" + mask;
+    if (next.size() > kSpecMax) {
+      entered = false;
+      return "";
+    }
+    list.title = next;
     return "";
   }
   std::string left;
@@ -122,7 +135,9 @@ std::string EnterDirectory(ListBox& list, const std::string& name) {
 void HighlightName(ListBox& list, const std::string& name) {
   int index = 0;
   for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next, ++index) {
-    if (GetField(n->data.data(), kNameField, 8) == name && GetField(n->data.data(), kSizeField, 7) == kDirText) {
+    const uint8_t* raw = n->data.data();
+    if (FullEntryName(GetField(raw, kNameField, 8), GetField(raw, kExtField, 3)) == name &&
+        GetField(raw, kSizeField, 7) == kDirText) {
       ListBoxGoTo(list, index);
       return;
     }
@@ -229,15 +244,20 @@ int FilePick(std::string& spec, std::string& fullName, int x, int y, int visible
     } else if (gLastKey == kEnter && !ListBoxIsEmpty(list)) {
       const FileEntryInfo info = FileEntryDecode(list);
       if (info.IsDir()) {
-        const std::string left = EnterDirectory(list, info.name);
-        FileListFill(list);
-        if (!left.empty()) {
-          HighlightName(list, left);
-          ListBoxRedraw(list);
+        bool entered = false;
+        const std::string left = EnterDirectory(list, FullEntryName(info.name, info.ext), entered);
+        if (!entered) {
+          Beep();
+        } else {
+          FileListFill(list);
+          if (!left.empty()) {
+            HighlightName(list, left);
+            ListBoxRedraw(list);
+          }
         }
       } else {
         spec = list.title;
-        fullName = DirectoryPart(list.title) + info.name + (info.ext.empty() ? "" : "." + info.ext);
+        fullName = DirectoryPart(list.title) + FullEntryName(info.name, info.ext);
         list.result = 0;
       }
     }

@@ -51,8 +51,8 @@ struct ListBox {
 };
 
 // Entry allocation is the caller's: true when more than 6000 bytes would stay free
-// after an entry with a data block of dataSize bytes; otherwise shows the
-// out-of-memory message on the message row.
+// after an entry with a data block of dataSize bytes. On false the caller shows the
+// out-of-memory message on the message row and adds nothing.
 bool ListEntryAffordable(int dataSize);
 
 void ListBoxInit(ListBox& list, int x, int y, int width, int visibleRows);

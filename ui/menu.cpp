@@ -25,14 +25,9 @@ constexpr size_t kMenuItemBytes = 32;
 constexpr int32_t kHeapReserve = 6000;
 constexpr int16_t kSeparatorMessage = 1;
 
-// The order in which this toolkit filled the keyboard's menu key list, so that a bar item
-// without a pull-down can be translated exactly as WaitKey would.
-std::vector<int16_t> gMenuKeyOrder;
-
 void AddKeyToMenuList(int16_t key) {
   if (key == 0) return;
   AddMenuKey(key);
-  if (gMenuKeyOrder.size() < kMenuKeyMax) gMenuKeyOrder.push_back(key);
 }
 
 int16_t HotCharOf(const MenuItem& item) {
@@ -286,19 +281,10 @@ void MenuFreeAll() {
   }
   FreeItems(gMenuBar);
   ClearMenuKeys();
-  gMenuKeyOrder.clear();
   gMenuBarKeyCount = 0;
 }
 
-void TranslateMenuCommand() {
-  for (size_t i = 0; i < gMenuKeyOrder.size(); ++i) {
-    if (gMenuKeyOrder[i] != gLastKey) continue;
-    const auto position = static_cast<int16_t>(i + 1);
-    gPendingCommand =
-        position <= gMenuBarKeyCount ? static_cast<int16_t>(499 + position) : gLastKey;
-    return;
-  }
-}
+void TranslateMenuCommand() { TranslateKey(gLastKey); }
 
 void MenuFreeItems(Menu& menu) { FreeItems(menu); }
 

@@ -1,0 +1,62 @@
+// The file selection dialog: directories with extensions and paths at the length limit.
+#include "ui/filepick.h"
+
+#include "tests/ui/listbox_harness.h"
+#include "ui/listbox.h"
+
+namespace zk {
+namespace {
+
+class FilePickReview : public test::HeadlessUi {};
+
+TEST_F(FilePickReview, DirectoryWithAnExtensionIsEnteredAndHighlightedOnTheWayBack) {
+  WriteHost("SRC.OLD/IN.TXT", "x");
+  WriteHost("SRC.OLD/SUB/DEEP.TXT", "y");
+  std::string spec = "C:\\SRC.OLD\\SUB\\*.TXT", full;
+  // "..", then Enter on the highlighted entry (SUB must be it), then its only file.
+  Keys({"Enter", "Enter", "Down", "Enter"});
+  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(full, "C:\\SRC.OLD\\SUB\\DEEP.TXT");
+
+  spec = "C:\\*.TXT";
+  Keys({"Enter", "Ctrl+PgDn", "Enter"});  // SRC.OLD is the root's only directory
+  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(full, "C:\\SRC.OLD\\IN.TXT");
+  EXPECT_EQ(spec, "C:\\SRC.OLD\\*.TXT");
+
+  spec = "C:\\SRC.OLD\\*.TXT";
+  Keys({"Enter", "Esc"});
+  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 1);
+  EXPECT_EQ(spec, "C:\\*.TXT");
+}
+
+TEST_F(FilePickReview, ParentHighlightLandsOnADottedDirectory) {
+  WriteHost("AAA/K.TXT", "k");
+  WriteHost("SRC.OLD/IN.TXT", "x");
+  std::string spec = "C:\\SRC.OLD\\*.TXT", full;
+  // Back to the root: the highlight must sit on SRC.OLD, so Enter goes straight back in.
+  Keys({"Enter", "Enter", "Down", "Enter"});
+  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(full, "C:\\SRC.OLD\\IN.TXT");
+}
+
+TEST_F(FilePickReview, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
+  // C:\ and seven 8-letter directories make 66 characters, the mask 5 more;
+  // LONGNAME\ would bring the specification to 80.
+  std::string dir;
+  for (int i = 0; i < 7; ++i) dir += "DDDDDDD" + std::to_string(i) + "/";
+  WriteHost(dir + "F.TXT", "f");
+  WriteHost(dir + "LONGNAME/G.TXT", "g");
+  std::string dosDir = "C:\\" + dir;
+  for (char& c : dosDir) if (c == '/') c = '\\';
+  std::string spec = dosDir + "*.TXT", full;
+  ASSERT_EQ(spec.size(), 71u);
+  // ".." then LONGNAME (Enter refused: the listing stays), then F.TXT.
+  Keys({"Down", "Enter", "Ctrl+PgDn", "Enter"});
+  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(full, dosDir + "F.TXT");
+  EXPECT_EQ(spec, dosDir + "*.TXT");
+}
+
+}  // namespace
+}  // namespace zk
