@@ -155,8 +155,7 @@ void CmdGoto(const std::string& tail) {
     return;
   }
   ErrLine("Label not found");
-  gShell.echo = ctx.echoOnEntry;
-  gShell.batch.pop_back();
+  EndBatchFile();
 }
 
 bool Exists(const std::string& spec) {

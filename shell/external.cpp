@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/codepage.h"
@@ -121,8 +122,18 @@ std::string HostArgument(const std::string& arg) {
     plain += c < 0x80 ? std::string(1, ch) : con::GlyphUtf8(c, dos::GetCodePage());
   }
   bool drive = arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]));
-  if (!drive && arg.find('\\') == std::string::npos) return plain;
   dos::Resolved r;
+  if (!drive && arg.find('\\') == std::string::npos) {
+    // A bare name of an entry here (README.TXT, an alias) is a DOS path too: the host
+    // spells it its own way. Switches, masks and words that name nothing stay as typed.
+    if (arg.empty() || arg[0] == '/' || arg[0] == '-' || arg.find_first_of("*?") != std::string::npos ||
+        arg == "." || arg == ".." || dos::Resolve(arg, r) != dos::kOk || !r.exists ||
+        r.device != dos::Device::None) {
+      return plain;
+    }
+    size_t slash = r.host.find_last_of('/');
+    return slash == std::string::npos ? r.host : r.host.substr(slash + 1);
+  }
   if (dos::Resolve(arg, r) != dos::kOk || r.device != dos::Device::None) return plain;
   std::string host = r.host;
   // Keep a final separator: "C:\DIR\" names the directory, as the user meant.
@@ -141,22 +152,26 @@ void RunSelf(const std::string& tail) {
     ErrLine("Command interpreters nested too deeply");
     return;
   }
+  // The line after /C (or /K) goes over as typed, blanks and quotes kept, so that the child
+  // sees exactly what DOS would hand it.
+  size_t at = std::string::npos;
+  bool quoted = false;
+  for (size_t i = 0; i + 1 < tail.size() && at == std::string::npos; ++i) {
+    if (tail[i] == '"') quoted = !quoted;
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(tail[i + 1])));
+    if (!quoted && tail[i] == '/' && (c == 'C' || c == 'K') && (i == 0 || IsDelimiter(tail[i - 1]))) {
+      at = i;
+    }
+  }
   std::vector<std::string> argv{"COMMAND.COM"};
-  for (std::string& a : SplitArgs(tail)) argv.push_back(std::move(a));
+  for (std::string& a : SplitArgs(tail.substr(0, at))) argv.push_back(std::move(a));
+  if (at != std::string::npos) argv.push_back(tail.substr(at));
   RunHost(self, std::move(argv), gShell.shellDepth + 1, true);
 }
 
 }  // namespace
 
-std::string EncodeCurrentDirs() {
-  std::string out = dos::GetCurrentDir();
-  for (char letter : dos::MappedDrives()) {
-    if (letter == dos::CurrentDriveLetter()) continue;
-    out += ';';
-    out += dos::GetCurrentDir(letter);
-  }
-  return out;
-}
+std::string EncodeCurrentDirs() { return dos::EncodeCurrentDirectories(); }
 
 void ApplyCurrentDirs(const std::string& dirs) {
   std::vector<std::string> list;
@@ -189,7 +204,8 @@ std::string FindDosProgram(const std::string& word) {
   std::vector<std::string> names;
   if (name.find('.') != std::string::npos) {
     std::string ext = Extension(name);
-    if (ext != "COM" && ext != "EXE" && ext != "BAT") return {};
+    // BTM is a batch file too when named in full: the suite writes CALL X.BTM lines.
+    if (ext != "COM" && ext != "EXE" && ext != "BAT" && ext != "BTM") return {};
     names.push_back(name);
   } else {
     for (const char* ext : {".COM", ".EXE", ".BAT"}) names.push_back(name + ext);
@@ -227,7 +243,7 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
   }
   std::string found = FindDosProgram(word);
   if (!found.empty()) {
-    if (Extension(found) == "BAT") {
+    if (Extension(found) == "BAT" || Extension(found) == "BTM") {
       StartBatch(found, word, tail, call);
       return;
     }

@@ -257,19 +257,6 @@ bool ReadPlainLine(const std::string& prompt, std::string& line, bool echo) {
   return true;
 }
 
-// The interpreter is a DOS program too: its parent takes over where it left the drives.
-std::string gCwdBackPath;
-
-void HandBackCurrentDirs() {
-  if (gCwdBackPath.empty()) return;
-  int fd = open(gCwdBackPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  std::string dirs = EncodeCurrentDirs();
-  ssize_t n = write(fd, dirs.data(), dirs.size());
-  (void)n;
-  close(fd);
-}
-
 }  // namespace
 
 bool ReadCommandLine(const std::string& prompt, std::string& line) {
@@ -297,9 +284,7 @@ int ShellMain(int argc, char** argv) {
   dos::Init();
   con::SetCodePage(dos::GetCodePage());
   if (const char* d = std::getenv(kShellDepthVar)) gShell.shellDepth = std::atoi(d);
-  if (const char* back = std::getenv(kCwdBackVar)) gCwdBackPath = back;
   dos::UnsetEnv(kShellDepthVar);  // the machine's own business: never shown by SET
-  dos::UnsetEnv(kCwdBackVar);
   if (gShell.shellDepth >= kMaxShellDepth) {
     ErrLine("Command interpreters nested too deeply");
     return 1;
@@ -330,7 +315,8 @@ int ShellMain(int argc, char** argv) {
     gShell.exitRequested = gShell.exitRequested || once;
   }
   if (!gShell.exitRequested) code = RunInteractive();
-  HandBackCurrentDirs();
+  // The interpreter is a DOS program too: its parent takes over where it left the drives.
+  dos::HandBackCurrentDirectories();
   return code;
 }
 

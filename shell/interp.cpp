@@ -96,7 +96,7 @@ void OutLine(std::string_view text) {
 void ErrLine(std::string_view text) {
   std::string s(text);
   s += "\r\n";
-  WriteDos(2, s);
+  WriteDos(1, s);
   gShell.lastFailed = true;
 }
 
@@ -236,10 +236,11 @@ namespace {
 struct SavedHandles {
   int in = -1;
   int out = -1;
+  int printer = -1;  // DOS handle of PRN, closed when the command is done: that prints it
 };
 
 // Host file descriptor for a DOS redirection target; -1 with a message when it fails.
-int OpenTarget(const std::string& target, bool forOutput, bool append) {
+int OpenTarget(const std::string& target, bool forOutput, bool append, int& printer) {
   dos::Device dev = dos::DeviceOf(target);
   if (dev == dos::Device::Nul) return open("/dev/null", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
   if (dev == dos::Device::Con) {
@@ -248,9 +249,15 @@ int OpenTarget(const std::string& target, bool forOutput, bool append) {
     return dup(forOutput ? 2 : 0);  // no terminal: the closest thing to the console
   }
   if (dev != dos::Device::None) {
-    if (dev == dos::Device::Prn && forOutput) {
-      const char* printer = std::getenv("ZKPRINTER");
-      if (printer && *printer) return open(printer, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int h = -1;
+    if (dev == dos::Device::Prn && forOutput && printer < 0 &&
+        dos::OpenFile(target, dos::OpenMode::Write, h) == dos::kOk) {
+      int fd = dos::HandleHostFd(h) >= 0 ? fcntl(dos::HandleHostFd(h), F_DUPFD_CLOEXEC, 3) : -1;
+      if (fd >= 0) {
+        printer = h;
+        return fd;
+      }
+      dos::CloseFile(h);
     }
     ErrLine(forOutput ? "Write fault error writing device" : "Read fault error reading device");
     return -1;
@@ -279,7 +286,19 @@ int OpenTarget(const std::string& target, bool forOutput, bool append) {
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = open(r.host.c_str(), flags, 0644);
-  if (fd < 0) ErrLine(errno == EACCES ? "Access denied" : "File creation error");
+  if (fd < 0) {
+    ErrLine(errno == EACCES ? "Access denied" : "File creation error");
+    return fd;
+  }
+  // >> writes over a text file's end mark, so the new lines are not hidden behind it.
+  char last = 0;
+  if (append && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    int rd = open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+    bool marked = rd >= 0 && pread(rd, &last, 1, st.st_size - 1) == 1 && last == 0x1A;
+    if (rd >= 0) close(rd);
+    // A mark that cannot go stays; the text then goes after it and nothing is lost.
+    if (marked && ftruncate(fd, st.st_size - 1) != 0) marked = false;
+  }
   return fd;
 }
 
@@ -308,6 +327,10 @@ void Restore(SavedHandles& s) {
     close(s.in);
     s.in = -1;
   }
+  if (s.printer >= 0) {
+    dos::CloseFile(s.printer);
+    s.printer = -1;
+  }
 }
 
 // Runs one stage of a pipeline with its handles set; pipeIn/pipeOut are host fds or -1.
@@ -317,7 +340,7 @@ void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
   if (pipeIn >= 0) ok = Redirect(0, pipeIn, saved.in);
   if (ok && pipeOut >= 0) ok = Redirect(1, pipeOut, saved.out);
   if (ok && !stage.redir.input.empty()) {
-    int fd = OpenTarget(stage.redir.input, false, false);
+    int fd = OpenTarget(stage.redir.input, false, false, saved.printer);
     if (fd < 0) ok = false;
     else {
       if (saved.in >= 0) {  // a file named with < wins over the pipe
@@ -329,7 +352,7 @@ void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
     }
   }
   if (ok && !stage.redir.output.empty()) {
-    int fd = OpenTarget(stage.redir.output, true, stage.redir.append);
+    int fd = OpenTarget(stage.redir.output, true, stage.redir.append, saved.printer);
     if (fd < 0) ok = false;
     else if (saved.out >= 0) {
       dup2(fd, 1);
@@ -531,6 +554,8 @@ void StartBatch(const std::string& dosPath, const std::string& asTyped,
   int base = gShell.batch.empty() ? 0 : gShell.batch.back().redirectBase;
   bool inRedirection = gShell.redirectDepth > base;
   bool nested = call || inRedirection;
+  // Named without CALL, it still takes over for good: the caller ends when it is done.
+  if (inRedirection && !call && !gShell.batch.empty()) gShell.batch.back().abandoned = true;
   if (!nested && !gShell.batch.empty()) {
     ctx.echoOnEntry = gShell.batch.back().echoOnEntry;
     gShell.batch.back() = std::move(ctx);  // the running batch file is abandoned for good
@@ -538,6 +563,7 @@ void StartBatch(const std::string& dosPath, const std::string& asTyped,
   }
   if (gShell.batch.size() >= kMaxBatchDepth) {
     ErrLine("Batch files nested too deeply");
+    if (!gShell.batch.empty()) gShell.echo = gShell.batch.front().echoOnEntry;
     gShell.batch.clear();
     return;
   }
@@ -571,8 +597,18 @@ void ExecuteBatchLine(std::string line) {
 
 }  // namespace
 
+void EndBatchFile() {
+  if (gShell.batch.empty()) return;
+  if (gShell.batch.size() == 1) gShell.echo = gShell.batch.front().echoOnEntry;
+  gShell.batch.pop_back();
+}
+
 void RunBatches(size_t depth) {
   while (gShell.batch.size() > depth && !gShell.exitRequested) {
+    if (gShell.batch.back().abandoned) {
+      EndBatchFile();
+      continue;
+    }
     if (gInterrupted) {
       gInterrupted = 0;
       if (AskYesNo("Terminate batch job (Y/N)? ", true, true)) {  // every batch file ends
@@ -592,8 +628,7 @@ void RunBatches(size_t depth) {
       return;
     }
     if (rc == 1) {
-      gShell.echo = ctx.echoOnEntry;
-      gShell.batch.pop_back();
+      EndBatchFile();
       continue;
     }
     ctx.offset = next;

@@ -30,8 +30,9 @@ struct BatchContext {
   uint64_t offset = 0;
   std::vector<std::string> args;  // %0 (the name as typed), %1...
   size_t shift = 0;
-  bool echoOnEntry = true;        // ECHO state restored when a CALLed file returns
+  bool echoOnEntry = true;        // ECHO state restored when the outermost batch file ends
   int redirectBase = 0;           // redirections in force when it started
+  bool abandoned = false;         // named another batch file under redirection: ends after it
 };
 
 struct ShellState {
@@ -52,7 +53,9 @@ void InstallInterruptHandler();
 // ---- Output: DOS text; on a terminal the code page is shown as UTF-8 ----
 void Out(std::string_view text);
 void OutLine(std::string_view text);
-void ErrLine(std::string_view text);   // an error message on standard error; marks failure
+// An error message. DOS writes its messages to standard output, so that "> NUL" silences
+// them too; marks the command as failed.
+void ErrLine(std::string_view text);
 bool StdoutIsTerminal();
 // DOS text as a terminal shows it: code-page glyphs in UTF-8, console controls as they are.
 std::string TerminalText(std::string_view text);
@@ -82,6 +85,9 @@ int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line
                   uint64_t& next);
 // The offset of the line after the label key (LabelKey form); false when there is none.
 bool FindBatchLabel(const std::string& dosPath, const std::string& key, uint64_t& offset);
+// Ends the running batch file. ECHO stays as the batch files left it, as on DOS, until the
+// outermost one ends: then it is back to what it was before.
+void EndBatchFile();
 bool RunInternal(const CommandSplit& cmd);
 void RunExternal(const std::string& word, const std::string& tail, bool call);
 // Finds a program along the DOS rules: .COM, .EXE, .BAT in the current directory and the

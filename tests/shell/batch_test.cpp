@@ -118,8 +118,8 @@ TEST(Batch, GotoLabelsAndMissingLabel) {
                            "@ECHO OFF\r\nGOTO longlabel1\r\nECHO skipped\r\n  :LONGLABEL9 x\r\n"
                            "ECHO at label\r\nGOTO :Nowhere\r\nECHO not reached\r\n",
                            {"/C", "T"});
-  EXPECT_EQ(r.out, "at label\r\n");
-  EXPECT_EQ(r.err, "Label not found\r\n");
+  EXPECT_EQ(r.out, "at label\r\nLabel not found\r\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Batch, ABatchFileMayRewriteItselfWhileRunning) {
@@ -147,30 +147,29 @@ TEST(Batch, BadInputGivesMessagesAndGoesOn) {
                                "ECHO 50% done\r\nECHO \"open quote > still text\r\n"
                                "E:\r\nCD C:\\NODIR\r\nIF ==x ECHO x\r\nMISSING.BAT\r\n",
                            {"/C", "T"});
-  EXPECT_EQ(r.out, "after\r\n" + std::string(122, 'x') + "\r\n50 done\r\n\"open quote > still text\r\n");
-  EXPECT_EQ(r.err,
-            "Bad command or file name\r\nInvalid drive specification\r\nInvalid directory\r\n"
-            "Syntax error\r\nBad command or file name\r\n");
+  EXPECT_EQ(r.out, "Bad command or file name\r\nafter\r\n" + std::string(122, 'x') +
+                       "\r\n50 done\r\n\"open quote > still text\r\n"
+                       "Invalid drive specification\r\nInvalid directory\r\n"
+                       "Syntax error\r\nBad command or file name\r\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_FALSE(t.Exists("c/ STILL"));
 }
 
 TEST(Batch, MissingBatchFilesAndEndlessRecursion) {
   ShellTree t;
   RunResult r = t.Run({"/C", "NOFILE.BAT"});
-  EXPECT_EQ(r.err, "Bad command or file name\r\n");
+  EXPECT_EQ(r.out, "Bad command or file name\r\n");
   EXPECT_EQ(r.code, 1);
 
   // A batch file that deletes itself: DOS reports it at the next line.
   r = t.RunBatch("c/GONE.BAT", "@ECHO OFF\r\nDEL C:\\GONE.BAT\r\nECHO never\r\n", {"/C", "GONE"});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Batch file missing\r\n");
+  EXPECT_EQ(r.out, "Batch file missing\r\n");
 
   r = t.RunBatch("c/SELF.BAT", "@ECHO OFF\r\nCALL SELF\r\nECHO unwound\r\n", {"/C", "SELF"});
-  EXPECT_EQ(r.err, "Batch files nested too deeply\r\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, "Batch files nested too deeply\r\n");
 
   r = t.RunBatch("c/REC.BAT", "@ECHO OFF\r\nCOMMAND /C REC\r\n", {"/C", "REC"});
-  EXPECT_NE(r.err.find("Command interpreters nested too deeply"), std::string::npos);
+  EXPECT_NE(r.out.find("Command interpreters nested too deeply"), std::string::npos);
 }
 
 TEST(Batch, RedirectionPipesAndDevices) {
@@ -181,9 +180,11 @@ TEST(Batch, RedirectionPipesAndDevices) {
                            "TYPE NOFILE.TXT > ERR.TXT\r\nTYPE < OUT.TXT\r\n",
                            {"/C", "T"});
   EXPECT_EQ(t.Read("c/OUT.TXT"), "one\r\ntwo\r\n");
-  EXPECT_EQ(t.Read("c/ERR.TXT"), "");
-  EXPECT_EQ(r.out, "one\r\ntwo\r\none\r\ntwo\r\ntwo\r\none\r\n");
-  EXPECT_EQ(r.err, "Bad command or file name\r\nFile not found\r\nRequired parameter missing\r\n");
+  // Messages go where the output goes, as on DOS.
+  EXPECT_EQ(t.Read("c/ERR.TXT"), "File not found\r\n");
+  EXPECT_EQ(r.out, "one\r\ntwo\r\none\r\ntwo\r\ntwo\r\none\r\nBad command or file name\r\n"
+                   "Required parameter missing\r\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Batch, HostProgramsGetHostPathsAndSeparateWords) {
@@ -220,9 +221,8 @@ TEST(Batch, ForRunsTheCommandForEachItem) {
                            "@ECHO OFF\r\nFOR %%F IN (DOCS\\*.TXT one,two) DO ECHO [%%F]\r\n"
                            "FOR %%F IN (x y) DO ECHO %%F> C:\\LAST.TXT\r\nFOR %%F (x) DO ECHO\r\n",
                            {"/C", "T"});
-  EXPECT_EQ(r.out, "[DOCS\\A.TXT]\r\n[DOCS\\B.TXT]\r\n[one]\r\n[two]\r\n");
+  EXPECT_EQ(r.out, "[DOCS\\A.TXT]\r\n[DOCS\\B.TXT]\r\n[one]\r\n[two]\r\nSyntax error\r\n");
   EXPECT_EQ(t.Read("c/LAST.TXT"), "y\r\n");  // each command has its own redirection
-  EXPECT_EQ(r.err, "Syntax error\r\n");
 }
 
 TEST(Batch, ErrorlevelAndExitCodeOfSlashC) {

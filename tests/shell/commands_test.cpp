@@ -17,8 +17,8 @@ TEST(Commands, DrivesAndPerDriveDirectories) {
                            "@ECHO OFF\r\nCD C:\\UTIL\r\nCD D:\\DATA\r\nCD\r\nCD D:\r\nD:\r\nCD\r\n"
                            "CD ..\r\nCD\r\nC:\r\nCD\r\ncd\\\r\nCD\r\nCD Q:\r\nQ:\r\n",
                            {"/C", "T"});
-  EXPECT_EQ(r.out, "C:\\UTIL\r\nD:\\DATA\r\nD:\\DATA\r\nD:\\\r\nC:\\UTIL\r\nC:\\\r\n");
-  EXPECT_EQ(r.err, "Invalid drive specification\r\nInvalid drive specification\r\n");
+  EXPECT_EQ(r.out, "C:\\UTIL\r\nD:\\DATA\r\nD:\\DATA\r\nD:\\\r\nC:\\UTIL\r\nC:\\\r\n"
+                   "Invalid drive specification\r\nInvalid drive specification\r\n");
 }
 
 TEST(Commands, ProgramsAndChildInterpretersChangeTheDirectoriesForGood) {
@@ -43,9 +43,8 @@ TEST(Commands, SetPathAndPrompt) {
                            "PROMPT $N$G\r\nECHO ON\r\nREM shown\r\nPROMPT\r\nREM default\r\n",
                            {"/C", "T"});
   EXPECT_EQ(r.out,
-            "[office]\r\n[]\r\nPATH=C:\\DOS\r\nPATH=C:\\UTIL;C:\\DOS\r\nNo Path\r\n"
+            "[office]\r\n[]\r\nPATH=C:\\DOS\r\nPATH=C:\\UTIL;C:\\DOS\r\nNo Path\r\nSyntax error\r\n"
             "\r\nC>REM shown\r\n\r\nC>PROMPT\r\n\r\nC:\\>REM default\r\n");
-  EXPECT_EQ(r.err, "Syntax error\r\n");
   RunResult list = t.Run({"/C", "SET"});
   EXPECT_NE(list.out.find("PATH=C:\\DOS\r\n"), std::string::npos);
   EXPECT_EQ(list.out.find("ZKSHELLDEPTH"), std::string::npos);
@@ -72,14 +71,14 @@ TEST(Commands, CopyRenDelMdRd) {
   EXPECT_TRUE(t.Exists("c/KEEP/X.DAT"));
   EXPECT_EQ(r.out,
             "        1 file(s) copied\r\nC:\\A.TXT\r\nC:\\B.TXT\r\n        2 file(s) copied\r\n"
-            "C:\\A.TXT\r\nC:\\B.TXT\r\n        1 file(s) copied\r\n        0 file(s) copied\r\n"
-            "        0 file(s) copied\r\n        0 file(s) copied\r\n");
+            "C:\\A.TXT\r\nC:\\B.TXT\r\n        1 file(s) copied\r\n"
+            "File cannot be copied onto itself\r\n        0 file(s) copied\r\n"
+            "Duplicate file name or file not found\r\nFile not found\r\n"
+            "Invalid path, not directory,\r\nor directory not empty\r\n"
+            "Unable to create directory\r\nFile not found - NOFILE.TXT\r\n        0 file(s) copied\r\n"
+            "Content of destination lost before copy\r\n        0 file(s) copied\r\n");
   EXPECT_EQ(t.Read("c/B.TXT"), "beta\r\n");  // never overwritten before it is read
-  EXPECT_EQ(r.err,
-            "File cannot be copied onto itself\r\nDuplicate file name or file not found\r\n"
-            "File not found\r\nInvalid path, not directory,\r\nor directory not empty\r\n"
-            "Unable to create directory\r\nFile not found - NOFILE.TXT\r\n"
-            "Content of destination lost before copy\r\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Commands, CopyFromConsoleEndsAtCtrlZAndRemarksRedirectNothing) {
@@ -147,8 +146,7 @@ TEST(Commands, DateAndTimeShowAskAndSetTheClock) {
   EXPECT_EQ(r.out,
             "Current date is Fri 03-05-1993\r\nEnter new date (mm-dd-yy): 31-02-93\r\n"
             "Invalid date\r\nEnter new date (mm-dd-yy): 03-06-93\r\n"
-            "9912242359X\r\n9912241405Y\r\n");
-  EXPECT_EQ(r.err, "Invalid date\r\nInvalid time\r\n");
+            "9912242359X\r\n9912241405Y\r\nInvalid date\r\nInvalid time\r\n");
 }
 
 TEST(Commands, TypeStopsAtEndMarkAndVerShowsVersion) {

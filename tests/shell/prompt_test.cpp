@@ -152,6 +152,23 @@ TEST(Prompt, CtrlCInABatchAsksToTerminate) {
   EXPECT_EQ(sh.Screen().find("not shown"), std::string::npos);
 }
 
+TEST(Prompt, TerminatingEndsEveryCalledBatchFile) {
+  REQUIRE_TMUX();
+  ShellTree t;
+  t.Write("c/OUTER.BAT", "@ECHO OFF\r\nCALL INNER\r\nECHO outer went on\r\n");
+  t.Write("c/INNER.BAT", "PAUSE\r\nECHO inner went on\r\n");
+  TmuxShell sh(t);
+  ASSERT_TRUE(sh.WaitFor("C:\\>"));
+  sh.Type("OUTER");
+  sh.Keys({"Enter"});
+  ASSERT_TRUE(sh.WaitFor("Press any key to continue . . ."));
+  sh.Keys({"C-c"});
+  ASSERT_TRUE(sh.WaitFor("Terminate batch job (Y/N)?")) << sh.Screen();
+  sh.Type("y");
+  ASSERT_TRUE(sh.WaitFor("? y\n\nC:\\>")) << sh.Screen();
+  EXPECT_EQ(sh.Screen().find("went on"), std::string::npos) << sh.Screen();
+}
+
 TEST(Prompt, ChildProgramsGetTheTerminalInCookedMode) {
   REQUIRE_TMUX();
   ShellTree t;
