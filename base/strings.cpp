@@ -142,10 +142,13 @@ std::string FreeSpaceText(int drive) {
   return FormatKilobytes(freeBytes / 1024);
 }
 
-// The first '.' starts the extension, except the '.' of a leading ".\" or "..\".
+// The first '.' starts the extension, except the '.' of a ".\" or "..\" in front of a path:
+// ..\X has none.
 static size_t ExtensionDot(const std::string& name) {
   size_t dot = name.find('.');
-  if (dot == std::string::npos || (dot + 1 < name.size() && name[dot + 1] == '\\')) return std::string::npos;
+  if (dot == std::string::npos) return dot;
+  size_t after = dot + 1 < name.size() && name[dot + 1] == '.' ? dot + 2 : dot + 1;
+  if (after < name.size() && name[after] == '\\') return std::string::npos;
   return dot;
 }
 

@@ -76,6 +76,24 @@ void BM_FindAll(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAll)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The second search of a window (files after directories): the listing is cached, so this is
+// the cost of the host facts alone.
+void BM_FindAgain(benchmark::State& state) {
+  TreeFor(int(state.range(0)));
+  std::string spec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
+  zk::dos::FindState st;
+  zk::dos::FindEntry e;
+  zk::dos::FindFirst(spec, zk::dos::kAttrAllEntries, st, e);
+  for (auto _ : state) {
+    size_t count = 0;
+    for (int rc = zk::dos::FindFirst(spec, zk::dos::kAttrDirectory, st, e); rc == zk::dos::kOk;
+         rc = zk::dos::FindNext(st, e))
+      ++count;
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(BM_FindAgain)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 // A deep path resolved again: no directory may be listed a second time.
 void BM_ResolveCached(benchmark::State& state) {
   TreeFor(10);

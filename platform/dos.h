@@ -165,6 +165,16 @@ std::vector<std::string> ChildEnvironment();
 std::string ProgramPath();        // DOS path of the running executable; empty off the drives
 std::string ProgramHostPath();    // its host path
 
+// ---- Current directories handed back to the interpreter ----
+// On DOS the current drive and directories belong to the machine: a program that COMMAND.COM
+// started leaves them to it. The interpreter names a host file in ZKCWDBACK; Init takes the
+// name out of the environment (no grandchild may write it) and the directories are written
+// there when the program exits.
+// "D:\DATA;C:\ZKU": the current drive's directory first, then every other mapped drive's.
+std::string EncodeCurrentDirectories();
+// Writes them now (also registered to run at exit); nothing when no file was named.
+void HandBackCurrentDirectories();
+
 // ---- DOS version, code page ----
 uint16_t DosVersion();            // 500, or ZKDOSVER ("3.20" gives 320)
 int GetCodePage();                // 437 or 865

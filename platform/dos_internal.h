@@ -51,6 +51,7 @@ std::string CodePageToHostName(const std::string& cp);
 struct DirEntry {
   std::string host;   // the host name as bytes
   std::string dos;    // its DOS name
+  uint8_t type = 0;   // d_type as listed (DT_UNKNOWN = 0 when not known)
 };
 struct DirMap {
   std::string hostDir;
@@ -112,5 +113,9 @@ struct HostFacts {
 };
 // dirFd: the open parent directory when there is one (hostName is then relative to it).
 int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1);
+// Whether entries of a host directory may carry stored attribute bits (find.cpp).
+bool DirMayHoldStored(const std::string& hostDir);
+// After a rename into another directory: that directory learns of the entry's stored bits.
+void StoredBitsMoved(const std::string& movedHost, const std::string& toDir);
 
 }  // namespace zk::dos::internal

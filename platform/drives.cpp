@@ -1,11 +1,14 @@
 // Drive table, per-drive current directories and DOS path resolution confined to each drive.
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos_internal.h"
@@ -13,11 +16,31 @@
 namespace zk::dos {
 namespace {
 bool gInitDone = false;
+std::string gCwdBackPath;  // host file the interpreter reads our current directories from
+pid_t gCwdBackPid = 0;     // only the process that was given the name writes it
+bool gAtExitSet = false;
+
+void HandBackAtExit() { HandBackCurrentDirectories(); }
+
+void TakeCwdBackName() {
+  const char* back = getenv("ZKCWDBACK");
+  gCwdBackPath = back && *back ? back : "";
+  gCwdBackPid = getpid();
+  unsetenv("ZKCWDBACK");  // the printer's lp and every child start without it
 }
+
+// Registered after everything Init builds, so that the handler runs before those statics go.
+void RegisterHandBack() {
+  if (gCwdBackPath.empty() || gAtExitSet) return;
+  gAtExitSet = true;
+  std::atexit(HandBackAtExit);
+}
+}  // namespace
 
 void Init() {
   if (gInitDone) return;
   gInitDone = true;
+  TakeCwdBackName();
   internal::InitEnv();  // code page and DOS version first: names depend on the page
   internal::LoadDriveTable(getenv("ZKDRIVES"));
   internal::CwdFromHost();
@@ -27,6 +50,7 @@ void Init() {
   internal::InitClock();
   internal::InitFiles();
   internal::SyncHostCwd();  // outside every drive the machine starts in C:\, children too
+  RegisterHandBack();
 }
 
 void ResetForTest() {
@@ -418,6 +442,33 @@ int FullPath(const std::string& dosPath, std::string& out) {
   if (lexical.size() > kMaxPath) return rc;
   out = lexical;
   return kOk;
+}
+
+std::string EncodeCurrentDirectories() {
+  Init();
+  std::string out = GetCurrentDir();
+  for (char letter : MappedDrives()) {
+    if (letter == CurrentDriveLetter()) continue;
+    out += ';';
+    out += GetCurrentDir(letter);
+  }
+  return out;
+}
+
+void HandBackCurrentDirectories() {
+  if (gCwdBackPath.empty() || getpid() != gCwdBackPid) return;
+  // O_NOFOLLOW: a link planted under the name must not redirect the write.
+  int fd = open(gCwdBackPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::string dirs = EncodeCurrentDirectories();
+  size_t done = 0;
+  while (done < dirs.size()) {
+    ssize_t n = write(fd, dirs.data() + done, dirs.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  close(fd);
 }
 
 bool HostToDos(const std::string& hostPath, std::string& dosPath) {

@@ -198,7 +198,8 @@ std::string ClockForChild();  // clock.cpp
 
 std::vector<std::string> ChildEnvironment() {
   Init();
-  std::set<std::string> replaced = {"ZKPATH", "ZKDRIVES", "ZKCWD", "ZKCODEPAGE", "ZKCLOCK"};
+  // ZKCWDBACK names the file of the program the interpreter started: never a grandchild's.
+  std::set<std::string> replaced = {"ZKPATH", "ZKDRIVES", "ZKCWD", "ZKCODEPAGE", "ZKCLOCK", "ZKCWDBACK"};
   for (const std::string& n : gEnv.setSinceStart) replaced.insert(n);
   for (const std::string& n : gEnv.unsetSinceStart) replaced.insert(n);
   std::vector<std::string> r;
@@ -209,7 +210,7 @@ std::vector<std::string> ChildEnvironment() {
     r.push_back(kv);
   }
   for (const std::string& n : gEnv.setSinceStart) {
-    if (n == "PATH" || n == "COMSPEC") continue;
+    if (n == "PATH" || n == "COMSPEC" || n == "ZKCWDBACK") continue;
     auto it = Find(n);
     if (it != gEnv.vars.end()) r.push_back(it->first + "=" + it->second);
   }

@@ -414,6 +414,7 @@ int RenameFile(const std::string& fromDos, const std::string& toDos) {
     if (access(b.host.c_str(), F_OK) == 0) return kErrAccessDenied;
     if (rename(a.host.c_str(), b.host.c_str()) != 0) return internal::FromErrno(errno);
   }
+  if (pa != pb) internal::StoredBitsMoved(b.host, pb);
   internal::DirEntryRemoved(pa, LeafOf(a.host, '/'), curA);
   internal::DirEntryAdded(pb, LeafOf(b.host, '/'), LeafOf(b.dos, '\\'), curB);
   internal::InvalidateDir(a.host);

@@ -1,11 +1,16 @@
 // Find first / find next, DOS attributes kept over host permissions, packed DOS dates.
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "platform/dos_internal.h"
 
@@ -13,6 +18,7 @@ namespace zk::dos {
 namespace {
 
 constexpr const char* kAttrXattr = "user.zk.attr";
+constexpr const char* kDirMarkXattr = "user.zk.attrs";  // on a directory, see DirMayHoldStored
 constexpr uint8_t kStoredBits = kAttrArchive | kAttrSystem | kAttrHidden;
 
 // 11 bytes as DOS keeps a name in a directory entry: name and extension, blank padded.
@@ -47,6 +53,12 @@ std::string BaseName(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
+std::string ParentDir(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
 std::string VolumeLabel(int drive) {
   std::string root = internal::Drives().drives[drive].root;
   std::string label;
@@ -55,7 +67,7 @@ std::string VolumeLabel(int drive) {
     if (label.size() == 11) break;
   }
   if (label.empty()) label = "ROOT";
-  if (label.size() > 8) label.insert(8, ".");
+  if (label.size() > 8) label = label.substr(0, 8) + '.' + label.substr(8);
   return label;
 }
 
@@ -63,14 +75,14 @@ std::string VolumeLabel(int drive) {
 
 namespace internal {
 
-int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd) {
+// The facts of one entry. at/statName locate it for fstatat; the stored bits are read from
+// xattrPath only when one is given.
+static int StatEntry(int at, const char* statName, const std::string& hostName, const char* xattrPath,
+                     HostFacts& f) {
   f = HostFacts{};
   struct stat st;
-  // Relative to an open directory the kernel skips walking the path again for every entry.
-  int at = dirFd >= 0 ? dirFd : AT_FDCWD;
-  const char* name = dirFd >= 0 ? hostName.c_str() : hostPath.c_str();
-  if (fstatat(at, name, &st, 0) != 0) {
-    if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno);
+  if (fstatat(at, statName, &st, 0) != 0) {
+    if (fstatat(at, statName, &st, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno);
     f.attr = kAttrSystem;  // a dangling link: listed, never opened
     f.mtime = st.st_mtim.tv_sec;
     return kOk;
@@ -79,7 +91,7 @@ int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts
   f.isDir = S_ISDIR(st.st_mode);
   uint8_t bits = DefaultBits(regular, hostName);
   uint8_t stored = 0;
-  if (getxattr(hostPath.c_str(), kAttrXattr, &stored, 1) == 1) bits = stored & kStoredBits;
+  if (xattrPath && getxattr(xattrPath, kAttrXattr, &stored, 1) == 1) bits = stored & kStoredBits;
   f.attr = bits;
   if (f.isDir) f.attr |= kAttrDirectory;
   else if (!regular) f.attr |= kAttrSystem;  // devices, FIFOs and sockets: never copied
@@ -87,6 +99,36 @@ int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts
   f.size = regular ? uint64_t(st.st_size) : 0;
   f.mtime = st.st_mtim.tv_sec;
   return kOk;
+}
+
+// Reading the stored bits of every entry costs a system call each, so a directory carries a
+// mark once this machine stores bits on one of its entries; without it none are looked for.
+// A file system without user attributes has no mark either.
+bool DirMayHoldStored(const std::string& hostDir) {
+  char c = 0;
+  if (getxattr(hostDir.c_str(), kDirMarkXattr, &c, 1) >= 0) return true;
+  return errno != ENODATA && errno != ENOTSUP;  // anything else: look, to be safe
+}
+
+// The mark is set before the first bits are stored, so no reader can miss them.
+static bool MarkDir(const std::string& hostDir) {
+  char c = 0;
+  if (getxattr(hostDir.c_str(), kDirMarkXattr, &c, 1) >= 0) return true;
+  c = '1';
+  return setxattr(hostDir.c_str(), kDirMarkXattr, &c, 1, 0) == 0;
+}
+
+void StoredBitsMoved(const std::string& movedHost, const std::string& toDir) {
+  uint8_t stored = 0;
+  if (getxattr(movedHost.c_str(), kAttrXattr, &stored, 1) == 1) MarkDir(toDir);
+}
+
+int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd) {
+  // Relative to an open directory the kernel skips walking the path again for every entry.
+  int at = dirFd >= 0 ? dirFd : AT_FDCWD;
+  const char* name = dirFd >= 0 ? hostName.c_str() : hostPath.c_str();
+  bool stored = DirMayHoldStored(ParentDir(hostPath));
+  return StatEntry(at, name, hostName, stored ? hostPath.c_str() : nullptr, f);
 }
 
 int FromErrno(int e, int missingCode) {
@@ -112,13 +154,18 @@ int FromErrno(int e, int missingCode) {
 
 using namespace internal;
 
-bool MatchMask(const std::string& mask, const std::string& name) {
-  char m[11], n[11];
-  FcbForm(mask, true, m);
+static bool MatchFcb(const char m[11], const std::string& name) {
+  char n[11];
   FcbForm(name, false, n);
   for (int i = 0; i < 11; ++i)
     if (m[i] != '?' && m[i] != n[i]) return false;
   return true;
+}
+
+bool MatchMask(const std::string& mask, const std::string& name) {
+  char m[11];
+  FcbForm(mask, true, m);
+  return MatchFcb(m, name);
 }
 
 void PackDateTime(int64_t unixSeconds, uint16_t& date, uint16_t& time) {
@@ -166,6 +213,90 @@ static bool Wanted(uint8_t entryAttr, uint8_t search) {
   return (entryAttr & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~search) == 0;
 }
 
+// What the listing's d_type and the name tell of an entry without asking the host; false
+// when only a stat can tell (links, file systems that do not report types).
+static bool GuessAttr(const DirEntry& e, uint8_t& attr) {
+  attr = e.host[0] == '.' ? kAttrHidden : 0;
+  switch (e.type) {
+    case DT_REG: return true;
+    case DT_DIR: attr |= kAttrDirectory; return true;
+    case DT_FIFO: case DT_SOCK: case DT_CHR: case DT_BLK: attr |= kAttrSystem; return true;
+    default: return false;
+  }
+}
+
+// Host facts of a run of candidates; rc kOk only for those that exist.
+struct Probe {
+  const DirEntry* e = nullptr;
+  HostFacts f;
+  int rc = kOk;
+};
+
+static void StatRun(const std::string& hostDir, int dirFd, bool stored, Probe* from, Probe* to) {
+  std::string sep = hostDir == "/" ? "" : "/";
+  std::string path;
+  for (Probe* p = from; p != to; ++p) {
+    const std::string& name = p->e->host;
+    if (stored || dirFd < 0) path.assign(hostDir).append(sep).append(name);
+    const char* statName = dirFd >= 0 ? name.c_str() : path.c_str();
+    p->rc = StatEntry(dirFd >= 0 ? dirFd : AT_FDCWD, statName, name, stored ? path.c_str() : nullptr, p->f);
+  }
+}
+
+// A stat costs the same few microseconds however it is asked, so a big directory shares
+// them out over the processors.
+constexpr size_t kStatsPerHelper = 16384;
+
+static void StatAll(const std::string& hostDir, int dirFd, bool stored, std::vector<Probe>& probes) {
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  size_t helpers = std::min<size_t>({cores - 1, probes.size() / kStatsPerHelper, 3});
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  size_t share = probes.size() / (helpers + 1);
+  Probe* base = probes.data();
+  for (size_t h = 1; h <= helpers; ++h) {
+    Probe* from = base + h * share;
+    Probe* to = h == helpers ? base + probes.size() : from + share;
+    try {
+      threads.emplace_back([&hostDir, dirFd, stored, from, to] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals stay with the program's thread
+        StatRun(hostDir, dirFd, stored, from, to);
+      });
+    } catch (...) {
+      StatRun(hostDir, dirFd, stored, from, to);  // no thread to be had: do it here
+    }
+  }
+  StatRun(hostDir, dirFd, stored, base, helpers ? base + share : base + probes.size());
+  for (std::thread& t : threads) t.join();
+}
+
+// Every entry of a listed directory that matches the mask and the search attribute.
+static void ListMatches(const std::string& hostDir, const DirMap& m, const std::string& mask, uint8_t attr,
+                        std::vector<FindEntry>& out) {
+  int dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool stored = DirMayHoldStored(hostDir);
+  bool all = mask == "*.*" || mask == "????????.???";
+  char fcb[11];
+  FcbForm(mask, true, fcb);
+  std::vector<Probe> probes;
+  if (all) probes.reserve(m.entries.size());
+  for (const DirEntry& e : m.entries) {
+    if (!all && !MatchFcb(fcb, e.dos)) continue;
+    uint8_t guess = 0;
+    // Without stored bits the type and the name decide; an entry the search leaves out
+    // costs no stat then.
+    if (!stored && GuessAttr(e, guess) && !Wanted(guess, attr)) continue;
+    probes.push_back(Probe{&e, {}, kOk});
+  }
+  StatAll(hostDir, dirFd, stored, probes);
+  if (dirFd >= 0) close(dirFd);
+  out.reserve(out.size() + probes.size());
+  for (const Probe& p : probes)
+    if (p.rc == kOk && Wanted(p.f.attr, attr)) out.push_back(MakeEntry(p.e->dos, p.f));
+}
+
 int FindFirst(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out) {
   Init();
   st = FindState{};
@@ -177,8 +308,8 @@ int FindFirst(const std::string& spec, uint8_t attr, FindState& st, FindEntry& o
   if (dirPart.size() > 1 && (dirPart.back() == '\\' || dirPart.back() == '/') &&
       dirPart[dirPart.size() - 2] != ':')
     dirPart.pop_back();
-  if (dirPart.empty()) dirPart = ".";
-  else if (dirPart.back() == ':') dirPart += ".";
+  if (dirPart.empty()) dirPart.assign(1, '.');
+  else if (dirPart.back() == ':') dirPart.push_back('.');
   Resolved dir;
   int drive = 0;
   int rc = ResolveFull(dirPart, dir, drive);
@@ -216,14 +347,7 @@ int FindFirst(const std::string& spec, uint8_t attr, FindState& st, FindEntry& o
         if (MatchMask(mask, "..")) st.matches.push_back(MakeEntry("..", f));
       }
     }
-    int dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const DirEntry& e : m->entries) {
-      if (!MatchMask(mask, e.dos)) continue;
-      HostFacts f;
-      if (StatHost(dir.host + sep + e.host, e.host, f, dirFd) != kOk || !Wanted(f.attr, attr)) continue;
-      st.matches.push_back(MakeEntry(e.dos, f));
-    }
-    if (dirFd >= 0) close(dirFd);
+    ListMatches(dir.host, *m, mask, attr, st.matches);
   }
   if (st.matches.empty()) return kErrNoMoreFiles;
   return FindNext(st, out);
@@ -264,11 +388,12 @@ int SetAttributes(const std::string& dosPath, uint8_t attr) {
   if (stat(r.host.c_str(), &st) != 0) return FromErrno(errno);
   bool regular = S_ISREG(st.st_mode);
   uint8_t want = attr & kStoredBits;
+  std::string parent = ParentDir(r.host);
   uint8_t stored = 0;
-  bool hasStored = getxattr(r.host.c_str(), kAttrXattr, &stored, 1) == 1;
+  bool hasStored = DirMayHoldStored(parent) && getxattr(r.host.c_str(), kAttrXattr, &stored, 1) == 1;
   uint8_t current = hasStored ? (stored & kStoredBits) : DefaultBits(regular, BaseName(r.host));
   if (want != current) {
-    if (setxattr(r.host.c_str(), kAttrXattr, &want, 1, 0) != 0) return kErrAccessDenied;
+    if (!MarkDir(parent) || setxattr(r.host.c_str(), kAttrXattr, &want, 1, 0) != 0) return kErrAccessDenied;
   }
   if (regular) {
     mode_t mode = st.st_mode & 07777;

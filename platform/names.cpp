@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/codepage.h"
 #include "platform/dos_internal.h"
@@ -119,10 +119,10 @@ static bool IsLowerSpelling(const std::string& cp) {
   return true;
 }
 
-// Basis of a numeric-tail alias: upper case, no spaces or leading dots, forbidden and
-// unmappable characters as '_', the extension from after the last dot.
-static void AliasBasis(const std::string& host, std::string& base, std::string& ext) {
-  std::string chars;  // code-page bytes, '_' for anything unmappable or invalid
+// The characters an alias is made of: code-page bytes upper-cased, '_' for anything
+// unmappable or not UTF-8.
+static std::string AliasChars(const std::string& host) {
+  std::string chars;
   int page = GetCodePage();
   for (size_t i = 0; i < host.size();) {
     char32_t u = 0;
@@ -133,12 +133,18 @@ static void AliasBasis(const std::string& host, std::string& base, std::string& 
     if (u >= 0x80 && b < 128) b = '_';
     chars.push_back(static_cast<char>(DosUpper(static_cast<uint8_t>(b))));
   }
-  size_t start = chars.find_first_not_of(". ");
-  chars = start == std::string::npos ? "" : chars.substr(start);
+  return chars;
+}
+
+// Basis of a numeric-tail alias: no spaces or leading dots, forbidden characters as '_',
+// the extension from after the last dot.
+static void AliasBasis(const std::string& charsIn, std::string& base, std::string& ext) {
+  size_t start = charsIn.find_first_not_of(". ");
+  std::string_view chars = start == std::string::npos ? std::string_view() : std::string_view(charsIn).substr(start);
   size_t lastDot = chars.rfind('.');
-  std::string b = lastDot == std::string::npos ? chars : chars.substr(0, lastDot);
-  std::string e = lastDot == std::string::npos ? "" : chars.substr(lastDot + 1);
-  auto clean = [](const std::string& in, size_t limit) {
+  std::string_view b = lastDot == std::string::npos ? chars : chars.substr(0, lastDot);
+  std::string_view e = lastDot == std::string::npos ? std::string_view() : chars.substr(lastDot + 1);
+  auto clean = [](std::string_view in, size_t limit) {
     std::string out;
     for (char ch : in) {
       auto c = static_cast<uint8_t>(ch);
@@ -153,46 +159,121 @@ static void AliasBasis(const std::string& host, std::string& base, std::string& 
   if (base.empty()) base = "_";
 }
 
+namespace {
+// The DOS names of one directory (at most 12 characters each) as a flat open-addressing set:
+// a big directory checks every alias it makes against it.
+class NameSet {
+ public:
+  explicit NameSet(size_t n) {
+    size_t cap = 64;
+    while (cap < n * 2) cap <<= 1;
+    slots_.assign(cap, Key{});
+  }
+  // false when the name was there already.
+  bool Insert(const std::string& name) {
+    Key k = Pack(name);
+    for (size_t i = Hash(k) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].b == 0) {
+        slots_[i] = k;
+        if (++used_ * 2 > slots_.size()) Grow();
+        return true;
+      }
+      if (slots_[i].a == k.a && slots_[i].b == k.b) return false;
+    }
+  }
+  bool Contains(const std::string& name) const {
+    Key k = Pack(name);
+    for (size_t i = Hash(k) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].b == 0) return false;
+      if (slots_[i].a == k.a && slots_[i].b == k.b) return true;
+    }
+  }
+
+ private:
+  struct Key {
+    uint64_t a = 0, b = 0;  // bytes 0-7; bytes 8-15 with the length in the top byte (never 0)
+  };
+  static Key Pack(const std::string& s) {
+    char buf[16] = {};
+    size_t n = std::min<size_t>(s.size(), 15);
+    std::memcpy(buf, s.data(), n);
+    buf[15] = static_cast<char>(n + 1);
+    Key k;
+    std::memcpy(&k.a, buf, 8);
+    std::memcpy(&k.b, buf + 8, 8);
+    return k;
+  }
+  static uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  static size_t Hash(const Key& k) { return size_t(Mix(k.a ^ Mix(k.b))); }
+  void Grow() {
+    std::vector<Key> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, Key{});
+    used_ = 0;
+    for (const Key& k : old) {
+      if (k.b == 0) continue;
+      size_t i = Hash(k) & (slots_.size() - 1);
+      while (slots_[i].b != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = k;
+      ++used_;
+    }
+  }
+  std::vector<Key> slots_;
+  size_t used_ = 0;
+};
+}  // namespace
+
 void AssignDosNames(std::vector<DirEntry>& entries) {
-  std::unordered_set<std::string> taken;
-  taken.reserve(entries.size() * 2);
+  NameSet taken(entries.size());
   for (const DirEntry& e : entries)  // names kept from an earlier listing stay as they were
-    if (!e.dos.empty()) taken.insert(e.dos);
+    if (!e.dos.empty()) taken.Insert(e.dos);
+  // The upper-cased code-page spelling of each new entry, empty when it has none; the
+  // aliases are made from it too.
+  std::vector<std::string> upper(entries.size());
   std::unordered_map<std::string, size_t> owner;   // plain name -> entry that keeps it
+  owner.reserve(entries.size());
+  std::string cp;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].dos.empty()) continue;
-    std::string cp;
     if (!HostNameToCodePage(entries[i].host, cp)) continue;
-    std::string up = DosUpperString(cp);
-    if (!IsValid83(up) || taken.count(up)) continue;
-    auto it = owner.find(up);
-    if (it == owner.end()) { owner.emplace(up, i); continue; }
+    std::string& up = upper[i];
+    up = DosUpperString(cp);
+    if (!IsValid83(up) || taken.Contains(up)) continue;
+    auto [it, fresh] = owner.try_emplace(up, i);
+    if (fresh) continue;
     // Case variants: the upper-case spelling wins, then the lower-case one, then byte order.
     auto rank = [&](size_t k) {
-      const std::string& h = entries[k].host;
       std::string hc;
-      HostNameToCodePage(h, hc);
-      return hc == up ? 0 : IsLowerSpelling(hc) ? 1 : 2;
+      HostNameToCodePage(entries[k].host, hc);
+      return hc == upper[k] ? 0 : IsLowerSpelling(hc) ? 1 : 2;
     };
     if (rank(i) < rank(it->second)) it->second = i;
   }
   for (auto& [name, idx] : owner) {
     entries[idx].dos = name;
-    taken.insert(name);
+    taken.Insert(name);
   }
   std::unordered_map<std::string, uint32_t> counters;
+  std::string base, ext, key, cand;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].dos.empty()) continue;
-    std::string base, ext;
-    AliasBasis(entries[i].host, base, ext);
-    std::string key = base.substr(0, 6) + "." + ext;
+    AliasBasis(upper[i].empty() ? AliasChars(entries[i].host) : upper[i], base, ext);
+    key.assign(base, 0, 6).append(".").append(ext);
     uint32_t& n = counters[key];
     for (;;) {
       ++n;
-      std::string tail = "~" + std::to_string(n);
-      std::string cand = base.substr(0, tail.size() < 8 ? 8 - tail.size() : 1) + tail;
-      if (!ext.empty()) cand += "." + ext;
-      if (taken.insert(cand).second) { entries[i].dos = cand; break; }
+      char tail[12];
+      int tl = 11;
+      for (uint32_t v = n; v; v /= 10) tail[tl--] = char('0' + v % 10);
+      tail[tl] = '~';
+      size_t tailLen = size_t(12 - tl);
+      cand.assign(base, 0, tailLen < 8 ? 8 - tailLen : 1).append(tail + tl, tailLen);
+      if (!ext.empty()) cand.append(".").append(ext);
+      if (taken.Insert(cand)) { entries[i].dos = cand; break; }
     }
   }
 }
@@ -217,6 +298,34 @@ bool SameStat(const DirMap& m, const struct stat& st) {
          m.ctimeNs == Ns(st.st_ctim) && m.size == int64_t(st.st_size);
 }
 
+// Indices of the entries in byte order of one of their names. The first 16 bytes compare as
+// two integers, so a big directory sorts without a string comparison for most pairs.
+template <typename NameOf>
+std::vector<uint32_t> SortedIndex(const std::vector<DirEntry>& entries, NameOf nameOf) {
+  struct Key {
+    uint64_t hi, lo;
+    uint32_t index;
+  };
+  auto be = [](const std::string& s, size_t from) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v = (v << 8) | (from + i < s.size() ? uint8_t(s[from + i]) : 0);
+    return v;
+  };
+  std::vector<Key> keys(entries.size());
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const std::string& n = nameOf(entries[i]);
+    keys[i] = Key{be(n, 0), be(n, 8), i};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    return nameOf(entries[a.index]) < nameOf(entries[b.index]);  // long names, or a NUL-free tie
+  });
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+  return order;
+}
+
 // Listing again keeps the DOS names of the entries that are still there, so a name the suite
 // holds (a marked file, the next of several to delete) still means the same file.
 bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
@@ -231,23 +340,22 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
   while (struct dirent* e = readdir(d)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    m.entries.push_back(DirEntry{n, {}});
+    m.entries.push_back(DirEntry{n, {}, e->d_type});
   }
   closedir(d);
-  std::sort(m.entries.begin(), m.entries.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+  std::vector<uint32_t> order =
+      SortedIndex(m.entries, [](const DirEntry& e) -> const std::string& { return e.host; });
+  std::vector<DirEntry> sorted;
+  sorted.reserve(order.size());
+  for (uint32_t i : order) sorted.push_back(std::move(m.entries[i]));
+  m.entries.swap(sorted);
   for (size_t i = 0, j = 0; i < m.entries.size() && j < old.size();) {  // both in byte order
     if (m.entries[i].host < old[j].host) ++i;
     else if (old[j].host < m.entries[i].host) ++j;
     else m.entries[i++].dos = std::move(old[j++].dos);
   }
   AssignDosNames(m.entries);
-  std::vector<std::pair<std::string_view, uint32_t>> order;
-  order.reserve(m.entries.size());
-  for (uint32_t i = 0; i < m.entries.size(); ++i) order.emplace_back(m.entries[i].dos, i);
-  std::sort(order.begin(), order.end());
-  m.byDos.resize(order.size());
-  for (size_t i = 0; i < order.size(); ++i) m.byDos[i] = order[i].second;
+  m.byDos = SortedIndex(m.entries, [](const DirEntry& e) -> const std::string& { return e.dos; });
   return true;
 }
 }  // namespace
@@ -357,7 +465,7 @@ void DirEntryAdded(const std::string& hostDir, const std::string& hostName, cons
                               [](const DirEntry& e, const std::string& n) { return e.host < n; });
   if (pos != m->entries.end() && pos->host == hostName) return Restamp(*m);
   uint32_t at = uint32_t(pos - m->entries.begin());
-  m->entries.insert(pos, DirEntry{hostName, dosName});
+  m->entries.insert(pos, DirEntry{hostName, dosName, 0});
   for (uint32_t& i : m->byDos)
     if (i >= at) ++i;
   auto d = std::lower_bound(m->byDos.begin(), m->byDos.end(), dosName,

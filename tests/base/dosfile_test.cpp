@@ -199,6 +199,17 @@ TEST_F(DosFile, DirectoriesAndDrives) {
   EXPECT_EQ(LastResult(), dos::kErrAccessDenied);
 }
 
+// A completely empty drive has no entry for the root's "*.*" to find; the root is there
+// all the same and must not count as a directory that could not be made.
+TEST_F(DosFile, MakePathOnAnEmptyDriveAndNamesTooLongToOpen) {
+  EXPECT_FALSE(MakePath("C:\\"));
+  EXPECT_FALSE(MakePath("C:\\NEW"));
+  EXPECT_TRUE(Exists("NEW"));
+  std::string longName = "C:\\" + std::string(72, 'A') + "\\B.TXT";  // 80 characters
+  EXPECT_EQ(FileOpen(longName, 0, kModeWrite), -1);
+  EXPECT_EQ(LastResult(), dos::kErrPathNotFound);
+}
+
 TEST_F(DosFile, ExpandFileSpecCompletesDriveDirectoryAndMask) {
   bool err = false;
   MakeDir("C:\\WORK", err);

@@ -1,0 +1,99 @@
+// Current directories handed back to the command interpreter when a program ends.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "dos_fixture.h"
+#include "support/run.h"
+
+namespace zk {
+namespace {
+
+// Started as C:\MOVEDIR.EXE by the interpreter below, this binary runs only the child test,
+// silently: it moves the machine's directories and ends, as a suite program would, and the
+// DOS layer hands them back at exit. Nothing of the machine may run before main.
+const char* gChildTarget = [] {
+  const char* go = std::getenv("ZKTEST_CHDIR_TO");
+  if (go) {
+    setenv("GTEST_FILTER", "DosHandBackChild.*", 1);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) dup2(null, 1);
+  }
+  return go;
+}();
+
+TEST(DosHandBackChild, MovesTheDrivesAndEnds) {
+  if (!gChildTarget) GTEST_SKIP() << "runs only as the interpreter's child";
+  dos::SetCurrentDir("C:\\UTIL");
+  dos::SetCurrentDir(gChildTarget);
+  dos::SelectDrive(gChildTarget[0]);
+}
+
+std::string SelfPath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+class DosHandBack : public testing::DosTree {
+ protected:
+  std::string backFile;
+  void SetUp() override {
+    DosTree::SetUp();
+    Mkdir("c/UTIL");
+    Mkdir("d/DATA");
+    backFile = Host("back");
+    dos::ResetForTest({"ZKDRIVES=C=" + Host("c") + ";D=" + Host("d"), "ZKCWDBACK=" + backFile});
+  }
+  void TearDown() override {
+    dos::ResetForTest({"ZKCWDBACK="});  // nothing left to write when the test binary exits
+    unlink(Host("c/MOVEDIR.EXE").c_str());  // the clean-up's chmod would follow the link
+    DosTree::TearDown();
+  }
+};
+
+TEST_F(DosHandBack, CurrentDriveFirstThenEveryOtherDrive) {
+  ASSERT_EQ(dos::SetCurrentDir("D:\\DATA"), dos::kOk);
+  ASSERT_EQ(dos::SelectDrive('D'), dos::kOk);
+  EXPECT_EQ(dos::EncodeCurrentDirectories(), "D:\\DATA;C:\\");
+  dos::HandBackCurrentDirectories();
+  EXPECT_EQ(Read("back"), "D:\\DATA;C:\\");
+  struct stat st;
+  ASSERT_EQ(stat(backFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Written afresh each time, never appended.
+  ASSERT_EQ(dos::SelectDrive('C'), dos::kOk);
+  dos::HandBackCurrentDirectories();
+  EXPECT_EQ(Read("back"), "C:\\;D:\\DATA");
+}
+
+TEST_F(DosHandBack, NameNeverReachesChildrenNorFollowsALink) {
+  EXPECT_EQ(std::getenv("ZKCWDBACK"), nullptr);
+  EXPECT_FALSE(dos::EnvIsSet("ZKCWDBACK"));
+  dos::SetEnv("ZKCWDBACK", "/tmp/elsewhere");  // not even when a batch file sets it
+  for (const std::string& kv : dos::ChildEnvironment()) EXPECT_NE(kv.rfind("ZKCWDBACK=", 0), 0u) << kv;
+  Write("victim", "keep");
+  ASSERT_EQ(symlink(Host("victim").c_str(), backFile.c_str()), 0);
+  dos::HandBackCurrentDirectories();
+  EXPECT_EQ(Read("victim"), "keep");
+}
+
+TEST_F(DosHandBack, InterpreterContinuesWhereTheProgramLeftTheDrives) {
+  std::string shell = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
+  if (access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "COMMAND.COM not built";
+  ASSERT_EQ(symlink(SelfPath().c_str(), Host("c/MOVEDIR.EXE").c_str()), 0);
+  Write("c/T.BAT", "@ECHO OFF\r\nCD\r\nMOVEDIR\r\nCD\r\nCD C:\r\n");
+  std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + Host("c") + ";D=" + Host("d")},
+                                            {"ZKTEST_CHDIR_TO", "D:\\DATA"},
+                                            {"ZKCWDBACK", ""},
+                                            {"ZKCWD", ""}};
+  testing::RunResult r = testing::RunProgram(shell, {"/C", "T"}, env, Host("c"), "", false);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "C:\\\r\nD:\\DATA\r\nC:\\UTIL\r\n");
+}
+
+}  // namespace
+}  // namespace zk
