@@ -30,7 +30,7 @@ std::string Shell(const std::string& cmd) {
 class Tmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux not installed";
+    ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
     // A server of its own per test: a server being killed must not take the next session.
     static int serial = 0;
     sock_ = "zkcon" + std::to_string(getpid()) + "_" + std::to_string(++serial);
@@ -229,7 +229,7 @@ std::string Difference(const std::string& capture, const zk::testing::ScreenDump
 class TmuxFiler : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux not installed";
+    ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
     exe_ = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
     ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_ << " not built";
     sock_ = "zkfiler" + std::to_string(getpid());

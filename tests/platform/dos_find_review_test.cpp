@@ -77,8 +77,13 @@ TEST_F(DosFind, SearchAttributeLeavesOutDirectoriesHiddenAndSystemEntries) {
 }
 
 TEST_F(DosFind, StoredBitsAreSeenByEverySearchAndFollowARename) {
-  if (!xattrs) GTEST_SKIP() << "no user extended attributes here";
   MakeFiles("D", 20);
+  if (!xattrs) {
+    // Without extended attributes the bits cannot be kept: setting them is refused.
+    EXPECT_EQ(dos::SetAttributes("C:\\D\\F00007.TXT", dos::kAttrHidden | dos::kAttrArchive),
+              dos::kErrAccessDenied);
+    return;
+  }
   MakeFiles("E", 1);
   ASSERT_EQ(dos::SetAttributes("C:\\D\\F00007.TXT", dos::kAttrHidden | dos::kAttrArchive), dos::kOk);
   ASSERT_EQ(dos::SetAttributes("C:\\D\\F00008.TXT", dos::kAttrSystem), dos::kOk);

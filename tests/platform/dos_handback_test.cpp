@@ -12,32 +12,6 @@
 namespace zk {
 namespace {
 
-// Started as C:\MOVEDIR.EXE by the interpreter below, this binary runs only the child test,
-// silently: it moves the machine's directories and ends, as a suite program would, and the
-// DOS layer hands them back at exit. Nothing of the machine may run before main.
-const char* gChildTarget = [] {
-  const char* go = std::getenv("ZKTEST_CHDIR_TO");
-  if (go) {
-    setenv("GTEST_FILTER", "DosHandBackChild.*", 1);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) dup2(null, 1);
-  }
-  return go;
-}();
-
-TEST(DosHandBackChild, MovesTheDrivesAndEnds) {
-  if (!gChildTarget) GTEST_SKIP() << "runs only as the interpreter's child";
-  dos::SetCurrentDir("C:\\UTIL");
-  dos::SetCurrentDir(gChildTarget);
-  dos::SelectDrive(gChildTarget[0]);
-}
-
-std::string SelfPath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
 class DosHandBack : public testing::DosTree {
  protected:
   std::string backFile;
@@ -83,8 +57,8 @@ TEST_F(DosHandBack, NameNeverReachesChildrenNorFollowsALink) {
 
 TEST_F(DosHandBack, InterpreterContinuesWhereTheProgramLeftTheDrives) {
   std::string shell = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
-  if (access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "COMMAND.COM not built";
-  ASSERT_EQ(symlink(SelfPath().c_str(), Host("c/MOVEDIR.EXE").c_str()), 0);
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << "COMMAND.COM is built before these tests";
+  ASSERT_EQ(symlink(ZK_MOVEDIR, Host("c/MOVEDIR.EXE").c_str()), 0);
   Write("c/T.BAT", "@ECHO OFF\r\nCD\r\nMOVEDIR\r\nCD\r\nCD C:\r\n");
   std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + Host("c") + ";D=" + Host("d")},
                                             {"ZKTEST_CHDIR_TO", "D:\\DATA"},

@@ -5,11 +5,16 @@ target_link_libraries(keyview PRIVATE zk_base)
 set_target_properties(keyview PROPERTIES OUTPUT_NAME KEYVIEW.EXE SUFFIX ""
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/keyview)
 
+# A DOS program that moves the current directories, for the hand-back test.
+add_executable(movedir ${CMAKE_CURRENT_SOURCE_DIR}/platform/movedir.cpp)
+target_link_libraries(movedir PRIVATE zk_platform)
+
 if(TARGET platform_tests)
-  add_dependencies(platform_tests keyview)
+  add_dependencies(platform_tests keyview movedir)
+  target_compile_definitions(platform_tests PRIVATE ZK_MOVEDIR="$<TARGET_FILE:movedir>")
   target_compile_definitions(platform_tests PRIVATE ZK_KEYVIEW="$<TARGET_FILE:keyview>")
   # The file manager in a real terminal, with its message files.
-  foreach(dep zkfrun zk_texts)
+  foreach(dep zkfrun zk_texts command_com)
     if(TARGET ${dep})
       add_dependencies(platform_tests ${dep})
     endif()

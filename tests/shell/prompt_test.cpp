@@ -91,8 +91,8 @@ class TmuxShell {
   static inline int counter_ = 0;
 };
 
-#define REQUIRE_TMUX()                                             \
-  if (dos::FindHostProgram("tmux").empty()) GTEST_SKIP() << "tmux is not installed"
+#define REQUIRE_TMUX() \
+  ASSERT_FALSE(dos::FindHostProgram("tmux").empty()) << "tmux is needed (./zk test installs it)"
 
 TEST(Prompt, LineEditorKeysHistoryAndCodePageText) {
   REQUIRE_TMUX();
