@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/colours.h"
 #include "base/dosfile.h"
 #include "base/settings_internal.h"
@@ -14,9 +15,7 @@ namespace zk {
 
 std::array<uint8_t, 12> EncodeCommonSettings(const CommonSettings& s) {
   std::array<uint8_t, 12> raw{};
-  size_t n = std::min<size_t>(s.language.size(), 2);
-  raw[0] = static_cast<uint8_t>(n);
-  for (size_t i = 0; i < n; ++i) raw[1 + i] = static_cast<uint8_t>(s.language[i]);
+  PutPascal(raw.data(), 0, 2, s.language);
   raw[3] = s.soundOn;
   raw[4] = s.manyLines;
   raw[5] = s.mouseOn;
@@ -24,15 +23,13 @@ std::array<uint8_t, 12> EncodeCommonSettings(const CommonSettings& s) {
   raw[7] = s.ctrlInsDetect;
   raw[8] = s.insertMode;
   raw[9] = s.insertModeSaved;
-  raw[10] = static_cast<uint8_t>(s.tabWidth & 0xFF);
-  raw[11] = static_cast<uint8_t>(s.tabWidth >> 8);
+  PutWord(raw.data(), 10, s.tabWidth);
   return raw;
 }
 
 CommonSettings DecodeCommonSettings(const std::array<uint8_t, 12>& raw) {
   CommonSettings s;
-  size_t n = std::min<size_t>(raw[0], 2);
-  s.language.assign(reinterpret_cast<const char*>(raw.data() + 1), n);
+  s.language = GetPascal(raw.data(), 0, 2);
   s.soundOn = raw[3] != 0;
   s.manyLines = raw[4] != 0;
   s.mouseOn = raw[5] != 0;
@@ -40,7 +37,7 @@ CommonSettings DecodeCommonSettings(const std::array<uint8_t, 12>& raw) {
   s.ctrlInsDetect = raw[7] != 0;
   s.insertMode = raw[8] != 0;
   s.insertModeSaved = raw[9] != 0;
-  uint16_t tab = static_cast<uint16_t>(raw[10] | (raw[11] << 8));
+  uint16_t tab = GetWord(raw.data(), 10);
   // A damaged width would reach the editor's tab arithmetic; 1..80 is all it handles.
   s.tabWidth = (tab >= 1 && tab <= 80) ? tab : 8;
   return s;
@@ -53,14 +50,13 @@ uint16_t gProgramRecordSize = 0;
 
 void ColoursFromBytes(const uint8_t* b) {
   for (size_t i = 0; i < gColours.size(); ++i) {
-    gColours[i] = static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    gColours[i] = GetWord(b, 2 * i);
   }
 }
 
 void ColoursToBytes(uint8_t* b) {
   for (size_t i = 0; i < gColours.size(); ++i) {
-    b[2 * i] = static_cast<uint8_t>(gColours[i] & 0xFF);
-    b[2 * i + 1] = static_cast<uint8_t>(gColours[i] >> 8);
+    PutWord(b, 2 * i, gColours[i]);
   }
 }
 

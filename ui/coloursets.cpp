@@ -1,6 +1,7 @@
 // Named colour sets: the two built-in ones and the 41-byte records of ZK.COL.
 #include <algorithm>
 
+#include "base/bytes.h"
 #include "base/dosfile.h"
 #include "base/keyboard.h"
 #include "base/messages.h"
@@ -31,21 +32,15 @@ bool AppendRecord(ListBox& list, const std::array<uint8_t, kColourRecordSize>& r
 
 std::array<uint8_t, kColourRecordSize> EncodeColourRecord(const ColourRecord& r) {
   std::array<uint8_t, kColourRecordSize> raw{};
-  const std::string name = r.name.substr(0, kNameMax);
-  raw[0] = static_cast<uint8_t>(name.size());
-  for (size_t i = 0; i < name.size(); ++i) raw[1 + i] = static_cast<uint8_t>(name[i]);
-  for (size_t i = 0; i < 10; ++i) {
-    raw[21 + 2 * i] = static_cast<uint8_t>(r.set[i] & 0xFF);
-    raw[22 + 2 * i] = static_cast<uint8_t>(r.set[i] >> 8);
-  }
+  PutPascal(raw.data(), 0, kNameMax, r.name);
+  for (size_t i = 0; i < 10; ++i) PutWord(raw.data(), 21 + 2 * i, r.set[i]);
   return raw;
 }
 
 ColourRecord DecodeColourRecord(const uint8_t* raw) {
   ColourRecord r;
-  const size_t n = std::min<size_t>(raw[0], kNameMax);  // a wild length byte is clamped
-  r.name.assign(reinterpret_cast<const char*>(raw + 1), n);
-  for (size_t i = 0; i < 10; ++i) r.set[i] = static_cast<uint16_t>(raw[21 + 2 * i] | (raw[22 + 2 * i] << 8));
+  r.name = GetPascal(raw, 0, kNameMax);  // a wild length byte is clamped
+  for (size_t i = 0; i < 10; ++i) r.set[i] = GetWord(raw, 21 + 2 * i);
   return r;
 }
 

@@ -8,7 +8,7 @@
 #include "base/settings.h"
 #include "base/settings_internal.h"
 #include "base/state.h"
-#include "nlsgen/child.h"
+#include "support/child.h"
 #include "platform/dos.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "nlsgen/child.h"
+#include "support/child.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "nlsgen/child.h"
+#include "support/child.h"
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <algorithm>
 
 #include "support/run.h"
+#include "tests/filer/filer_run.h"
 
 namespace {
 
-using zk::testing::RunProgram;
+using zk::testing::RunFiler;
 using zk::testing::RunResult;
 using zk::testing::TempTree;
-
-const std::string kExe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
 
 // 21 December 1992, 10:30 local time.
 void Stamp(const std::string& path, int day = 21, int hour = 10) {
@@ -49,14 +48,7 @@ class Filer : public ::testing::Test {
 
   RunResult Run(const std::string& keys, const std::string& cwd = "",
                 std::vector<std::string> args = {"C:\\WORK"}) {
-    std::map<std::string, std::string> env = {
-        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-        {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", "437"},
-        {"ZKPATH", ""},
-        {"TZ", "UTC"},
-    };
-    return RunProgram(kExe, args, env, cwd.empty() ? tree.Root() : tree.Path(cwd), keys);
+    return RunFiler(tree, keys, args, cwd.empty() ? tree.Root() : tree.Path(cwd));
   }
 
   // The listing rows of the only window, as text from its first inner column.

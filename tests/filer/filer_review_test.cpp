@@ -4,16 +4,15 @@
 #include "filer/layout.h"
 #include "filer/settings.h"
 #include "support/run.h"
+#include "tests/filer/filer_run.h"
 
 namespace {
 
 using zk::filer::DecodeLayoutRecord;
 using zk::filer::LayoutRecord;
-using zk::testing::RunProgram;
+using zk::testing::RunFiler;
 using zk::testing::RunResult;
 using zk::testing::TempTree;
-
-const std::string kExe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
 
 class FilerReview : public ::testing::Test {
  protected:
@@ -28,14 +27,7 @@ class FilerReview : public ::testing::Test {
   }
 
   RunResult Run(const std::string& keys, std::vector<std::string> args = {"C:\\WORK"}) {
-    std::map<std::string, std::string> env = {
-        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-        {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", "437"},
-        {"ZKPATH", ""},
-        {"TZ", "UTC"},
-    };
-    return RunProgram(kExe, args, env, tree.Root(), keys);
+    return RunFiler(tree, keys, args, tree.Root());
   }
 
   void WriteLayout(const std::vector<LayoutRecord>& records) {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "menulog/menulog.h"
-#include "nlsgen/child.h"
+#include "support/child.h"
 
 namespace {
 

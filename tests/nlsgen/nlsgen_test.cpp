@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "nlsgen/child.h"
+#include "support/child.h"
 #include "nlsgen/nlsgen.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Test support: temporary drive trees and running a built program as a user runs it,
-// headless, with a key script and a screen dump.
+// Test support: a built program run as a user runs it, headless, with a key script and a
+// screen dump, usually on a temporary drive tree.
 #pragma once
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,40 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "support/spawn.h"
+#include "support/tree.h"
+
 namespace zk::testing {
-
-// A directory below /tmp that is removed with everything in it at the end of the test.
-class TempTree {
- public:
-  TempTree() {
-    char tmpl[] = "/tmp/zktestXXXXXX";
-    root_ = mkdtemp(tmpl);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
-  void Mkdir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
-  void Write(const std::string& rel, const std::string& content) const {
-    std::filesystem::create_directories(std::filesystem::path(Path(rel)).parent_path());
-    std::ofstream(Path(rel), std::ios::binary) << content;
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(Path(rel), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Exists(const std::string& rel) const { return std::filesystem::exists(Path(rel)); }
-
- private:
-  std::string root_;
-};
 
 struct ScreenDump {
   std::string header;                // "# screen 80x25 cursor C,R shape N beeps N"
@@ -108,9 +78,7 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
   std::string tmp = mkdtemp(dir);
   std::string keyFile = tmp + "/keys", dumpFile = tmp + "/screen", outFile = tmp + "/out";
   std::ofstream(keyFile) << keys;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  pid_t pid = Spawn(exe, args, cwd, [&] {
     if (headless) {
       setenv("ZKCONSOLE", "headless", 1);
       setenv("ZKKEYS", keyFile.c_str(), 1);
@@ -128,16 +96,8 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
     dup2(in, 0);
     dup2(fd, 1);
     dup2(fd, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  });
+  result.exitCode = WaitExit(pid);
   std::ifstream out(outFile, std::ios::binary);
   std::stringstream os;
   os << out.rdbuf();

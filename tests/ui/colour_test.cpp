@@ -49,9 +49,7 @@ class ColourTest : public test::HeadlessUi {
     HeadlessUi::TearDown();
   }
   std::vector<std::string> SetNames() const {
-    std::vector<std::string> v;
-    for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next) v.push_back(n->text);
-    return v;
+    return test::ListTexts(list);
   }
   ListBox list;
 };

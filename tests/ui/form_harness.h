@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/colours.h"
@@ -25,24 +24,22 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "support/headless.h"
+#include "support/messages.h"
+#include "support/run.h"
 #include "ui/form.h"
 
 namespace zk::test {
 
-// A message file: the offset table, then hot position, length and text per message.
-inline std::vector<uint8_t> MessageFile(const std::vector<std::pair<int, std::string>>& msgs) {
-  std::vector<uint8_t> table, records;
-  size_t at = 2 * msgs.size();
-  for (const auto& [hot, text] : msgs) {
-    table.push_back(static_cast<uint8_t>(at & 0xFF));
-    table.push_back(static_cast<uint8_t>(at >> 8));
-    records.push_back(static_cast<uint8_t>(hot));
-    records.push_back(static_cast<uint8_t>(text.size()));
-    records.insert(records.end(), text.begin(), text.end());
-    at += 2 + text.size();
-  }
-  table.insert(table.end(), records.begin(), records.end());
-  return table;
+using zk::testing::MessageFile;
+
+// A dump's header line, then its text rows; nothing for an empty or missing dump.
+inline std::vector<std::string> WithHeader(const std::string& dump) {
+  if (dump.empty()) return {};
+  zk::testing::ScreenDump d = zk::testing::ParseDump(dump);
+  std::vector<std::string> rows = {d.header};
+  rows.insert(rows.end(), d.rows.begin(), d.rows.end());
+  return rows;
 }
 
 inline std::vector<std::pair<int, std::string>> CommonTexts() {
@@ -69,17 +66,10 @@ inline std::vector<std::pair<int, std::string>> CommonTexts() {
   return m;
 }
 
-class HeadlessForm : public ::testing::Test {
+class HeadlessForm : public zk::testing::HeadlessDrive {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("zkform-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    ::setenv("ZKCONSOLE", "headless", 1);
-    ::setenv("ZKDRIVES", ("C=" + root_.string()).c_str(), 1);
-    ::unsetenv("ZKKEYS");
-    ::unsetenv("ZKSCREEN");
+    StartHeadless("zkform-");
     dos::ResetForTest();
     con::internal::ConsoleResetForTest();
     internal::MessagesResetForTest();
@@ -99,30 +89,7 @@ class HeadlessForm : public ::testing::Test {
     SetCurrentZones(nullptr);
   }
 
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
-  // Queues key script lines. A dialog that waits for more keys than the test gave ends
-  // the test binary (exit 124), so a fault fails fast instead of hanging.
-  void Keys(std::initializer_list<std::string> lines) {
-    con::internal::EndScriptWithExit(true);
-    for (const std::string& line : lines) ASSERT_TRUE(con::internal::AppendScriptLine(line)) << line;
-  }
-
-  std::string Row(int row, int from = 1, int to = 80) const {
-    std::string s;
-    for (int c = from; c <= to; ++c) s.push_back(static_cast<char>(CharAt(static_cast<int16_t>(c), static_cast<int16_t>(row))));
-    return s;
-  }
-  uint8_t Char(int column, int row) const { return CharAt(static_cast<int16_t>(column), static_cast<int16_t>(row)); }
-  uint8_t Attr(int column, int row) const { return AttrAt(static_cast<int16_t>(column), static_cast<int16_t>(row)); }
-  std::filesystem::path Host(const std::string& rel) const { return root_ / rel; }
-  std::string ReadHost(const std::string& rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void TearDown() override { RemoveDrive(); }
 
   // Queues one key and runs one step of the form.
   int16_t Step(Form& form, const std::string& key) {
@@ -133,23 +100,11 @@ class HeadlessForm : public ::testing::Test {
   }
 
   int MessageRow() const { return gScreenRows - 1; }
-  std::filesystem::path root_;
-  static inline int counter_ = 0;
 
   // A script line that dumps the screen to name, and that dump's text rows (1-based; UTF-8).
   std::string DumpLine(const std::string& name) const { return "dump " + Host(name).string(); }
   std::vector<std::string> DumpRows(const std::string& name) const {
-    std::vector<std::string> rows;
-    std::string all = ReadHost(name), line;
-    for (size_t at = 0; at < all.size();) {
-      size_t end = all.find('\n', at);
-      if (end == std::string::npos) end = all.size();
-      line = all.substr(at, end - at);
-      if (line == "# attributes") break;
-      rows.push_back(line);  // rows[0] is the header
-      at = end + 1;
-    }
-    return rows;
+    return WithHeader(ReadHost(name));
   }
 };
 
@@ -180,11 +135,13 @@ class DemoProgram : public ::testing::Test {
       for (const std::string& line : script) all += line + "\n";
       return all;
     }();
-    const std::string cmd = "cd '" + root_.string() + "' && ZKDRIVES='C=" + root_.string() +
-                            "' ZKCONSOLE=headless ZKKEYS=KEYS ZKSCREEN=END.TXT ./ZKDEMO.EXE "
-                            "'C:\\WORK\\' >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The script and the final screen stay on drive C:, where the program sees them.
+    return zk::testing::RunProgram((root_ / "ZKDEMO.EXE").string(), {"C:\\WORK\\"},
+                                   {{"ZKDRIVES", "C=" + root_.string()},
+                                    {"ZKKEYS", "KEYS"},
+                                    {"ZKSCREEN", "END.TXT"}},
+                                   root_.string())
+        .exitCode;
   }
 
   std::string Read(const std::string& rel) const {
@@ -192,19 +149,7 @@ class DemoProgram : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // Text rows of the screen at the end of the script; [0] is the header line.
-  std::vector<std::string> Screen() const {
-    std::vector<std::string> rows;
-    std::string all = Read("END.TXT");
-    for (size_t at = 0; at < all.size();) {
-      size_t end = all.find('\n', at);
-      if (end == std::string::npos) end = all.size();
-      const std::string line = all.substr(at, end - at);
-      if (line == "# attributes") break;
-      rows.push_back(line);
-      at = end + 1;
-    }
-    return rows;
-  }
+  std::vector<std::string> Screen() const { return WithHeader(Read("END.TXT")); }
   bool OnScreen(const std::string& text) const {
     for (const std::string& row : Screen()) {
       if (row.find(text) != std::string::npos) return true;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/keyboard.h"
@@ -163,10 +162,7 @@ TEST_F(FormKeys, ValueOutsideTheChoicesIsRefusedAndTheListOpens) {
   EXPECT_EQ(form.currentField, 0);
   EXPECT_NE(Row(MessageRow()).find("Not in the list"), std::string::npos);
   // The list hung directly below the field, one row per choice.
-  std::istringstream lines(ReadHost("list.txt"));
-  std::string line;
-  std::vector<std::string> rows;
-  while (std::getline(lines, line) && line != "# attributes") rows.push_back(line);
+  const std::vector<std::string> rows = DumpRows("list.txt");
   ASSERT_GT(rows.size(), 8u);
   EXPECT_NE(rows[form.window.y + 3].find("UK"), std::string::npos);  // rows[0] is the header
   EXPECT_NE(rows[form.window.y + 4].find("NO"), std::string::npos);

@@ -7,28 +7,13 @@
 
 #include "base/messages.h"
 #include "base/messages_internal.h"
+#include "support/messages.h"
 #include "ui/form.h"
 #include "ui/form_internal.h"
 
 namespace {
 
-using Block = std::vector<uint8_t>;
-
-// A message file: the offset table, then hot position, length and text per message.
-Block MessageFile(const std::vector<std::pair<int, std::string>>& msgs) {
-  Block table, records;
-  size_t at = 2 * msgs.size();
-  for (const auto& [hot, text] : msgs) {
-    table.push_back(static_cast<uint8_t>(at & 0xFF));
-    table.push_back(static_cast<uint8_t>(at >> 8));
-    records.push_back(static_cast<uint8_t>(hot));
-    records.push_back(static_cast<uint8_t>(text.size()));
-    records.insert(records.end(), text.begin(), text.end());
-    at += 2 + text.size();
-  }
-  table.insert(table.end(), records.begin(), records.end());
-  return table;
-}
+using zk::testing::MessageFile;
 
 class FormLayout : public ::testing::Test {
  protected:

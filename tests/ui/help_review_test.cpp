@@ -4,8 +4,9 @@
 #include <fstream>
 #include <set>
 
+#include "support/child.h"
 #include "support/run.h"
-#include "tests/ui/listbox_harness.h"
+#include "tests/ui/help_harness.h"
 #include "ui/listbox.h"
 
 namespace zk {
@@ -45,7 +46,7 @@ std::vector<std::string> TopicText(const std::vector<std::string>& file, const s
   return text;
 }
 
-class HelpFilesTest : public test::HeadlessUi, public ::testing::WithParamInterface<const char*> {
+class HelpFilesTest : public test::HelpList, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     HeadlessUi::SetUp();
@@ -57,29 +58,13 @@ class HelpFilesTest : public test::HeadlessUi, public ::testing::WithParamInterf
     gProgramHelpFile = "C:\\ZKF%.HLP";
     gCommonHelpFile = "C:\\ZK_%.HLP";
     for (const std::string& name : {"ZKF" + language_ + ".HLP", "ZK_" + language_ + ".HLP"}) {
-      WriteHost(name, ReadFile(std::string(ZK_SOURCE_DIR) + "/texts/" + name));
+      WriteHost(name, zktest::ReadBytes(std::string(ZK_SOURCE_DIR) + "/texts/" + name));
     }
     program_ = FileLines(Host("ZKF" + language_ + ".HLP").string());
     common_ = FileLines(Host("ZK_" + language_ + ".HLP").string());
     ASSERT_FALSE(program_.empty());
     ASSERT_FALSE(common_.empty());
-    list.dataSize = 5;
-    ListBoxInit(list, kCentred, kCentred, 75, 13);
-    ListBoxOpen(list);
-  }
-  void TearDown() override {
-    ListBoxClose(list);
-    internal::MessagesResetForTest();
-    HeadlessUi::TearDown();
-  }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> v;
-    for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next) v.push_back(n->text);
-    return v;
+    OpenList();
   }
   std::string Key(const ListNode* n) const {
     return std::string(reinterpret_cast<const char*>(&n->data[1]), n->data[0]);
@@ -105,8 +90,6 @@ class HelpFilesTest : public test::HeadlessUi, public ::testing::WithParamInterf
   }
   std::string language_;
   std::vector<std::string> program_, common_;
-  ListBox list;
-  HelpState state;
 };
 
 TEST_P(HelpFilesTest, EveryOpenedTopicFindsItsPage) {

@@ -1,7 +1,7 @@
 // The help viewer: index and topic pages, the "%" continuation, fallbacks, the key loop.
 #include "ui/help.h"
 
-#include "tests/ui/listbox_harness.h"
+#include "tests/ui/help_harness.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
 
@@ -18,7 +18,7 @@ const char* const kCommonHelp =
     "*KBD\r\nKeyboard (common)\r\nCommon line\r\n%\r\nmore common\r\n"
     "*X\r\nOther\r\n";
 
-class HelpTest : public test::HeadlessUi {
+class HelpTest : public test::HelpList {
  protected:
   void SetUp() override {
     HeadlessUi::SetUp();
@@ -33,19 +33,7 @@ class HelpTest : public test::HeadlessUi {
     gCommonHelpFile = "C:\\ZK_%.HLP";
     WriteHost("ZKTUK.HLP", kProgramHelp);
     WriteHost("ZK_UK.HLP", kCommonHelp);
-    list.dataSize = 5;
-    ListBoxInit(list, kCentred, kCentred, 75, 13);
-    ListBoxOpen(list);
-  }
-  void TearDown() override {
-    ListBoxClose(list);
-    internal::MessagesResetForTest();
-    HeadlessUi::TearDown();
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> v;
-    for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next) v.push_back(n->text);
-    return v;
+    OpenList();
   }
   std::string Key() const { return std::string(reinterpret_cast<const char*>(&list.current->data[1]), list.current->data[0]); }
   void Load(const std::string& key, bool index) {
@@ -53,8 +41,6 @@ class HelpTest : public test::HeadlessUi {
     state.indexNext = index;
     HelpLoad(list, state);
   }
-  ListBox list;
-  HelpState state;
 };
 
 using Lines = std::vector<std::string>;

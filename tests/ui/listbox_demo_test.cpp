@@ -1,7 +1,7 @@
 // The list demonstrations run end to end in the demo program: keys, clicks and screens.
 #include <filesystem>
 
-#include "nlsgen/child.h"
+#include "support/child.h"
 #include "tests/ui/listbox_harness.h"
 
 namespace zk {

@@ -11,6 +11,7 @@
 #include "base/screen.h"
 #include "base/state.h"
 #include "platform/dos.h"
+#include "support/headless.h"
 #include "ui/common.h"
 #include "ui/menu.h"
 #include "ui/menu_internal.h"
@@ -22,10 +23,7 @@ namespace {
 class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZKCONSOLE", "headless", 1);
-    ScreenInit();
-    gScreenRows = 25;
-    gColours = kColourDefault;
+    zk::testing::StartScreen();
     MenuResetForTest();
     SetRuntimeMessage(2010, "File", 1);
     SetRuntimeMessage(2011, "Edit", 1);

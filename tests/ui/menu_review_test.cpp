@@ -10,6 +10,7 @@
 #include "base/keyboard.h"
 #include "base/messages.h"
 #include "base/screen.h"
+#include "support/run.h"
 #include "tests/ui/form_harness.h"
 #include "ui/common.h"
 #include "ui/menu.h"
@@ -21,16 +22,7 @@ namespace {
 constexpr int kHighlight = 0x30;  // colour role 4 of the default set
 
 // A screen dump written by a "dump" line: text rows and attribute rows.
-struct Dump {
-  std::string header;
-  std::vector<std::string> rows, attrs;
-  int Attr(int column, int row) const {
-    if (row < 1 || row > static_cast<int>(attrs.size())) return -1;
-    return std::stoi(attrs[row - 1].substr(static_cast<size_t>(column - 1) * 2, 2), nullptr, 16);
-  }
-  std::string Row(int row) const {
-    return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[row - 1] : std::string();
-  }
+struct Dump : zk::testing::ScreenDump {
   int RowsContaining(const std::string& text) const {
     int n = 0;
     for (const auto& r : rows) n += r.find(text) != std::string::npos ? 1 : 0;
@@ -52,24 +44,8 @@ class DemoMenus : public DemoProgram {
     return "dump " + (root_ / name).string();
   }
   Dump Dumped(const std::string& name) const {
-    Dump d;
-    const std::string all = Read(name);
-    std::vector<std::string>* into = &d.rows;
-    bool first = true;
-    for (size_t at = 0; at < all.size();) {
-      size_t end = all.find('\n', at);
-      if (end == std::string::npos) end = all.size();
-      const std::string line = all.substr(at, end - at);
-      at = end + 1;
-      if (first) {
-        d.header = line;
-        first = false;
-      } else if (line == "# attributes") {
-        into = &d.attrs;
-      } else if (!line.empty() || into == &d.rows) {
-        into->push_back(line);
-      }
-    }
+    Dump d{zk::testing::ParseDump(Read(name))};
+    std::erase(d.attrs, std::string());  // blank lines are no attribute rows
     return d;
   }
 };

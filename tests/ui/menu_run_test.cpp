@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "nlsgen/child.h"
+#include "support/child.h"
+#include "support/run.h"
 
 namespace {
 
@@ -49,19 +50,10 @@ std::u32string DecodeUtf8(const std::string& s) {
 
 Screen ParseDump(const std::string& dump) {
   Screen screen;
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < dump.size()) {
-    size_t end = dump.find('\n', at);
-    if (end == std::string::npos) end = dump.size();
-    lines.push_back(dump.substr(at, end - at));
-    at = end + 1;
-  }
-  size_t i = 1;  // past the header
-  for (; i < lines.size() && lines[i] != "# attributes"; ++i)
-    screen.text.push_back(DecodeUtf8(lines[i]));
-  for (++i; i < lines.size(); ++i) {
-    if (!lines[i].empty()) screen.attrs.push_back(lines[i]);
+  const zk::testing::ScreenDump d = zk::testing::ParseDump(dump);
+  for (const std::string& row : d.rows) screen.text.push_back(DecodeUtf8(row));
+  for (const std::string& attr : d.attrs) {
+    if (!attr.empty()) screen.attrs.push_back(attr);
   }
   return screen;
 }

@@ -11,6 +11,7 @@
 #include "base/screen.h"
 #include "base/startup.h"
 #include "base/state.h"
+#include "support/headless.h"
 #include "ui/buttonbar.h"
 #include "ui/menu.h"
 #include "ui/menu_internal.h"
@@ -24,10 +25,7 @@ namespace {
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZKCONSOLE", "headless", 1);
-    ScreenInit();
-    gScreenRows = 25;
-    gColours = kColourDefault;
+    zk::testing::StartScreen();
     SetRuntimeMessage(2010, "OK", 0);
     SetRuntimeMessage(2011, "No", 0);
     SetRuntimeMessage(2012, "Yes", 0);
