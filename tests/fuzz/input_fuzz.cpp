@@ -88,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   internal::FeedTerminalBytes("", true);
   KeyEvent ev;
   while (PeekKeyEvent(ev)) PopKeyEvent();
-  while (MouseEventQueued()) MouseRead();
+  // Whatever the terminal claims, the pointer stays on the 80 x 50 screen.
+  while (MouseEventQueued()) {
+    const MouseReport m = MouseRead();
+    if (m.x < 0 || m.x > 639 || m.y < 0 || m.y > 399) Fail("pointer outside the screen", 0);
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/headless.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -32,8 +33,10 @@ void CheckEvent(const con::ScriptEvent& ev, const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view script(reinterpret_cast<const char*>(data), size);
-  con::internal::ConsoleResetForTest();
+  // The console takes its page from the machine: both must read the script alike.
   const int codePage = size > 0 && (data[0] & 1) ? 865 : 437;
+  dos::SetCodePage(codePage);
+  con::internal::ConsoleResetForTest();
   // Lines as the script file is read (std::getline); a dump line would write wherever the
   // script says, so those are parsed but not played.
   size_t from = 0;
@@ -61,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     con::WaitInput(INT_MAX);
     con::KeyEvent ev;
     while (con::PeekKeyEvent(ev)) con::PopKeyEvent();
-    while (con::MouseEventQueued()) con::MouseRead();
+    while (con::MouseEventQueued()) {
+      const con::MouseReport m = con::MouseRead();
+      if (m.x < 0 || m.x > 639 || m.y < 0 || m.y > 399) fuzz::Fail("pointer outside the screen", "");
+    }
     if (!more && con::internal::ScriptLinesLeft() == 0) return 0;
   }
   fuzz::Fail("script never ends", "");

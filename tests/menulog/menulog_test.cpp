@@ -35,7 +35,7 @@ TEST(MenuLog, StampsDateTimeAndFirstWord) {
 // As the menu shell's batch file uses it: one line before the entry, one after, appended.
 TEST(MenuLog, BatchFileAppendsOneLinePerCallToTheUsageLog) {
   const std::string shell = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
-  if (access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "COMMAND.COM not built";
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << "COMMAND.COM is built before these tests";
   zktest::TempDir dir;
   std::filesystem::create_directory(dir / "LOGS");
   zktest::WriteBytes(dir / "LOGS" / "WP.TML", "9212241000I\r\n");

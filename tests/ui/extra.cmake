@@ -11,6 +11,12 @@ set_target_properties(zkdemo PROPERTIES OUTPUT_NAME ZKDEMO.EXE SUFFIX ""
 
 if(TARGET ui_tests)
   add_dependencies(ui_tests zkdemo)
+  # The help review runs the file manager with the real help files.
+  foreach(dep zkfrun zk_texts)
+    if(TARGET ${dep})
+      add_dependencies(ui_tests ${dep})
+    endif()
+  endforeach()
   target_compile_definitions(ui_tests PRIVATE ZK_DEMO_DIR="${demo_dir}")
 endif()
 

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, HelpFilesTest, ::testing::Values("UK", "NO")
 // continues in the common file.
 TEST(HelpInTheFileManager, IndexTypeAheadAndContinuedPage) {
   const std::string exe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
-  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "the file manager is not built";
+  ASSERT_TRUE(std::filesystem::exists(exe)) << "the file manager is built before these tests";
   zk::testing::TempTree tree;
   tree.Mkdir("WORK");
   const std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
