@@ -166,7 +166,8 @@ void DesktopClick() {
   toggle(hit);
   RedrawWindow(slot, -1);
   while (MouseButtonHeld()) {
-    if (con::IsHeadless() && !con::MouseEventQueued()) break;
+    // A key ends the drag; waiting for the pointer is the program's one wait for input.
+    if (con::KeyEventQueued()) break;
     if (!con::MouseEventQueued()) con::WaitInput(20);
     MousePoll();
     int now = gMouse.row - tw->top;
@@ -200,7 +201,7 @@ void ScrollDrag() {
       if (e != &w.list.head) MoveToEntry(CurrentSlot(), e);
     }
     first = false;
-    if (con::IsHeadless() && !con::MouseEventQueued()) break;
+    if (con::KeyEventQueued()) break;
     if (!con::MouseEventQueued()) con::WaitInput(20);
   } while (MouseButtonHeld());
 }
