@@ -13,6 +13,7 @@
 #include "base/strings.h"
 #include "base/uihooks.h"
 #include "platform/console.h"
+#include "platform/codepage.h"
 #include "platform/dos.h"
 #include "platform/term.h"
 
@@ -86,7 +87,11 @@ void BuildFileNames(const std::string& prefix) {
 
 void SetCommandLine(int argc, char** argv) {
   gArgs.clear();
-  for (int i = 0; i < argc; ++i) gArgs.emplace_back(argv[i] ? argv[i] : "");
+  // Arguments typed in a host shell arrive as UTF-8; the program works in the code page.
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i] ? argv[i] : "";
+    gArgs.push_back(i == 0 ? a : con::ArgumentToCodePage(a, dos::GetCodePage()));
+  }
 }
 
 int ParamCount() { return gArgs.empty() ? 0 : static_cast<int>(gArgs.size()) - 1; }

@@ -1,6 +1,8 @@
 // Code page tables: CP437 with the glyphs of the control range, and CP865's three changes.
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 #include <array>
 #include <unordered_map>
 
@@ -141,6 +143,33 @@ std::string FromUtf8(std::string_view utf8, int page) {
     i += len;
     int mapped = ByteOf(u, page);
     if (mapped >= 0) out += static_cast<char>(mapped);
+  }
+  return out;
+}
+
+std::string ArgumentToCodePage(std::string_view arg, int page) {
+  bool ascii = std::all_of(arg.begin(), arg.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  if (ascii) return std::string(arg);
+  std::string out;
+  std::size_t i = 0;
+  while (i < arg.size()) {
+    auto b = static_cast<uint8_t>(arg[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > arg.size()) return std::string(arg);
+    char32_t u = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+      auto c = static_cast<uint8_t>(arg[i + k]);
+      if ((c & 0xC0) != 0x80) return std::string(arg);
+      u = (u << 6) | (c & 0x3F);
+    }
+    // Overlong forms are not UTF-8 a host shell would send.
+    if ((len == 2 && u < 0x80) || (len == 3 && u < 0x800) || (len == 4 && u < 0x10000)) {
+      return std::string(arg);
+    }
+    int mapped = ByteOf(u, page);
+    if (mapped < 0) return std::string(arg);
+    out += static_cast<char>(mapped);
+    i += len;
   }
   return out;
 }

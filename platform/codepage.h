@@ -20,5 +20,9 @@ int ByteOf(char32_t u, int page);
 // Whole strings: bytes of the page to UTF-8, and UTF-8 to the page (unmappable dropped).
 std::string ToUtf8(std::string_view bytes, int page);
 std::string FromUtf8(std::string_view utf8, int page);
+// A command-line argument in the page: a host shell passes UTF-8, a DOS program passes the
+// page's own bytes. Only an argument that is wholly valid UTF-8 with every character in
+// the page is translated; anything else is taken as it is.
+std::string ArgumentToCodePage(std::string_view arg, int page);
 
 }  // namespace zk::con

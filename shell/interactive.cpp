@@ -294,14 +294,14 @@ int ShellMain(int argc, char** argv) {
   std::string line;
   bool once = false, stay = false;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+    std::string a = con::ArgumentToCodePage(argv[i], dos::GetCodePage());
     std::string up = ToUpperAscii(a);
     if (!once && !stay && (up.rfind("/C", 0) == 0 || up.rfind("/K", 0) == 0)) {
       (up[1] == 'C' ? once : stay) = true;
       line = a.substr(2);
       for (int j = i + 1; j < argc; ++j) {
         if (!line.empty()) line += ' ';
-        line += argv[j];
+        line += con::ArgumentToCodePage(argv[j], dos::GetCodePage());
       }
       break;
     }

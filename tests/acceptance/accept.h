@@ -20,8 +20,7 @@ inline std::string Dist(const std::string& name) { return std::string(ZK_DIST_DI
 
 // Console run: no key script, the program's own standard output and error.
 inline RunResult RunConsole(const std::string& exe, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env,
-                            const std::string& cwd) {
+                            const std::map<std::string, std::string>& env, const std::string& cwd) {
   return RunProgram(Dist(exe), args, env, cwd, "", false);
 }
 

@@ -66,8 +66,8 @@ TEST(FilerListing, DirectoriesFirstSortedByNameWithAliasesAndNoHiddenFiles) {
   RunResult r = f.Run("wait 10\n");
   EXPECT_EQ(r.exitCode, 124);
   EXPECT_NE(r.screen.Row(2).find("C:\\DATA\\"), std::string::npos) << r.screen.Row(2);
-  std::vector<std::string> want = {"..",        "SUB",      "ALPHA.TXT", "BETA.TXT",
-                                   "BLUE.TXT",  "CAB.DOC",  "LONGFI~1.TEX"};
+  std::vector<std::string> want = {"..",       "SUB",     "ALPHA.TXT",   "BETA.TXT",
+                                   "BLUE.TXT", "CAB.DOC", "LONGFI~1.TEX"};
   EXPECT_EQ(ListedNames(r.screen), want) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("<DIR>"));
   EXPECT_FALSE(r.screen.Contains("HIDDEN"));
@@ -105,7 +105,7 @@ TEST(FilerListing, CursorKeys) {
   }
 }
 
-TEST(FilerMarks, SpaceMarksFilesOnlyAndCtrlSpaceToggelsAll) {
+TEST(FilerMarks, SpaceMarksFilesOnlyAndCtrlSpaceTogglesAll) {
   Filer f;
   // "..", SUB, then two files: the directories take no mark.
   RunResult r = f.Run("Space\nSpace\nSpace\nSpace\n");
@@ -117,12 +117,9 @@ TEST(FilerMarks, SpaceMarksFilesOnlyAndCtrlSpaceToggelsAll) {
             "BLUE");
 
   RunResult all = f.Run("Space\nSpace\nSpace\nCtrl+Space\n");  // one marked: mark all
-  EXPECT_NE(all.screen.Row(24).find("5 files, 18 bytes"), std::string::npos)
-      << all.screen.Row(24);
+  EXPECT_NE(all.screen.Row(24).find("5 files, 18 bytes"), std::string::npos) << all.screen.Row(24);
   RunResult none = f.Run("Ctrl+Space\nCtrl+Space\n");  // all marked: unmark all
-  EXPECT_FALSE(none.screen.Text().find("•") != std::string::npos &&
-               none.screen.Contains("TXT•"))
-      << none.screen.Text();
+  EXPECT_FALSE(none.screen.Contains("TXT•")) << none.screen.Text();
   EXPECT_EQ(none.screen.Row(24).find("files,"), std::string::npos) << none.screen.Row(24);
 
   RunResult click = f.Run("click 6 6\n");  // on BETA's row
@@ -143,7 +140,7 @@ TEST(FilerQuickSearch, TypedLettersCtrlEnterBackspaceAndTheBeep) {
       {"text b\nCtrl+Enter\n", "BLUE", "B", 0},
       {"text b\nCtrl+Enter\nCtrl+Enter\n", "BETA", "B", 0},  // wraps to the top
       {"text bl\nBackspace\n", "BLUE", "B", 0},
-      {"text lo\n", "LONGFI~1", "LO", 0},  // aliases are searched as shown
+      {"text lo\n", "LONGFI~1", "LO", 0},                       // aliases are searched as shown
       {"text longfi~1.texx\n", "LONGFI~1", "LONGFI~1.TEX", 0},  // twelve at most
   };
   Filer f;
@@ -215,9 +212,8 @@ TEST(FilerSort, DialogChoiceReordersAndIsSavedInTheSettingsFile) {
   std::string editor = str(24);
   EXPECT_TRUE(std::regex_match(editor, std::regex(R"(D:\\.*\\ZKERUN C:\\WORK\\)"))) << editor;
   EXPECT_EQ(str(101), "");
-  const int bytes[][2] = {{178, 0}, {179, 1}, {180, 1}, {181, 1}, {182, 0},
-                          {183, 0}, {184, 1}, {261, 0}, {262, 0}, {265, 3},
-                          {266, 0}, {267, 0}};
+  const int bytes[][2] = {{178, 0}, {179, 1}, {180, 1}, {181, 1}, {182, 0}, {183, 0},
+                          {184, 1}, {261, 0}, {262, 0}, {265, 3}, {266, 0}, {267, 0}};
   for (const auto& b : bytes) EXPECT_EQ(u8(b[0]), b[1]) << "offset " << b[0];
   EXPECT_EQ(str(185), "*.*");
   EXPECT_EQ(str(216), "");
@@ -245,6 +241,12 @@ TEST(FilerSort, DialogChoiceReordersAndIsSavedInTheSettingsFile) {
   ASSERT_EQ(again.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 5),
             std::vector<std::string>(names.begin(), names.begin() + 5));
+
+  // A settings file one byte short counts as none: the defaults, sorted by name.
+  f.t.Write("WORK/ZKF30.CNF", cnf.substr(0, 1023));
+  std::vector<std::string> byName = {"..",       "SUB",     "ALPHA.TXT",   "BETA.TXT",
+                                     "BLUE.TXT", "CAB.DOC", "LONGFI~1.TEX"};
+  EXPECT_EQ(ListedNames(f.Run("wait 10\n").screen), byName);
 }
 
 TEST(FilerQuit, EscInTheLastWindowAsksAndTheQuitKeysDoNot) {
@@ -254,8 +256,12 @@ TEST(FilerQuit, EscInTheLastWindowAsksAndTheQuitKeysDoNot) {
     bool boxShown;
   };
   const Case cases[] = {
-      {"Esc\n", 124, true},         {"Esc\nEsc\n", 124, false}, {"Esc\nEnter\n", 0, false},
-      {"Alt+X\n", 0, false},        {"F3\n", 0, false},         {"Alt+F4\n", 0, false},
+      {"Esc\n", 124, true},
+      {"Esc\nEsc\n", 124, false},
+      {"Esc\nEnter\n", 0, false},
+      {"Alt+X\n", 0, false},
+      {"F3\n", 0, false},
+      {"Alt+F4\n", 0, false},
       {"Esc\nEsc\nAlt+X\n", 0, false},
   };
   for (const auto& c : cases) {
@@ -277,9 +283,35 @@ TEST(FilerQuit, EscInTheLastWindowAsksAndTheQuitKeysDoNot) {
 TEST(FilerQuit, NextStartRestoresTheWindowAndItsCursor) {
   Filer f;
   EXPECT_EQ(f.Run("Down\nDown\nDown\nAlt+X\n").exitCode, 0);  // cursor on BETA
-  RunResult again = f.Run("wait 10\n", "");  // started from C:\ this time
+  RunResult again = f.Run("wait 10\n", "");                   // started from C:\ this time
   EXPECT_NE(again.screen.Row(2).find("C:\\DATA\\"), std::string::npos) << again.screen.Text();
   EXPECT_EQ(CursorEntry(again.screen), "BETA") << again.screen.Text();
+}
+
+// Bad window numbers and damaged layout or screen files never stop the start.
+TEST(FilerQuit, DamagedLayoutAndWildWindowNumbers) {
+  Filer f;
+  ASSERT_EQ(f.Run("Alt+X\n").exitCode, 0);
+  for (const char* number : {"0", "5", "9", "-1", "abc", "99999999999"}) {
+    SCOPED_TRACE(number);
+    RunResult r = f.Run("wait 1\n", "DATA", {"C:\\WORK", number});
+    EXPECT_EQ(r.exitCode, 124);
+    EXPECT_NE(r.screen.Row(2).find("C:\\DATA\\"), std::string::npos) << r.screen.Text();
+  }
+  const std::pair<const char*, std::string> damage[] = {
+      {"ZKF.WIN", "garbage"},
+      {"ZKF.WIN", std::string(170, '\xFF')},
+      {"ZKF.SCR", std::string(100, '\x01')},
+      {"ZKF.SCR", std::string(9000, '\x07')},
+  };
+  for (const auto& [file, bytes] : damage) {
+    SCOPED_TRACE(file);
+    f.t.Write(std::string("WORK/") + file, bytes);
+    RunResult r = f.Run("wait 1\n");
+    EXPECT_EQ(r.exitCode, 124) << r.output;
+    EXPECT_NE(r.screen.Row(1).find("File"), std::string::npos) << r.screen.Text();
+    std::filesystem::remove(f.t.Path(std::string("WORK/") + file));
+  }
 }
 
 TEST(FilerKeys, InsAndDelActAsF2AndF4) {
@@ -290,14 +322,23 @@ TEST(FilerKeys, InsAndDelActAsF2AndF4) {
   EXPECT_TRUE(f.t.Exists("DATA/ALPHA.TXT"));
 }
 
+TEST(FilerKeys, F1OpensHelpOnFileWindowsAndEscClosesIt) {
+  Filer f;
+  RunResult help = f.Run("F1\n");
+  EXPECT_TRUE(help.screen.Contains("│File windows")) << help.screen.Text();
+  RunResult back = f.Run("F1\nEsc\n");
+  EXPECT_FALSE(back.screen.Contains("│File windows")) << back.screen.Text();
+  EXPECT_FALSE(back.screen.Contains("Exit ZKfiler?"));
+  EXPECT_EQ(ListedNames(back.screen).size(), 7u);
+}
+
 TEST(FilerMarks, RightClickIsEsc) {
   Filer f;
   EXPECT_TRUE(f.Run("click 40 10 right\n").screen.Contains("Exit ZKfiler?"));
 }
 
-// Known fault: holding the left button and moving over further entries leaves them
-// unmarked; only the pressed entry toggles.
-TEST(FilerMarks, DISABLED_KnownFaultDragTogglesEveryEntryPassed) {
+// Holding the left button and moving over further entries toggles each one passed.
+TEST(FilerMarks, DragTogglesEveryEntryPassed) {
   Filer f;
   // ALPHA on row 5, BETA 6, BLUE 7.
   RunResult r = f.Run("press 6 5\nmove 6 6\nmove 6 7\nrelease\n");
@@ -344,7 +385,8 @@ TEST(FilerUserKeys, AssignedKeyActsAsItsCommandAndIsSaved) {
 TEST(FilerUserKeys, KeyBarShowsAtMostFiveInTableOrder) {
   Filer f;
   // Show the first four rows too: with Copy and Move, six are marked for the key bar.
-  RunResult r = f.Run("F10\nRight\nRight\nDown\ntext u\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n");
+  RunResult r =
+      f.Run("F10\nRight\nRight\nDown\ntext u\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n");
   std::string bar = r.screen.Row(25);
   EXPECT_EQ(bar.rfind(" Alt+X=Exit  F4=Delete  F5=Edit  Shift+F5=View  Shift+F9=Rename  "
                       "Alt+F6=Copy",

@@ -20,11 +20,16 @@ TEST(NlsgenConsole, TwoSectionsGiveTheirFilesAndLines) {
   EXPECT_EQ(Visible(Nlsgen(t, {"t.txt"})),
             Visible("Generating ZKT.NLS ...   Lines=   3   Longest=   5\r\n"
                     "Generating ZKTNO.NLS ...   Lines=   1   Longest=   5\r\n"));
-  EXPECT_EQ(Visible(t.Read("ZKT.NLS")),
-            Visible(std::string("\x06\x00\x0C\x00\x0E\x00"
-                                "\x03\x04" "File" "\x00\x00" "\x02\x05" "AB^C\x9B",
-                                21)));
-  EXPECT_EQ(Visible(t.Read("ZKTNO.NLS")), Visible(std::string("\x02\x00\x02\x02" "Ja", 6)));
+  EXPECT_EQ(Visible(t.Read("ZKT.NLS")), Visible(std::string("\x06\x00\x0C\x00\x0E\x00"
+                                                            "\x03\x04"
+                                                            "File"
+                                                            "\x00\x00"
+                                                            "\x02\x05"
+                                                            "AB^C\x9B",
+                                                            21)));
+  EXPECT_EQ(Visible(t.Read("ZKTNO.NLS")), Visible(std::string("\x02\x00\x02\x02"
+                                                              "Ja",
+                                                              6)));
 }
 
 TEST(NlsgenConsole, SourceNameAndSectionEdges) {
@@ -38,15 +43,27 @@ TEST(NlsgenConsole, SourceNameAndSectionEdges) {
   const std::vector<Case> cases = {
       {"no source", {}, "", "Unable to open ZK.TXT\r\n", {}},
       {"named source is upper-cased", {"nofile.txt"}, "", "Unable to open NOFILE.TXT\r\n", {}},
-      {"two parameters fall back to ZK.TXT", {"a", "b"}, ":A\r\n    ^\r\n001 x\r\n",
-       "Generating A.NLS ...   Lines=   1   Longest=   1\r\n", {"A.NLS"}},
+      {"two parameters fall back to ZK.TXT",
+       {"a", "b"},
+       ":A\r\n    ^\r\n001 x\r\n",
+       "Generating A.NLS ...   Lines=   1   Longest=   1\r\n",
+       {"A.NLS"}},
       {"only a header", {}, ":ONLY\r\n", "", {}},
-      {"header at the very end is ignored", {}, ":A\r\n    ^\r\n001 xy\r\n:B\r\n",
-       "Generating A.NLS ...   Lines=   1   Longest=   2\r\n", {"A.NLS"}},
-      {"name taken from 8 columns", {}, ":ABCDEFGHIJ\r\n    ^\r\n001 x\r\n",
-       "Generating ABCDEFGH.NLS ...   Lines=   1   Longest=   1\r\n", {"ABCDEFGH.NLS"}},
-      {"short marker line means ^, last line without line end", {}, ":A\r\nab\r\n001 x^y",
-       "Generating A.NLS ...   Lines=   1   Longest=   2\r\n", {"A.NLS"}},
+      {"header at the very end is ignored",
+       {},
+       ":A\r\n    ^\r\n001 xy\r\n:B\r\n",
+       "Generating A.NLS ...   Lines=   1   Longest=   2\r\n",
+       {"A.NLS"}},
+      {"name taken from 8 columns",
+       {},
+       ":ABCDEFGHIJ\r\n    ^\r\n001 x\r\n",
+       "Generating ABCDEFGH.NLS ...   Lines=   1   Longest=   1\r\n",
+       {"ABCDEFGH.NLS"}},
+      {"short marker line means ^, last line without line end",
+       {},
+       ":A\r\nab\r\n001 x^y",
+       "Generating A.NLS ...   Lines=   1   Longest=   2\r\n",
+       {"A.NLS"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,9 +84,8 @@ TEST(NlsgenConsole, LongTextIsWarnedAndCut) {
   std::string text(85, 'x');
   text[0] = 'L';
   t.Write("ZK.TXT", ":A\r\n    ^\r\n001 short\r\n002 ^" + text + "\r\n");
-  EXPECT_EQ(Visible(Nlsgen(t)),
-            Visible("Generating A.NLS ...Warning : line   3 too long -> " + text +
-                    "\r\n   Lines=   2   Longest=  85\r\n"));
+  EXPECT_EQ(Visible(Nlsgen(t)), Visible("Generating A.NLS ...Warning : line   3 too long -> " +
+                                        text + "\r\n   Lines=   2   Longest=  85\r\n"));
   std::string file = t.Read("A.NLS");
   ASSERT_EQ(file.size(), 4u + 2 + 5 + 2 + 79);
   EXPECT_EQ(file[4 + 7], 1);   // hot key on the first character
@@ -84,8 +100,7 @@ TEST(NlsgenConsole, UncreatableOutputIsReportedAndLaterSectionsStillRun) {
   std::string out = Nlsgen(t);
   EXPECT_EQ(out.rfind("Generating BAD.NLS ...1BAD.NLS\r\n", 0), 0u) << Visible(out);
   EXPECT_TRUE(std::filesystem::is_directory(t.Path("BAD.NLS")));
-  EXPECT_NE(out.find("Generating GOOD.NLS ...   Lines=   1   Longest=   1\r\n"),
-            std::string::npos)
+  EXPECT_NE(out.find("Generating GOOD.NLS ...   Lines=   1   Longest=   1\r\n"), std::string::npos)
       << Visible(out);
   EXPECT_EQ(t.Read("GOOD.NLS"), std::string("\x02\x00\x00\x01y", 5));
 }
@@ -100,8 +115,8 @@ TEST(NlsgenConsole, SectionLimits) {
   };
   const std::string y77(77, 'y');
   TempTree t;
-  t.Write("ZK.TXT", ":MAX\r\n    ^\r\n" + lines(200, "m") +              //
-                        ":MANY\r\n    ^\r\n" + lines(201, "m") +           //
+  t.Write("ZK.TXT", ":MAX\r\n    ^\r\n" + lines(200, "m") +       //
+                        ":MANY\r\n    ^\r\n" + lines(201, "m") +  //
                         ":FULL\r\n    ^\r\n" + lines(50, y77) + lines(1, std::string(49, 'z')) +
                         ":OVER\r\n    ^\r\n" + lines(50, y77) + lines(1, std::string(50, 'z')) +
                         ":LAST\r\n    ^\r\n001 ok\r\n");

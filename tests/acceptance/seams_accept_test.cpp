@@ -29,13 +29,48 @@ int CodePoints(const std::string& s) {
 // Every event form a script may hold is understood: none is reported as skipped, and the
 // program either goes on to the end of the script (124) or quits (0) as the key asks.
 TEST(KeyScript, EveryEventFormIsAccepted) {
-  const char* forms[] = {
-      "F10", "Alt+X", "Shift+F5", "Ctrl+Enter", "Enter", "Esc", "Tab", "Shift+Tab", "Space",
-      "Backspace", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Shift+Up",
-      "Ctrl+PgDn", "Ins", "Del", "Ctrl+Ins", "Ctrl+Space", "Alt+7", "text WORDS and more",
-      "key 65", "key 301", "tap Alt", "tap Shift", "tap LeftShift", "tap RightShift",
-      "tap Ctrl", "click 5 4", "click 5 4 right", "press 5 4", "press 5 4 right", "move 6 5",
-      "release", "wait 10", "# a comment line", "Down # trailing comment"};
+  const char* forms[] = {"F10",
+                         "Alt+X",
+                         "Shift+F5",
+                         "Ctrl+Enter",
+                         "Enter",
+                         "Esc",
+                         "Tab",
+                         "Shift+Tab",
+                         "Space",
+                         "Backspace",
+                         "Up",
+                         "Down",
+                         "Left",
+                         "Right",
+                         "Home",
+                         "End",
+                         "PgUp",
+                         "PgDn",
+                         "Shift+Up",
+                         "Ctrl+PgDn",
+                         "Ins",
+                         "Del",
+                         "Ctrl+Ins",
+                         "Ctrl+Space",
+                         "Alt+7",
+                         "text WORDS and more",
+                         "key 65",
+                         "key 301",
+                         "tap Alt",
+                         "tap Shift",
+                         "tap LeftShift",
+                         "tap RightShift",
+                         "tap Ctrl",
+                         "click 5 4",
+                         "click 5 4 right",
+                         "press 5 4",
+                         "press 5 4 right",
+                         "move 6 5",
+                         "release",
+                         "wait 10",
+                         "# a comment line",
+                         "Down # trailing comment"};
   Desk d;
   for (const char* form : forms) {
     SCOPED_TRACE(form);
@@ -81,11 +116,12 @@ TEST(KeyScript, ExhaustionDumpsAndEndsWith124) {
 TEST(KeyScript, CodePageCharactersByCodeAndByText) {
   TempTree t;
   t.Mkdir("WORK");
-  for (const char* name : {"A.TXT", "B.TXT", "ø.txt", "Z.TXT"}) t.Write(std::string("D/") + name, "x");
+  for (const char* name : {"A.TXT", "B.TXT", "ø.txt", "Z.TXT"})
+    t.Write(std::string("D/") + name, "x");
   for (const char* keys : {"key 155\n", "text ø\n"}) {
     SCOPED_TRACE(keys);
-    RunResult r = RunProgram(Dist("ZKFRUN.EXE"), {"C:\\WORK"},
-                             Drives(t, {{"ZKCODEPAGE", "865"}}), t.Path("D"), keys);
+    RunResult r = RunProgram(Dist("ZKFRUN.EXE"), {"C:\\WORK"}, Drives(t, {{"ZKCODEPAGE", "865"}}),
+                             t.Path("D"), keys);
     EXPECT_NE(r.screen.Row(24).find("Ø"), std::string::npos) << r.screen.Text();
     EXPECT_NE(r.screen.header.find("beeps 0"), std::string::npos) << "it matched";
   }
@@ -105,7 +141,8 @@ TEST(ScreenDumpFormat, ByteLayout) {
     pos = nl + 1;
   }
   ASSERT_EQ(lines.size(), 52u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(# screen 80x25 cursor \d+,\d+ shape \d+ beeps 0)")))
+  EXPECT_TRUE(
+      std::regex_match(lines[0], std::regex(R"(# screen 80x25 cursor \d+,\d+ shape \d+ beeps 0)")))
       << lines[0];
   for (int i = 1; i <= 25; ++i) {
     EXPECT_EQ(CodePoints(lines[i]), 80) << "row " << i << ": " << lines[i];

@@ -46,3 +46,26 @@ TEST(CodePage, StringsBothWaysDropWhatThePageLacks) {
 }
 
 }  // namespace
+
+namespace zk::con {
+namespace {
+
+TEST(ArgumentToCodePage, OnlyWholeUtf8InThePageIsTranslated) {
+  struct Row {
+    std::string in;
+    int page;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"C:\\WORK", 865, "C:\\WORK"},
+      {"\xC3\x98.TXT", 865, "\x9D.TXT"},          // Ø typed in a host shell
+      {"\x9D.TXT", 865, "\x9D.TXT"},              // the page's own byte from a DOS program
+      {"\xE2\x82\xAC", 865, "\xE2\x82\xAC"},      // the euro sign is not in the page
+      {"\xC3\x98\x9D", 865, "\xC3\x98\x9D"},      // mixed: taken as it is
+      {"\xC0\xAE", 437, "\xC0\xAE"},              // an overlong form is no host text
+  };
+  for (const Row& r : rows) EXPECT_EQ(ArgumentToCodePage(r.in, r.page), r.out) << r.in;
+}
+
+}  // namespace
+}  // namespace zk::con
