@@ -73,9 +73,14 @@ void LoadCommonSettings() {
   FileReadRecord(raw.data(), slot, err);
   bool ignored = false;
   FileClose(slot, ignored);
-  // A short file leaves the record as it was before any load: all zero, so the language
-  // is empty and the message files are then reported missing.
-  gCommon = DecodeCommonSettings(err ? std::array<uint8_t, 12>{} : raw);
+  // A short or damaged file counts as no file: left as an all-zero record its empty
+  // language would stop every program at start until the user found and deleted it.
+  if (err) {
+    gCommon = CommonSettings{};
+    return;
+  }
+  gCommon = DecodeCommonSettings(raw);
+  if (gCommon.language.size() != 2) gCommon.language = CommonSettings{}.language;
 }
 
 void SaveCommonSettings() {

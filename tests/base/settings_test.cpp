@@ -79,12 +79,20 @@ TEST_F(Settings, LoadCommonSettingsFallbacks) {
   EXPECT_TRUE(zk::gCommon.insertModeSaved);
   EXPECT_EQ(zk::gCommon.tabWidth, 80);
 
-  // Shorter than 12 bytes: the all-zero record, so no language at all.
-  WriteBytes(dir_ / "ZK_30.CNF", std::string("\x02UK\x01", 4));
+  // Shorter than 12 bytes: as no file at all, the defaults.
+  WriteBytes(dir_ / "ZK_30.CNF", std::string("\x02NO\x00", 4));
   zk::LoadCommonSettings();
-  EXPECT_EQ(zk::gCommon.language, "");
-  EXPECT_FALSE(zk::gCommon.soundOn);
-  EXPECT_FALSE(zk::gCommon.mouseOn);
+  EXPECT_EQ(zk::gCommon.language, "UK");
+  EXPECT_TRUE(zk::gCommon.soundOn);
+  EXPECT_TRUE(zk::gCommon.mouseOn);
+  EXPECT_EQ(zk::gCommon.tabWidth, 8);
+
+  // A whole record without a language keeps the rest and takes the default language.
+  WriteBytes(dir_ / "ZK_30.CNF", std::string("\x00\x00\x00\x00\x01\x00\x00\x01\x00\x00\x04\x00", 12));
+  zk::LoadCommonSettings();
+  EXPECT_EQ(zk::gCommon.language, "UK");
+  EXPECT_TRUE(zk::gCommon.manyLines);
+  EXPECT_EQ(zk::gCommon.tabWidth, 4);
 }
 
 TEST_F(Settings, SaveCommonSettingsWritesTheRecord) {

@@ -193,8 +193,6 @@ TEST_F(StartUp, MessageFilesThatCannotBeLoadedEndTheProgram) {
     std::vector<std::string> hidden;
     std::string out;
   } cases[] = {
-      {"short common settings file", std::string("\x02NO", 3), {}, {},
-       kPad + "Unable to open C:\\ZK_.NLS\r\nPress Enter"},
       {"program file missing", "", {}, {"ZKFUK.NLS"},
        kPad + "Unable to open C:\\ZKFUK.NLS\r\nPress Enter"},
       {"both missing: the common one is named", "", {}, {"ZKFUK.NLS", "ZK_UK.NLS"},
@@ -212,6 +210,13 @@ TEST_F(StartUp, MessageFilesThatCannotBeLoadedEndTheProgram) {
     std::filesystem::remove(dir_ / "WORK" / "ZK_30.CNF");
     for (const std::string& f : c.hidden) std::filesystem::rename(dir_ / "AWAY" / f, dir_ / f);
   }
+}
+
+TEST_F(StartUp, ShortCommonSettingsFileStartsWithTheDefaults) {
+  WriteBytes(dir_ / "WORK" / "ZK_30.CNF", std::string("\x02NO", 3));
+  auto r = Run({"C:\\WORK"});
+  EXPECT_EQ(r.out.find("Unable to open"), std::string::npos) << r.out;
+  EXPECT_EQ(Report()["letters"], "YN");
 }
 
 TEST_F(StartUp, LanguageWithoutFilesEndsTheRunButIsNotSaved) {
