@@ -66,9 +66,12 @@ uint64_t ParseMemory(const char* v) {
   char* end = nullptr;
   unsigned long long n = std::strtoull(v, &end, 10);
   if (end == v) return 8u << 20;
-  if (*end == 'K' || *end == 'k') n <<= 10;
-  else if (*end == 'M' || *end == 'm') n <<= 20;
-  return n;
+  // A budget past any machine's (or one that overflows) is taken as the largest one.
+  constexpr unsigned long long kMax = 1ull << 40;
+  unsigned long long unit = (*end == 'K' || *end == 'k') ? 1ull << 10
+                            : (*end == 'M' || *end == 'm') ? 1ull << 20 : 1;
+  if (n > kMax / unit) return kMax;
+  return n * unit;
 }
 
 // Host PATH entries that lie on mapped drives, as DOS paths joined by ';'.

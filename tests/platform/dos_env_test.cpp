@@ -85,6 +85,15 @@ TEST_F(DosEnv, MemoryBudgetCountsTakesAndGives) {
   EXPECT_EQ(dos::MemoryInUse(), 0u);
   dos::ResetForTest({"ZKMEM="});
   EXPECT_EQ(dos::MemoryBudget(), 8u << 20);
+  dos::ResetForTest({"ZKMEM=640K"});
+  EXPECT_EQ(dos::MemoryBudget(), 640u << 10);
+  // Too big to mean anything, or to count in: the largest budget, never none at all.
+  for (const char* huge : {"ZKMEM=99999999999999999999", "ZKMEM=18446744073709551615M"}) {
+    dos::ResetForTest({huge});
+    EXPECT_EQ(dos::MemoryBudget(), 1ull << 40) << huge;
+    EXPECT_GT(dos::LargestFreeBlock(), 0) << huge;
+  }
+  dos::ResetForTest({"ZKMEM="});
 }
 
 TEST_F(DosEnv, ClockStartsAtZkClockAndSettingShiftsIt) {
