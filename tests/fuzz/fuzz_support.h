@@ -1,8 +1,10 @@
 // Shared pieces of the fuzz targets: a temporary drive C: and host file helpers.
 #pragma once
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,13 @@ inline void SetUpDrive(const char* name) {
       std::filesystem::is_directory(shm, ec) && ::access("/dev/shm", W_OK) == 0
           ? shm
           : std::filesystem::temp_directory_path();
+  // A target that crashed or was killed could not remove its sandbox: the next one does.
+  for (const auto& e : std::filesystem::directory_iterator(tmp, ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("zkfuzz-", 0) != 0) continue;
+    const pid_t pid = static_cast<pid_t>(std::atoi(n.substr(n.rfind('-') + 1).c_str()));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
+  }
   d.sandbox = tmp /
               ("zkfuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(d.sandbox);
