@@ -270,15 +270,15 @@ bool MakePath(const std::string& pathIn) {
 }
 
 std::string ExpandFileSpec(const std::string& specIn) {
-  std::string spec = specIn.substr(0, 79);
-  size_t cut = spec.find_last_of(":\\");
-  std::string mask = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  std::string fileSpec = specIn.substr(0, 79);
+  size_t cut = fileSpec.find_last_of(":\\");
+  std::string mask = cut == std::string::npos ? fileSpec : fileSpec.substr(cut + 1);
   mask = mask.substr(0, 12);
   if (mask.empty()) mask = "*.*";
-  bool hasDrive = spec.size() >= 2 && spec[1] == ':';
-  std::string cur = CurrentDir(hasDrive ? UpperChar(spec[0]) - 'A' + 1 : 0);
+  bool hasDrive = fileSpec.size() >= 2 && fileSpec[1] == ':';
+  std::string cur = CurrentDir(hasDrive ? UpperChar(fileSpec[0]) - 'A' + 1 : 0);
   std::string r;
-  if (spec.find('\\') != std::string::npos) r = hasDrive ? spec : cur.substr(0, 2) + spec;
+  if (fileSpec.find('\\') != std::string::npos) r = hasDrive ? fileSpec : cur.substr(0, 2) + fileSpec;
   else r = cur + mask;
   if (!r.empty() && r.back() == ':') r += '\\';
   if (!r.empty() && r.back() == '\\') r += "*.*";
@@ -360,8 +360,8 @@ void PressEnter() {
   if (held) con::Resume();
 }
 
-bool FindFirstEntry(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out) {
-  return dos::FindFirst(spec, attr, st, out) == dos::kOk;
+bool FindFirstEntry(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntry& out) {
+  return dos::FindFirst(fileSpec, attr, st, out) == dos::kOk;
 }
 
 bool FindNextEntry(FindState& st, FindEntry& out) { return dos::FindNext(st, out) == dos::kOk; }

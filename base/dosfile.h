@@ -46,7 +46,7 @@ char CurrentDrive();
 void SelectDrive(char letter);
 bool DriveExists(char letter);
 bool MakePath(const std::string& path);  // true on error
-std::string ExpandFileSpec(const std::string& spec);
+std::string ExpandFileSpec(const std::string& fileSpec);
 std::string FindOnPath(const std::string& name);
 
 int FileKind(const std::string& name);
@@ -69,7 +69,7 @@ inline int16_t Max(int16_t a, int16_t b) { return a > b ? a : b; }
 using FindEntry = dos::FindEntry;
 using FindState = dos::FindState;
 // true when an entry was found; out receives it.
-bool FindFirstEntry(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out);
+bool FindFirstEntry(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntry& out);
 bool FindNextEntry(FindState& st, FindEntry& out);
 // Attributes of a name; -1 when the query fails.
 int FileAttributes(const std::string& name);

@@ -61,13 +61,13 @@ BENCHMARK(BM_ListAndMap)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Unit(benchmark
 // Find first/next over the whole directory: listing plus a stat per entry.
 void BM_FindAll(benchmark::State& state) {
   TreeFor(int(state.range(0)));
-  std::string spec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
+  std::string fileSpec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
   for (auto _ : state) {
     zk::dos::internal::ClearDirCache();
     zk::dos::FindState st;
     zk::dos::FindEntry e;
     size_t count = 0;
-    for (int rc = zk::dos::FindFirst(spec, zk::dos::kAttrAllEntries, st, e); rc == zk::dos::kOk;
+    for (int rc = zk::dos::FindFirst(fileSpec, zk::dos::kAttrAllEntries, st, e); rc == zk::dos::kOk;
          rc = zk::dos::FindNext(st, e))
       ++count;
     benchmark::DoNotOptimize(count);
@@ -80,13 +80,13 @@ BENCHMARK(BM_FindAll)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 // the cost of the host facts alone.
 void BM_FindAgain(benchmark::State& state) {
   TreeFor(int(state.range(0)));
-  std::string spec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
+  std::string fileSpec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
   zk::dos::FindState st;
   zk::dos::FindEntry e;
-  zk::dos::FindFirst(spec, zk::dos::kAttrAllEntries, st, e);
+  zk::dos::FindFirst(fileSpec, zk::dos::kAttrAllEntries, st, e);
   for (auto _ : state) {
     size_t count = 0;
-    for (int rc = zk::dos::FindFirst(spec, zk::dos::kAttrDirectory, st, e); rc == zk::dos::kOk;
+    for (int rc = zk::dos::FindFirst(fileSpec, zk::dos::kAttrDirectory, st, e); rc == zk::dos::kOk;
          rc = zk::dos::FindNext(st, e))
       ++count;
     benchmark::DoNotOptimize(count);

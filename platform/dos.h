@@ -101,10 +101,10 @@ struct FindState {
   std::vector<FindEntry> matches;
   size_t next = 0;
 };
-// spec: a DOS path whose last component may hold * and ?. Plain files always match; hidden,
+// fileSpec: a DOS path whose last component may hold * and ?. Plain files always match; hidden,
 // system and directory entries only when attr asks; the volume label only when attr is
 // exactly kAttrVolume. kOk, kErrNoMoreFiles (nothing matches), kErrPathNotFound.
-int FindFirst(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out);
+int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntry& out);
 int FindNext(FindState& st, FindEntry& out);   // kOk or kErrNoMoreFiles
 // The DOS 8.3 match of a name against a mask (both upper case).
 bool MatchMask(const std::string& mask, const std::string& name);

@@ -297,10 +297,10 @@ static void ListMatches(const std::string& hostDir, const DirMap& m, const std::
     if (p.rc == kOk && Wanted(p.f.attr, attr)) out.push_back(MakeEntry(p.e->dos, p.f));
 }
 
-int FindFirst(const std::string& spec, uint8_t attr, FindState& st, FindEntry& out) {
+int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntry& out) {
   Init();
   st = FindState{};
-  std::string up = DosUpperString(spec);
+  std::string up = DosUpperString(fileSpec);
   size_t cut = up.find_last_of("\\/:");
   std::string dirPart = cut == std::string::npos ? "" : up.substr(0, cut + 1);
   std::string mask = cut == std::string::npos ? up : up.substr(cut + 1);

@@ -67,32 +67,32 @@ std::vector<char*> CStrings(const std::vector<std::string>& v) {
 
 }  // namespace
 
-ProcessResult ProcessRun(const ProcessSpec& spec) {
+ProcessResult ProcessRun(const ProcessSpec& job) {
   ProcessResult r;
   struct stat st {};
-  if (spec.program.empty() || stat(spec.program.c_str(), &st) != 0) {
+  if (job.program.empty() || stat(job.program.c_str(), &st) != 0) {
     r.dosError = 2;
     return r;
   }
-  if (!S_ISREG(st.st_mode) || access(spec.program.c_str(), X_OK) != 0) {
+  if (!S_ISREG(st.st_mode) || access(job.program.c_str(), X_OK) != 0) {
     r.dosError = 5;
     return r;
   }
-  if (!spec.workDir.empty() && (stat(spec.workDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+  if (!job.workDir.empty() && (stat(job.workDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     r.dosError = 3;
     return r;
   }
 
-  std::vector<std::string> argv = spec.argv;
-  if (argv.empty()) argv.push_back(spec.program);
+  std::vector<std::string> argv = job.argv;
+  if (argv.empty()) argv.push_back(job.program);
   std::vector<char*> cargv = CStrings(argv);
-  std::vector<char*> cenv = CStrings(spec.env);
+  std::vector<char*> cenv = CStrings(job.env);
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
-  if (!spec.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.workDir.c_str());
+  if (!job.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, job.workDir.c_str());
   // The child gets the default actions for the signals we ignore while it runs.
   sigset_t defaults;
   sigemptyset(&defaults);
@@ -107,7 +107,7 @@ ProcessResult ProcessRun(const ProcessSpec& spec) {
 
   IgnoreInterrupts guard;
   pid_t pid = 0;
-  int err = posix_spawn(&pid, spec.program.c_str(), &actions, &attr, cargv.data(), cenv.data());
+  int err = posix_spawn(&pid, job.program.c_str(), &actions, &attr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (err != 0) {

@@ -21,7 +21,7 @@ struct ProcessResult {
 
 // Starts the program and waits for it. While it runs, this process ignores SIGINT and
 // SIGQUIT so that Ctrl+C reaches only the child, as on DOS.
-ProcessResult ProcessRun(const ProcessSpec& spec);
+ProcessResult ProcessRun(const ProcessSpec& job);
 
 // The host executable NAME along the host PATH (or NAME itself when it holds a '/');
 // empty when there is none.

@@ -158,20 +158,20 @@ void CmdGoto(const std::string& tail) {
   EndBatchFile();
 }
 
-bool Exists(const std::string& spec) {
-  if (dos::DeviceOf(spec) == dos::Device::Nul) {
+bool Exists(const std::string& fileSpec) {
+  if (dos::DeviceOf(fileSpec) == dos::Device::Nul) {
     // DIR\NUL exists exactly when the directory does: the old test for a directory.
-    size_t cut = spec.find_last_of("\\:");
+    size_t cut = fileSpec.find_last_of("\\:");
     if (cut == std::string::npos) return true;
-    std::string dir = spec.substr(0, cut + 1);
+    std::string dir = fileSpec.substr(0, cut + 1);
     if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
     dos::Resolved r;
     return dos::Resolve(dir, r) == dos::kOk && r.exists;
   }
-  if (dos::DeviceOf(spec) != dos::Device::None) return true;
+  if (dos::DeviceOf(fileSpec) != dos::Device::None) return true;
   dos::FindState st;
   dos::FindEntry e;
-  return dos::FindFirst(spec, dos::kAttrHidden | dos::kAttrSystem, st, e) == dos::kOk;
+  return dos::FindFirst(fileSpec, dos::kAttrHidden | dos::kAttrSystem, st, e) == dos::kOk;
 }
 
 void CmdIf(const std::string& tail) {
@@ -210,9 +210,9 @@ void CmdVol(const std::string& tail) {
   }
   dos::FindState st;
   dos::FindEntry e;
-  std::string spec = std::string(1, letter) + ":\\*.*";
+  std::string fileSpec = std::string(1, letter) + ":\\*.*";
   Out("\r\n");
-  if (dos::FindFirst(spec, dos::kAttrVolume, st, e) == dos::kOk && !e.name.empty()) {
+  if (dos::FindFirst(fileSpec, dos::kAttrVolume, st, e) == dos::kOk && !e.name.empty()) {
     std::string label = e.name;
     size_t dot = label.find('.');
     if (dot != std::string::npos) label.erase(dot, 1);

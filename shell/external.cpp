@@ -93,12 +93,12 @@ void RunHost(const std::string& hostProgram, std::vector<std::string> argv, int 
              bool dosProgram) {
   static const TerminalGuard guard;
   std::string back = dosProgram ? MakeCwdBackFile() : std::string();
-  dos::ProcessSpec spec;
-  spec.program = hostProgram;
-  spec.argv = std::move(argv);
-  spec.env = HostEnvironment(depth, back);
-  spec.workDir = HostCurrentDir();
-  dos::ProcessResult r = dos::ProcessRun(spec);
+  dos::ProcessSpec job;
+  job.program = hostProgram;
+  job.argv = std::move(argv);
+  job.env = HostEnvironment(depth, back);
+  job.workDir = HostCurrentDir();
+  dos::ProcessResult r = dos::ProcessRun(job);
   guard.Restore();
   TakeBackCurrentDirs(back);
   switch (r.dosError) {

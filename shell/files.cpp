@@ -20,12 +20,12 @@ bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::st
 bool IsSwitch(const std::string& s) { return !s.empty() && s[0] == '/'; }
 
 // The directory part of a file specification with its separator ("C:\A\", "C:", "").
-std::string DirPart(const std::string& spec) {
-  size_t cut = spec.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+std::string DirPart(const std::string& fileSpec) {
+  size_t cut = fileSpec.find_last_of("\\:");
+  return cut == std::string::npos ? std::string() : fileSpec.substr(0, cut + 1);
 }
 
-std::string NamePart(const std::string& spec) { return spec.substr(DirPart(spec).size()); }
+std::string NamePart(const std::string& fileSpec) { return fileSpec.substr(DirPart(fileSpec).size()); }
 
 bool IsDirectory(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
@@ -42,8 +42,8 @@ std::string JoinDir(const std::string& dir, const std::string& name) {
 }
 
 // Full DOS directory that a specification's directory part names.
-std::string FullDir(const std::string& spec) {
-  std::string d = DirPart(spec);
+std::string FullDir(const std::string& fileSpec) {
+  std::string d = DirPart(fileSpec);
   std::string full;
   if (d.empty()) return dos::GetCurrentDir();
   if (d.size() == 2 && d[1] == ':') {
@@ -54,8 +54,8 @@ std::string FullDir(const std::string& spec) {
   return full;
 }
 
-bool DriveOk(const std::string& spec) {
-  if (spec.size() >= 2 && spec[1] == ':' && !dos::DriveMapped(spec[0])) {
+bool DriveOk(const std::string& fileSpec) {
+  if (fileSpec.size() >= 2 && fileSpec[1] == ':' && !dos::DriveMapped(fileSpec[0])) {
     ErrLine("Invalid drive specification");
     return false;
   }
@@ -139,13 +139,13 @@ void CmdDir(const std::string& tail) {
     else if (!IsSwitch(p) && arg.empty()) arg = p;
   }
   if (!DriveOk(arg)) return;
-  std::string spec = ListSpec(arg);
-  char letter = spec.size() >= 2 && spec[1] == ':'
-                    ? static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])))
+  std::string fileSpec = ListSpec(arg);
+  char letter = fileSpec.size() >= 2 && fileSpec[1] == ':'
+                    ? static_cast<char>(std::toupper(static_cast<unsigned char>(fileSpec[0])))
                     : dos::CurrentDriveLetter();
   Pager pg;
   pg.on = pause;
-  pg.dir = FullDir(spec);
+  pg.dir = FullDir(fileSpec);
   if (pause && StdoutIsTerminal()) pg.limit = TerminalRows() - 2;
   if (!bare) {
     dos::FindState vs;
@@ -164,7 +164,7 @@ void CmdDir(const std::string& tail) {
   }
   dos::FindState st;
   dos::FindEntry e;
-  int rc = dos::FindFirst(spec, dos::kAttrDirectory, st, e);
+  int rc = dos::FindFirst(fileSpec, dos::kAttrDirectory, st, e);
   if (rc != dos::kOk) {
     if (bare) ErrLine("File not found");
     else OutLine("File not found");
@@ -311,13 +311,13 @@ struct Match {
   std::string name;  // found name
 };
 
-std::vector<Match> FindFiles(const std::string& spec, int& rc) {
+std::vector<Match> FindFiles(const std::string& fileSpec, int& rc) {
   std::vector<Match> out;
   dos::FindState st;
   dos::FindEntry e;
-  rc = dos::FindFirst(spec, 0, st, e);
+  rc = dos::FindFirst(fileSpec, 0, st, e);
   if (rc != dos::kOk) return out;
-  std::string dir = DirPart(spec);
+  std::string dir = DirPart(fileSpec);
   do {
     out.push_back({dir, e.name});
   } while (dos::FindNext(st, e) == dos::kOk);
@@ -445,17 +445,17 @@ void CmdDel(const std::string& tail) {
     ErrLine("Required parameter missing");
     return;
   }
-  std::string spec = p[0];
-  if (!DriveOk(spec)) return;
-  if (spec.back() == '\\' || spec.back() == ':' || IsDirectory(spec)) spec = JoinDir(spec, "*.*");
-  std::string name = NamePart(spec);
+  std::string fileSpec = p[0];
+  if (!DriveOk(fileSpec)) return;
+  if (fileSpec.back() == '\\' || fileSpec.back() == ':' || IsDirectory(fileSpec)) fileSpec = JoinDir(fileSpec, "*.*");
+  std::string name = NamePart(fileSpec);
   if (name == "*.*" || name == "*") {
     if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false, false)) {
       return;
     }
   }
   int rc = 0;
-  std::vector<Match> all = FindFiles(spec, rc);
+  std::vector<Match> all = FindFiles(fileSpec, rc);
   if (all.empty()) {
     ErrLine(rc == dos::kErrPathNotFound ? "Invalid directory" : "File not found");
     return;

@@ -78,19 +78,19 @@ bool AddEntry(ListBox& list, const FindEntry& e, bool isDir) {
   return ListBoxAppend(list, text, raw.data());
 }
 
-size_t LastSeparator(const std::string& spec) {
-  const size_t pos = spec.find_last_of(":\\");
+size_t LastSeparator(const std::string& fileSpec) {
+  const size_t pos = fileSpec.find_last_of(":\\");
   return pos;
 }
 
-std::string DirectoryPart(const std::string& spec) {
-  const size_t sep = LastSeparator(spec);
-  return sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+std::string DirectoryPart(const std::string& fileSpec) {
+  const size_t sep = LastSeparator(fileSpec);
+  return sep == std::string::npos ? std::string() : fileSpec.substr(0, sep + 1);
 }
 
-std::string MaskPart(const std::string& spec) {
-  const size_t sep = LastSeparator(spec);
-  return (sep == std::string::npos ? spec : spec.substr(sep + 1)).substr(0, kMaskMax);
+std::string MaskPart(const std::string& fileSpec) {
+  const size_t sep = LastSeparator(fileSpec);
+  return (sep == std::string::npos ? fileSpec : fileSpec.substr(sep + 1)).substr(0, kMaskMax);
 }
 
 uint8_t Attr(const ListBox& list, int role) { return static_cast<uint8_t>(list.window.colours[role] & 0xFF); }
@@ -103,10 +103,10 @@ std::string FullEntryName(const std::string& name, const std::string& ext) {
 // A directory whose specification would not fit the title is not entered: a cut
 // specification would list, and hand back, the wrong files.
 std::string EnterDirectory(ListBox& list, const std::string& name, bool& entered) {
-  const std::string spec = list.title;
-  const std::string mask = MaskPart(spec);
-  const size_t sep = LastSeparator(spec);
-  const std::string head = sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+  const std::string fileSpec = list.title;
+  const std::string mask = MaskPart(fileSpec);
+  const size_t sep = LastSeparator(fileSpec);
+  const std::string head = sep == std::string::npos ? std::string() : fileSpec.substr(0, sep + 1);
   entered = true;
   if (name != "..") {
     const std::string next = head + name + "\\" + mask;
@@ -120,12 +120,12 @@ std::string EnterDirectory(ListBox& list, const std::string& name, bool& entered
   std::string left;
   std::string newDir = "\\";
   if (sep != std::string::npos && sep > 0) {
-    const size_t before = spec.find_last_of(":\\", sep - 1);
+    const size_t before = fileSpec.find_last_of(":\\", sep - 1);
     if (before != std::string::npos) {
-      left = spec.substr(before + 1, sep - before - 1);
-      newDir = spec.substr(0, before + 1);
+      left = fileSpec.substr(before + 1, sep - before - 1);
+      newDir = fileSpec.substr(0, before + 1);
     } else {
-      left = spec.substr(0, sep);
+      left = fileSpec.substr(0, sep);
     }
   }
   list.title = newDir + mask;
@@ -214,16 +214,16 @@ void FileSpecEdit(ListBox& list) {
   } while (gLastKey != kEnter && gLastKey != kDown && gLastKey != kEsc);
   const std::string edited = gLastKey == kEsc ? old : gEditBuffer;
   gLastKey = 0;
-  const std::string spec = ExpandFileSpec(edited);
-  if (spec != old) {
-    list.title = spec;
+  const std::string fileSpec = ExpandFileSpec(edited);
+  if (fileSpec != old) {
+    list.title = fileSpec;
     FileListFill(list);
   } else {
     ListBoxRedraw(list);
   }
 }
 
-int FilePick(std::string& spec, std::string& fullName, int x, int y, int visibleRows) {
+int FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows) {
   ScreenImage saved{};
   SaveScreen(saved);
   ListBox list;
@@ -233,7 +233,7 @@ int FilePick(std::string& spec, std::string& fullName, int x, int y, int visible
   WindowAddButton(list.window, kMsgOk, kEnter, -2);
   WindowAddButton(list.window, kMsgCancel, kEsc, 1);
   ListBoxOpen(list);
-  list.title = UpperString(spec);
+  list.title = UpperString(fileSpec);
   FileListFill(list);
   while (list.result < 0) {
     ListBoxStep(list);
@@ -256,22 +256,22 @@ int FilePick(std::string& spec, std::string& fullName, int x, int y, int visible
           }
         }
       } else {
-        spec = list.title;
+        fileSpec = list.title;
         fullName = DirectoryPart(list.title) + FullEntryName(info.name, info.ext);
         list.result = 0;
       }
     }
     if (list.result < 0 && list.redraw) ListBoxRedraw(list);
   }
-  if (list.result == 1) spec = list.title;
+  if (list.result == 1) fileSpec = list.title;
   const int result = list.result;
   ListBoxClose(list);
   RestoreScreen(saved);
   return result == 0 ? 0 : 1;
 }
 
-void FilePick(std::string& spec, std::string& fullName, int x, int y, int visibleRows, int& result) {
-  result = FilePick(spec, fullName, x, y, visibleRows);
+void FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows, int& result) {
+  result = FilePick(fileSpec, fullName, x, y, visibleRows);
 }
 
 }  // namespace zk

@@ -8,10 +8,10 @@ struct ListBox;
 
 inline constexpr int kFileEntryData = 35;
 
-// spec is in-out; fullName receives the chosen file. Returns 0 when a file was
+// fileSpec is in-out; fullName receives the chosen file. Returns 0 when a file was
 // chosen, 1 when the dialog was left with Esc.
-int FilePick(std::string& spec, std::string& fullName, int x, int y, int visibleRows);
-void FilePick(std::string& spec, std::string& fullName, int x, int y, int visibleRows,
+int FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows);
+void FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows,
               int& result);
 
 // Reads the directory of the list's title, a DOS file specification, into the list.

@@ -83,12 +83,12 @@ int main() {
     if (key == kBeepKey) Beep();
     if (key == kChildKey) {
       const char* child = std::getenv("KEYVIEW_CHILD");
-      dos::ProcessSpec spec;
-      spec.program = "/bin/sh";
-      spec.argv = {"sh", "-c", child ? child : "echo CHILD RUNS; sleep 1"};
+      dos::ProcessSpec job;
+      job.program = "/bin/sh";
+      job.argv = {"sh", "-c", child ? child : "echo CHILD RUNS; sleep 1"};
       con::Suspend();
-      spec.env = dos::ChildEnvironment();
-      dos::ProcessRun(spec);
+      job.env = dos::ChildEnvironment();
+      dos::ProcessRun(job);
       con::Resume();
     }
     if (key == kQuitKey || (key == kEsc && previous == kEsc)) break;

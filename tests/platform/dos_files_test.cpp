@@ -229,7 +229,7 @@ TEST_F(DosFiles, FindHonoursMasksAndAttributes) {
   Mkdir("D/SUBDIR");
   for (const char* f : {"D/A.TXT", "D/B.DOC", "D/README", "D/.hidden", "D/long name.txt"}) Write(f, "x");
   auto sorted = [](std::vector<std::string> v) { std::sort(v.begin(), v.end()); return v; };
-  struct Case { const char* spec; uint8_t attr; std::vector<std::string> names; };
+  struct Case { const char* fileSpec; uint8_t attr; std::vector<std::string> names; };
   const std::vector<Case> cases = {
       {"C:\\D\\*.*", 0, {"A.TXT", "B.DOC", "LONGNA~1.TXT", "README"}},
       {"C:\\D\\*.*", dos::kAttrAllEntries, {".", "..", "A.TXT", "B.DOC", "HIDDEN~1", "LONGNA~1.TXT", "README", "SUBDIR"}},
@@ -243,7 +243,7 @@ TEST_F(DosFiles, FindHonoursMasksAndAttributes) {
       {"C:\\D\\HIDDEN~1", dos::kAttrHidden, {"HIDDEN~1"}},
       {"C:\\*.*", dos::kAttrDirectory, {"D"}},  // no . and .. in a root
   };
-  for (const Case& c : cases) EXPECT_EQ(sorted(Names(c.spec, c.attr)), c.names) << c.spec << " " << int(c.attr);
+  for (const Case& c : cases) EXPECT_EQ(sorted(Names(c.fileSpec, c.attr)), c.names) << c.fileSpec << " " << int(c.attr);
   dos::FindState st;
   dos::FindEntry e;
   EXPECT_EQ(dos::FindFirst("C:\\D\\*.XYZ", 0, st, e), dos::kErrNoMoreFiles);

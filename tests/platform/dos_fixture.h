@@ -71,11 +71,11 @@ class DosTree : public ::testing::Test {
     struct timespec ts[2] = {{1'500'000'000, 0}, {1'500'000'000, 0}};
     utimensat(AT_FDCWD, Host(rel).c_str(), ts, 0);
   }
-  std::vector<std::string> Names(const std::string& spec, uint8_t attr = dos::kAttrAllEntries) const {
+  std::vector<std::string> Names(const std::string& fileSpec, uint8_t attr = dos::kAttrAllEntries) const {
     std::vector<std::string> r;
     dos::FindState st;
     dos::FindEntry e;
-    for (int rc = dos::FindFirst(spec, attr, st, e); rc == dos::kOk; rc = dos::FindNext(st, e))
+    for (int rc = dos::FindFirst(fileSpec, attr, st, e); rc == dos::kOk; rc = dos::FindNext(st, e))
       r.push_back(e.name);
     return r;
   }

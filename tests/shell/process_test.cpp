@@ -6,13 +6,13 @@
 namespace zk::test {
 namespace {
 
-// Runs spec with standard output caught in a file of the tree.
-std::string RunCaught(const ShellTree& t, dos::ProcessSpec spec, dos::ProcessResult& r) {
+// Runs job with standard output caught in a file of the tree.
+std::string RunCaught(const ShellTree& t, dos::ProcessSpec job, dos::ProcessResult& r) {
   std::string path = t.Host(".caught");
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int saved = dup(1);
   dup2(fd, 1);
-  r = dos::ProcessRun(spec);
+  r = dos::ProcessRun(job);
   dup2(saved, 1);
   close(saved);
   close(fd);
@@ -31,39 +31,39 @@ TEST(Process, FailuresGiveDosErrorCodes) {
       {"", "", 2},
   };
   for (const Row& r : rows) {
-    dos::ProcessSpec spec;
-    spec.program = r.program;
-    spec.workDir = r.workDir;
-    EXPECT_EQ(dos::ProcessRun(spec).dosError, r.error) << r.program;
+    dos::ProcessSpec job;
+    job.program = r.program;
+    job.workDir = r.workDir;
+    EXPECT_EQ(dos::ProcessRun(job).dosError, r.error) << r.program;
   }
 }
 
 TEST(Process, WordsEnvironmentDirectoryAndExitCodes) {
   ShellTree t;
-  dos::ProcessSpec spec;
-  spec.program = dos::FindHostProgram("printf");
-  ASSERT_FALSE(spec.program.empty());
-  spec.argv = {"printf", "[%s]", "a b", "$HOME", "*", ";", "|"};
+  dos::ProcessSpec job;
+  job.program = dos::FindHostProgram("printf");
+  ASSERT_FALSE(job.program.empty());
+  job.argv = {"printf", "[%s]", "a b", "$HOME", "*", ";", "|"};
   dos::ProcessResult r;
-  EXPECT_EQ(RunCaught(t, spec, r), "[a b][$HOME][*][;][|]");
+  EXPECT_EQ(RunCaught(t, job, r), "[a b][$HOME][*][;][|]");
   EXPECT_EQ(r.dosError, 0);
 
-  spec.program = dos::FindHostProgram("env");
-  spec.argv = {"env"};
-  spec.env = {"ONLY=this"};
-  EXPECT_EQ(RunCaught(t, spec, r), "ONLY=this\n");
+  job.program = dos::FindHostProgram("env");
+  job.argv = {"env"};
+  job.env = {"ONLY=this"};
+  EXPECT_EQ(RunCaught(t, job, r), "ONLY=this\n");
 
-  spec.program = dos::FindHostProgram("pwd");
-  spec.argv = {"pwd"};
-  spec.workDir = t.Host("c");
-  EXPECT_EQ(RunCaught(t, spec, r), t.Host("c") + "\n");
+  job.program = dos::FindHostProgram("pwd");
+  job.argv = {"pwd"};
+  job.workDir = t.Host("c");
+  EXPECT_EQ(RunCaught(t, job, r), t.Host("c") + "\n");
 
-  spec = {};
-  spec.program = dos::FindHostProgram("sh");
-  spec.argv = {"sh", "-c", "exit 42"};
-  EXPECT_EQ(dos::ProcessRun(spec).exitCode, 42);
-  spec.argv = {"sh", "-c", "kill -INT $$"};
-  r = dos::ProcessRun(spec);
+  job = {};
+  job.program = dos::FindHostProgram("sh");
+  job.argv = {"sh", "-c", "exit 42"};
+  EXPECT_EQ(dos::ProcessRun(job).exitCode, 42);
+  job.argv = {"sh", "-c", "kill -INT $$"};
+  r = dos::ProcessRun(job);
   EXPECT_TRUE(r.interrupted);
   EXPECT_EQ(r.exitCode, 128 + SIGINT);
 }

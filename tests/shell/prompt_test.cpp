@@ -59,11 +59,11 @@ class TmuxShell {
  private:
   int Tmux(std::vector<std::string> args, const std::string& outFile = "") {
     std::string tmux = dos::FindHostProgram("tmux");
-    dos::ProcessSpec spec;
-    spec.program = tmux;
-    spec.argv = {"tmux", "-L", socket_};
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.env = {"PATH=/usr/bin:/bin", "TERM=xterm", "HOME=" + tree_.Root()};
+    dos::ProcessSpec job;
+    job.program = tmux;
+    job.argv = {"tmux", "-L", socket_};
+    job.argv.insert(job.argv.end(), args.begin(), args.end());
+    job.env = {"PATH=/usr/bin:/bin", "TERM=xterm", "HOME=" + tree_.Root()};
     int saved = -1;
     int fd = -1;
     int savedErr = dup(2);
@@ -75,7 +75,7 @@ class TmuxShell {
       saved = dup(1);
       dup2(fd, 1);
     }
-    dos::ProcessResult r = dos::ProcessRun(spec);
+    dos::ProcessResult r = dos::ProcessRun(job);
     dup2(savedErr, 2);
     close(savedErr);
     if (fd >= 0) {

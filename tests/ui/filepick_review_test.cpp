@@ -12,31 +12,31 @@ class FilePickReview : public test::HeadlessUi {};
 TEST_F(FilePickReview, DirectoryWithAnExtensionIsEnteredAndHighlightedOnTheWayBack) {
   WriteHost("SRC.OLD/IN.TXT", "x");
   WriteHost("SRC.OLD/SUB/DEEP.TXT", "y");
-  std::string spec = "C:\\SRC.OLD\\SUB\\*.TXT", full;
+  std::string fileSpec = "C:\\SRC.OLD\\SUB\\*.TXT", full;
   // "..", then Enter on the highlighted entry (SUB must be it), then its only file.
   Keys({"Enter", "Enter", "Down", "Enter"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\SRC.OLD\\SUB\\DEEP.TXT");
 
-  spec = "C:\\*.TXT";
+  fileSpec = "C:\\*.TXT";
   Keys({"Enter", "Ctrl+PgDn", "Enter"});  // SRC.OLD is the root's only directory
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\SRC.OLD\\IN.TXT");
-  EXPECT_EQ(spec, "C:\\SRC.OLD\\*.TXT");
+  EXPECT_EQ(fileSpec, "C:\\SRC.OLD\\*.TXT");
 
-  spec = "C:\\SRC.OLD\\*.TXT";
+  fileSpec = "C:\\SRC.OLD\\*.TXT";
   Keys({"Enter", "Esc"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 1);
-  EXPECT_EQ(spec, "C:\\*.TXT");
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 1);
+  EXPECT_EQ(fileSpec, "C:\\*.TXT");
 }
 
 TEST_F(FilePickReview, ParentHighlightLandsOnADottedDirectory) {
   WriteHost("AAA/K.TXT", "k");
   WriteHost("SRC.OLD/IN.TXT", "x");
-  std::string spec = "C:\\SRC.OLD\\*.TXT", full;
+  std::string fileSpec = "C:\\SRC.OLD\\*.TXT", full;
   // Back to the root: the highlight must sit on SRC.OLD, so Enter goes straight back in.
   Keys({"Enter", "Enter", "Down", "Enter"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\SRC.OLD\\IN.TXT");
 }
 
@@ -49,13 +49,13 @@ TEST_F(FilePickReview, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
   WriteHost(dir + "LONGNAME/G.TXT", "g");
   std::string dosDir = "C:\\" + dir;
   for (char& c : dosDir) if (c == '/') c = '\\';
-  std::string spec = dosDir + "*.TXT", full;
-  ASSERT_EQ(spec.size(), 71u);
+  std::string fileSpec = dosDir + "*.TXT", full;
+  ASSERT_EQ(fileSpec.size(), 71u);
   // ".." then LONGNAME (Enter refused: the listing stays), then F.TXT.
   Keys({"Down", "Enter", "Ctrl+PgDn", "Enter"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, dosDir + "F.TXT");
-  EXPECT_EQ(spec, dosDir + "*.TXT");
+  EXPECT_EQ(fileSpec, dosDir + "*.TXT");
 }
 
 }  // namespace

@@ -70,36 +70,36 @@ TEST_F(FilePickTest, RootListingHasNoParentAndEnterGoesDown) {
   FileListFill(list);
   EXPECT_EQ(EntryNames(list), (Names{"ROOT\\", "TOP.DOC"}));
   ListBoxClose(list);
-  std::string spec = "C:\\*.DOC", full;
+  std::string fileSpec = "C:\\*.DOC", full;
   Keys({"Enter", "Ctrl+PgDn", "Enter"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\ROOT\\Y.DOC");
-  EXPECT_EQ(spec, "C:\\ROOT\\*.DOC");
+  EXPECT_EQ(fileSpec, "C:\\ROOT\\*.DOC");
 }
 
 TEST_F(FilePickTest, ParentEntryReturnsWithTheLeftDirectoryHighlighted) {
-  std::string spec = "c:\\root\\a\\*.txt", full;
+  std::string fileSpec = "c:\\root\\a\\*.txt", full;
   // ".." first, then Enter again on the highlighted entry, which must be A.
   Keys({"Enter", "Enter", "Down", "Enter"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\ROOT\\A\\Z.TXT");
-  EXPECT_EQ(spec, "C:\\ROOT\\A\\*.TXT");
+  EXPECT_EQ(fileSpec, "C:\\ROOT\\A\\*.TXT");
 }
 
 TEST_F(FilePickTest, UpOnTheFirstEntryEditsTheMask) {
-  std::string spec = "C:\\ROOT\\*.TXT", full;
+  std::string fileSpec = "C:\\ROOT\\*.TXT", full;
   Keys({"Up", "End", "Backspace", "Backspace", "Backspace", "text DOC", "Enter", "Ctrl+PgDn", "Enter"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 0);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\ROOT\\Y.DOC");
-  EXPECT_EQ(spec, "C:\\ROOT\\*.DOC");
+  EXPECT_EQ(fileSpec, "C:\\ROOT\\*.DOC");
 }
 
 TEST_F(FilePickTest, UnreadableDirectoryGivesAnEmptyListThatWaitsForEsc) {
-  std::string spec = "C:\\NOPE\\*.*", full = "unchanged";
+  std::string fileSpec = "C:\\NOPE\\*.*", full = "unchanged";
   Keys({"Enter", "Enter", "Esc"});
-  EXPECT_EQ(FilePick(spec, full, 36, 3, 13), 1);
+  EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 1);
   EXPECT_EQ(full, "unchanged");
-  EXPECT_EQ(spec, "C:\\NOPE\\*.*");
+  EXPECT_EQ(fileSpec, "C:\\NOPE\\*.*");
 }
 
 }  // namespace

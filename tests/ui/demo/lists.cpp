@@ -103,9 +103,9 @@ void RunTextWindows() {
 }
 
 void RunFilePick() {
-  std::string spec = "*.*", full;
-  const int result = FilePick(spec, full, 36, 3, gScreenRows - 12);
-  Report(result == 0 ? "Chosen: " + full : "Left with Esc: " + spec);
+  std::string fileSpec = "*.*", full;
+  const int result = FilePick(fileSpec, full, 36, 3, gScreenRows - 12);
+  Report(result == 0 ? "Chosen: " + full : "Left with Esc: " + fileSpec);
 }
 
 void RunHelp() { Help(""); }
