@@ -13,15 +13,7 @@ std::string Cut(std::string s, size_t limit) {
 }
 }  // namespace
 
-uint8_t UpperChar(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  switch (c) {
-    case 134: return 143;  // å
-    case 145: return 146;  // æ
-    case 155: return 157;  // ø
-    default: return c;
-  }
-}
+uint8_t UpperChar(uint8_t c) { return dos::UpperDosChar(c); }
 
 std::string UpperString(const std::string& s) {
   std::string r = Cut(s, kMaxString);

@@ -108,6 +108,8 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
 int FindNext(FindState& st, FindEntry& out);   // kOk or kErrNoMoreFiles
 // The DOS 8.3 match of a name against a mask (both upper case).
 bool MatchMask(const std::string& mask, const std::string& name);
+// DOS upper case: a-z and the code-page letters 134, 145, 155 (å æ ø) to 143, 146, 157.
+uint8_t UpperDosChar(uint8_t c);
 
 // ---- Attributes, dates, sizes ----
 int GetAttributes(const std::string& dosPath, uint8_t& attr);

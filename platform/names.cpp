@@ -13,11 +13,9 @@
 #include "platform/codepage.h"
 #include "platform/dos_internal.h"
 
-namespace zk::dos::internal {
+namespace zk::dos {
 
-uint64_t gDirListings = 0;
-
-uint8_t DosUpper(uint8_t c) {
+uint8_t UpperDosChar(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
   switch (c) {
     case 134: return 143;  // å
@@ -26,6 +24,14 @@ uint8_t DosUpper(uint8_t c) {
     default: return c;
   }
 }
+
+}  // namespace zk::dos
+
+namespace zk::dos::internal {
+
+uint64_t gDirListings = 0;
+
+uint8_t DosUpper(uint8_t c) { return UpperDosChar(c); }
 
 std::string DosUpperString(const std::string& s) {
   std::string r(s);
