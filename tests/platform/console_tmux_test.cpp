@@ -1,5 +1,7 @@
 // The key viewer and the file manager in a real terminal (tmux): keys in, screen out, restore.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -234,6 +236,7 @@ class TmuxFiler : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_ << " not built";
     sock_ = "zkfiler" + std::to_string(getpid());
     term_.Mkdir("c/WORK");
+    FixTimes(term_);
     std::string script = term_.Path("run.sh");
     term_.Write("run.sh", "cd " + term_.Path("c/WORK") + "\n" + Env(term_) + " '" + exe_ +
                               "' 'C:\\WORK'\necho EXIT=$?\n"
@@ -245,6 +248,11 @@ class TmuxFiler : public ::testing::Test {
   void TearDown() override {
     if (!sock_.empty()) Tm("kill-server");
   }
+  // Both trees show the same directory times, whatever minute each was made in.
+  static void FixTimes(const zk::testing::TempTree& tree) {
+    struct timespec ts[2] = {{1'766'400'000, 0}, {1'766'400'000, 0}};
+    for (const char* d : {"c", "c/WORK"}) utimensat(AT_FDCWD, tree.Path(d).c_str(), ts, 0);
+  }
   static std::string Env(const zk::testing::TempTree& tree) {
     return "ZKDRIVES='C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR + "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
   }
@@ -255,6 +263,7 @@ class TmuxFiler : public ::testing::Test {
   zk::testing::ScreenDump Headless(const std::string& keys) {
     zk::testing::TempTree tree;
     tree.Mkdir("c/WORK");
+    FixTimes(tree);
     std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR},
                                               {"ZKCLOCK", "2026-12-22T10:00:00"},
                                               {"ZKCODEPAGE", "437"}};
