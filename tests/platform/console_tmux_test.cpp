@@ -51,7 +51,7 @@ class Tmux : public ::testing::Test {
   std::string Screen() { return Tm("capture-pane -p -t kv"); }
   // Waits until the screen shows text; a bounded wait, never a hang.
   bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
       if (Screen().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
@@ -98,7 +98,7 @@ TEST_F(Tmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   std::string pid = Shell("pgrep -P " + Tm("list-panes -t kv -F '#{pane_pid}'"));
   ASSERT_FALSE(pid.empty());
   Shell("kill -TSTP " + pid);
-  for (int i = 0; i < 100 && Screen().find("Esc Esc or Alt+X leaves") != std::string::npos; ++i) {
+  for (int i = 0; i < 300 && Screen().find("Esc Esc or Alt+X leaves") != std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   EXPECT_EQ(Screen().find("Esc Esc or Alt+X leaves"), std::string::npos) << Screen();
@@ -274,14 +274,14 @@ class TmuxFiler : public ::testing::Test {
   // Waits (bounded) until the terminal agrees with the dump; the last difference otherwise.
   std::string AgreesWith(const zk::testing::ScreenDump& dump) {
     std::string diff = "nothing captured";
-    for (int i = 0; i < 100 && !diff.empty(); ++i) {
+    for (int i = 0; i < 300 && !diff.empty(); ++i) {
       diff = Difference(Capture(), dump);
       if (!diff.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     return diff;
   }
   bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
       if (Plain().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }

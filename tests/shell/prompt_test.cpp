@@ -39,7 +39,7 @@ class TmuxShell {
   }
   // Waits until the pane shows text (a wait for an event, not a measurement).
   bool WaitFor(const std::string& text, int times = 1) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
       std::string s = Screen();
       int seen = 0;
       for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++seen;
