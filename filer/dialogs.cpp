@@ -28,6 +28,18 @@ constexpr int16_t kRadioLabel = 4;  // label column after "( )"
 
 std::string RadioText(bool on) { return on ? std::string(1, static_cast<char>(kRadioMark)) : " "; }
 
+// Runs a dialog over the screen and puts the screen back; keys pressed inside it
+// never leave a command for the main loop.
+int16_t RunDialog(Form& form) {
+  int16_t result = -1;
+  ScreenImage image;
+  SaveScreen(image);
+  FormRun(form, result);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  return result;
+}
+
 void ResortWindow(int slot, bool reread) {
   if (Win(slot).kind != kFileWin) return;
   if (reread) {
@@ -62,12 +74,7 @@ int16_t SortDialog() {
   form.groups[3].value = 1;
   // Focus on a radio button selects it: start on the chosen field.
   form.currentField = std::clamp<int16_t>(gSettings.sortField, 0, 4);
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gPendingCommand = 0;
+  int16_t result = RunDialog(form);
   if (result != 0) return result;
   int16_t field = static_cast<int16_t>(std::max<int>(0, form.groups[1].value - 1));
   int16_t order = static_cast<int16_t>(std::max<int>(0, form.groups[2].value - 1));
@@ -104,12 +111,7 @@ int16_t FilterDialog() {
   FormAddField(form, kFieldCheck, 6, 25, 10, 1, 0, CheckText(gSettings.archiveOnly), 120, 5);
   form.groups[5].value = gSettings.todayOnly ? 1 : 0;
   form.groups[6].value = gSettings.archiveOnly ? 1 : 0;
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gPendingCommand = 0;
+  int16_t result = RunDialog(form);
   if (result != 0) return result;
   gSettings.includeMasks = TrimRight(form.fields[0].text);
   if (gSettings.includeMasks.empty()) gSettings.includeMasks = "*.*";
@@ -156,12 +158,7 @@ int16_t SettingsDialog() {
     if (*flags[i]) ticks = static_cast<int16_t>(ticks | (1 << i));
   }
   form.groups[3].value = ticks;
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gPendingCommand = 0;
+  int16_t result = RunDialog(form);
   if (result != 0) return result;
   gSettings.editorCommand = EditedCommand(gSettings.editorCommand, form.fields[0].text);
   gSettings.viewerCommand = EditedCommand(gSettings.viewerCommand, form.fields[1].text);

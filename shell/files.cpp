@@ -19,7 +19,7 @@ bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::st
 
 bool IsSwitch(const std::string& s) { return !s.empty() && s[0] == '/'; }
 
-// The directory part of a file specification with its separator ("C:\A\", "C:", "").
+// The directory part of a path with a mask, with its separator ("C:\A\", "C:", "").
 std::string DirPart(const std::string& fileSpec) {
   size_t cut = fileSpec.find_last_of("\\:");
   return cut == std::string::npos ? std::string() : fileSpec.substr(0, cut + 1);
@@ -41,7 +41,7 @@ std::string JoinDir(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
 }
 
-// Full DOS directory that a specification's directory part names.
+// Full DOS directory that the directory part of a path with a mask names.
 std::string FullDir(const std::string& fileSpec) {
   std::string d = DirPart(fileSpec);
   std::string full;
@@ -62,7 +62,7 @@ bool DriveOk(const std::string& fileSpec) {
   return true;
 }
 
-// A file specification for listing: a directory means everything in it; a bare name
+// A path with a mask for listing: a directory means everything in it; a bare name
 // without extension means every extension, as DIR does.
 std::string ListSpec(const std::string& arg) {
   if (arg.empty()) return "*.*";
