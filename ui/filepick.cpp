@@ -100,8 +100,8 @@ std::string FullEntryName(const std::string& name, const std::string& ext) {
 }
 
 // Enter on a directory entry; returns the name of the directory left by "..", if any.
-// A directory whose specification would not fit the title is not entered: a cut
-// specification would list, and hand back, the wrong files.
+// A directory whose path and mask would not fit the title is not entered: a cut
+// one would list, and hand back, the wrong files.
 std::string EnterDirectory(ListBox& list, const std::string& name, bool& entered) {
   const std::string fileSpec = list.title;
   const std::string mask = MaskPart(fileSpec);

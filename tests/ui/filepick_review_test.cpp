@@ -42,7 +42,7 @@ TEST_F(FilePickReview, ParentHighlightLandsOnADottedDirectory) {
 
 TEST_F(FilePickReview, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
   // C:\ and seven 8-letter directories make 66 characters, the mask 5 more;
-  // LONGNAME\ would bring the specification to 80.
+  // LONGNAME\ would bring the path with its mask to 80.
   std::string dir;
   for (int i = 0; i < 7; ++i) dir += "DDDDDDD" + std::to_string(i) + "/";
   WriteHost(dir + "F.TXT", "f");
