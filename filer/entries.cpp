@@ -174,9 +174,10 @@ bool Less(const SortKey& a, const SortKey& b) {
   return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
 }
 
-// Odd types swap when X is less than Y (descending), even types when it is greater.
-void CombSort(std::vector<SortKey>& a, int type) {
-  bool swapWhenLess = type % 2 == 1;
+// The comb sort as the file manager defines it: the gap shrinks by 8/11 before each
+// sweep (0 raised to 1, 9 and 10 to 11) until a sweep with gap 1 swaps nothing.
+template <typename T, typename SwapFn>
+void CombSortBy(std::vector<T>& a, SwapFn swapNeeded) {
   size_t gap = a.size();
   bool swapped = true;
   while (gap > 1 || swapped) {
@@ -185,13 +186,20 @@ void CombSort(std::vector<SortKey>& a, int type) {
     if (gap == 9 || gap == 10) gap = 11;
     swapped = false;
     for (size_t i = 0; i + gap < a.size(); ++i) {
-      bool swap = swapWhenLess ? Less(a[i], a[i + gap]) : Less(a[i + gap], a[i]);
-      if (swap) {
+      if (swapNeeded(a[i], a[i + gap])) {
         std::swap(a[i], a[i + gap]);
         swapped = true;
       }
     }
   }
+}
+
+// Odd types swap when X is less than Y (descending), even types when it is greater.
+void CombSort(std::vector<SortKey>& a, int type) {
+  bool swapWhenLess = type % 2 == 1;
+  CombSortBy(a, [swapWhenLess](const SortKey& x, const SortKey& y) {
+    return swapWhenLess ? Less(x, y) : Less(y, x);
+  });
 }
 
 // Keys pack fields of at most their record widths; longer texts (never made by the
@@ -201,20 +209,7 @@ bool Packable(const Entry& e) {
 }
 
 void CombSortPlain(std::vector<Entry*>& a, int type) {
-  size_t gap = a.size();
-  bool swapped = true;
-  while (gap > 1 || swapped) {
-    gap = gap * 8 / 11;
-    if (gap == 0) gap = 1;
-    if (gap == 9 || gap == 10) gap = 11;
-    swapped = false;
-    for (size_t i = 0; i + gap < a.size(); ++i) {
-      if (SwapNeeded(*a[i], *a[i + gap], type)) {
-        std::swap(a[i], a[i + gap]);
-        swapped = true;
-      }
-    }
-  }
+  CombSortBy(a, [type](const Entry* x, const Entry* y) { return SwapNeeded(*x, *y, type); });
 }
 
 void SortPart(std::vector<Entry*>& part, int type) {

@@ -14,9 +14,9 @@ int FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int vis
 void FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows,
               int& result);
 
-// Reads the directory of the list's title, a DOS file specification, into the list.
+// Reads the directory of the list's title, a path with a mask, into the list.
 void FileListFill(ListBox& list);
-// Lets the user edit the file specification in the title row.
+// Lets the user edit the path and mask in the title row.
 void FileSpecEdit(ListBox& list);
 
 // The fields of an entry's data block.
