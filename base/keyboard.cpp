@@ -1,6 +1,7 @@
 // WaitKey and its helpers: shift taps, Ctrl+Ins, clock, saver, key translation, key names.
 #include "base/keyboard.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/colours.h"
@@ -131,8 +132,15 @@ void TranslateKey(int16_t key) {
   }
 }
 
-void WaitKey() {
+namespace {
+
+// One wait for a key: the loop of WaitKey. limitMs < 0 waits for good; otherwise the wait
+// gives up when that much time has passed (false, last key 0). The saver belongs to the
+// untimed wait only: a timed wait ends long before minutes of idleness.
+bool WaitLoop(int64_t limitMs) {
   const bool hook = gCommon.ctrlInsDetect;
+  const bool timed = limitMs >= 0;
+  const int64_t deadline = timed ? con::NowMs() + limitMs : 0;
   gLastKey = 0;
   Wait w;
   gSaver.active = false;
@@ -142,6 +150,7 @@ void WaitKey() {
   int idle = 0;
   bool clockDue = true;
   bool keyWaiting = false;
+  bool polled = false;  // even a wait of no time looks at the input once
   for (;;) {
     keyWaiting = TakeShiftEvents(w, hook);
     if (w.ctrlIns) w.tapped |= 16;
@@ -153,8 +162,8 @@ void WaitKey() {
       if (minute != lastMinute) {
         lastMinute = minute;
         ++idle;
-        if (idle < 6) clockDue = true;
-        if (idle == 6) SaverStart();
+        if (idle < 6 || timed) clockDue = true;
+        if (idle == 6 && !timed) SaverStart();
       }
       if (clockDue) {
         DrawClock();
@@ -162,7 +171,18 @@ void WaitKey() {
       }
     }
     if (!keyWaiting && w.tapped == 0 && gLastKey == 0) {
-      if (!gSaver.active) con::WaitInput(MouseButtonHeld() ? kHeldWaitMs : kIdleWaitMs);
+      if (gSaver.active) continue;
+      int step = MouseButtonHeld() ? kHeldWaitMs : kIdleWaitMs;
+      if (timed) {
+        int64_t left = deadline - con::NowMs();
+        if (left <= 0 && polled) {
+          MouseShow();
+          return false;
+        }
+        step = static_cast<int>(std::clamp<int64_t>(left, 0, step));
+      }
+      con::WaitInput(step);
+      polled = true;
       continue;
     }
     if (gSaver.active) {
@@ -191,7 +211,14 @@ void WaitKey() {
   if (gLastKey == 32 && ShiftState() == -4) gLastKey = kCtrlSpace;
   TranslateKey(gLastKey);
   MouseShow();
+  return true;
 }
+
+}  // namespace
+
+void WaitKey() { WaitLoop(-1); }
+
+bool WaitKeyFor(int32_t ms) { return WaitLoop(std::max<int32_t>(ms, 0)); }
 
 void WaitKeyUpper() {
   WaitKey();

@@ -64,6 +64,10 @@ struct UserKey {
 
 // --- Operations --------------------------------------------------------------------
 void WaitKey();
+// WaitKey with a time limit (the game's fall timer): the same keys, taps, clicks, clock and
+// key translation, but after ms milliseconds without input it returns false with the last
+// key 0 and the pending command untouched. Headless, virtual time moves by the wait. No saver.
+bool WaitKeyFor(int32_t ms);
 void WaitKeyUpper();
 void ClearKey();
 // Negated low four bits of the shift state (-4 when only Ctrl is held).

@@ -227,4 +227,66 @@ TEST_F(Keyboard, TranslateKeyIsWaitKeysTranslationForCallersWithTheirOwnKeys) {
   }
 }
 
+
+// WaitKeyFor: what each timed wait gives and how far virtual time moved during it.
+TEST_F(Keyboard, TimedWaitGivesKeysTapsAndClicksOrGivesUpAfterItsTime) {
+  struct Wait {
+    int32_t ms;
+    bool got;
+    int16_t key;
+    int64_t elapsed;
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Wait> waits;
+  };
+  const std::vector<Row> rows = {
+      {"nothing comes", {}, {{500, false, 0, 500}, {0, false, 0, 0}}},
+      {"a key within the time", {"wait 300", "a"}, {{500, true, 'a', 300}}},
+      {"a key after the time", {"wait 800", "a"}, {{500, false, 0, 500}, {500, true, 'a', 300}}},
+      {"a queued key with no time at all", {"b"}, {{0, true, 'b', 0}}},
+      {"a shift tap", {"wait 100", "tap Ctrl"}, {{1000, true, kTapCtrl, 100}}},
+      {"shifted movement", {"Shift+Up"}, {{10, true, kShiftUp, 0}}},
+      {"a click through the zones", {"wait 50", "click 20 10"}, {{200, true, 500, 50}}},
+      {"the right button", {"click 60 20 right"}, {{200, true, kEsc, 0}}},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    ZoneList zones{};
+    ZoneAdd(zones, 10, 10, 20, 10, 500);
+    SetCurrentZones(&zones);
+    for (const std::string& l : r.lines) ASSERT_TRUE(con::internal::AppendScriptLine(l)) << l;
+    for (const Wait& w : r.waits) {
+      int64_t before = con::NowMs();
+      EXPECT_EQ(WaitKeyFor(w.ms), w.got) << r.what;
+      EXPECT_EQ(gLastKey, w.key) << r.what;
+      EXPECT_EQ(con::NowMs() - before, w.elapsed) << r.what;
+    }
+    SetCurrentZones(nullptr);
+  }
+}
+
+TEST_F(Keyboard, TimedWaitTranslatesKeysAndLeavesThePendingCommandOnTimeout) {
+  AddMenuKey(kAltF);
+  gMenuBarKeyCount = 1;
+  gPendingCommand = 77;
+  EXPECT_FALSE(WaitKeyFor(100));
+  EXPECT_EQ(gPendingCommand, 77);
+  Keys({"Alt+F"});
+  EXPECT_TRUE(WaitKeyFor(100));
+  EXPECT_EQ(gPendingCommand, 500);
+}
+
+TEST_F(Keyboard, TimedWaitKeepsTheClockCurrentAndNeverStartsTheSaver) {
+  EXPECT_FALSE(WaitKeyFor(1000));
+  EXPECT_EQ(Text(75, 1, 5), "09:05");
+  EXPECT_FALSE(WaitKeyFor(60000));  // passes 09:06:00 inside the wait
+  EXPECT_EQ(Text(75, 1, 5), "09:06");
+  WriteAt(5, 5, "visible", 0x1E);
+  EXPECT_FALSE(WaitKeyFor(7 * 60000));
+  EXPECT_EQ(Text(5, 5, 7), "visible");
+  EXPECT_EQ(Text(75, 1, 5), "09:13");
+}
+
 }  // namespace
