@@ -16,8 +16,9 @@ PAIRS = [("ZK_UK", "ZK_NO"), ("ZKFUK", "ZKFNO")]
 MAX_MESSAGES = 200
 MAX_RECORD_BYTES = 4001
 
-# menus and dialogs whose hot letters must differ; "c" numbers are common messages
-HOT_GROUPS = {
+# menus and dialogs whose hot letters must differ, per program as (common section, program
+# section) of each language -> groups; "c" numbers are common messages
+HOT_LETTERS = [([("ZK_UK", "ZKFUK"), ("ZK_NO", "ZKFNO")], {
     "common: Help menu": ["c24", "c54", "c55", "c37"],
     "common: display options": ["c42", "c53", "c43", "c44", "c45", "c56", "c57"],
     "filer: menu bar": [88, 89, "c49", 90, "c21"],
@@ -32,9 +33,7 @@ HOT_GROUPS = {
     "filer: backup": [5, 6],
     "filer: attributes": [136, 137, 138, 139],
     "filer: path question": [16, 17],
-}
-# common section and file manager section of each language
-LANGUAGES = [("ZK_UK", "ZKFUK"), ("ZK_NO", "ZKFNO")]
+})]
 
 COMMON_TOPICS = ["*HLP", "*KBD", "*DIS", "*COL", "*CP", "*D1", "*ABO"]
 FILER_TOPICS = ["*A", "*B", "*C", "*D", "*E", "*1", "*2", "*3",
@@ -42,12 +41,37 @@ FILER_TOPICS = ["*A", "*B", "*C", "*D", "*E", "*1", "*2", "*3",
                 "*D3", "*D4", "*E2", "*E3", "*E4", "*E5", "*OH", "*CNF"]
 # the file manager's help file sends these on to the common file with a "%" line
 FILER_SHARED = ["*HLP", "*KBD", "*DIS", "*COL", "*CP", "*ABO"]
+# help file -> (topics it must hold, topics that only forward, the common file they go to)
 HELP_FILES = {
     "ZK_UK.HLP": (COMMON_TOPICS, [], None),
     "ZK_NO.HLP": (COMMON_TOPICS, [], None),
     "ZKFUK.HLP": (FILER_TOPICS + FILER_SHARED, FILER_SHARED, "ZK_UK.HLP"),
     "ZKFNO.HLP": (FILER_TOPICS + FILER_SHARED, FILER_SHARED, "ZK_NO.HLP"),
 }
+
+
+def load_program_tables():
+    """Each later program adds its sections, pairs, hot-letter groups and help files from
+    checks/<program>.py, which sets SECTIONS, PAIRS, HOT_LETTERS and HELP_FILES of its own."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checks")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".py"):
+            continue
+        tables = {"COMMON_TOPICS": COMMON_TOPICS}
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            exec(compile(f.read(), name, "exec"), tables)
+        SECTIONS.update(tables.get("SECTIONS", {}))
+        PAIRS.extend(tables.get("PAIRS", []))
+        HOT_LETTERS.extend(tables.get("HOT_LETTERS", []))
+        HELP_FILES.update(tables.get("HELP_FILES", {}))
+
+
+load_program_tables()
+# texts/ids/<stem>.ids names messages of these sections (the UK one counts)
+ID_SECTIONS = {"common": "ZK_UK", "filer": "ZKFUK", "edit": "ZKEUK", "menu": "ZKMUK",
+               "game": "ZKTUK", "inst": "ZKIUK"}
 HELP_WIDTH = 76   # the help viewer shows at most this many characters of a line
 
 faults = []
@@ -147,24 +171,29 @@ def check_source(folder):
 
 
 def check_hot_letters(path, sections):
-    for common, filer in LANGUAGES:
-        if common not in sections or filer not in sections:
-            continue
-        for group, numbers in HOT_GROUPS.items():
-            seen = {}
-            for n in numbers:
-                name, k = (common, int(n[1:])) if isinstance(n, str) else (filer, n)
-                messages = sections[name][0]
-                if k > len(messages):
-                    continue
-                text, hot, line = messages[k - 1]
-                if hot == 0:
-                    fault(f"{path}:{line}", f"{group}: no hot letter")
-                    continue
-                letter = bytes([text[hot - 1]]).decode("cp865").upper()
-                if letter in seen:
-                    fault(f"{path}:{line}", f"{group}: hot letter {letter} also on line {seen[letter]}")
-                seen[letter] = line
+    for languages, groups in HOT_LETTERS:
+        for common, program in languages:
+            check_hot_groups(path, sections, common, program, groups)
+
+
+def check_hot_groups(path, sections, common, program, groups):
+    if common not in sections or program not in sections:
+        return
+    for group, numbers in groups.items():
+        seen = {}
+        for n in numbers:
+            name, k = (common, int(n[1:])) if isinstance(n, str) else (program, n)
+            messages = sections[name][0]
+            if k > len(messages):
+                continue
+            text, hot, line = messages[k - 1]
+            if hot == 0:
+                fault(f"{path}:{line}", f"{group}: no hot letter")
+                continue
+            letter = bytes([text[hot - 1]]).decode("cp865").upper()
+            if letter in seen:
+                fault(f"{path}:{line}", f"{group}: hot letter {letter} also on line {seen[letter]}")
+            seen[letter] = line
 
 
 def check_format_line(path, message):
@@ -238,10 +267,38 @@ def check_help(folder):
                 fault(path, f"topic {key} has no text")
 
 
+def check_ids(folder):
+    """Every named id must name a message its section holds, and a non-empty one."""
+    ids = os.path.join(folder, "ids")
+    if not os.path.isdir(ids):
+        return
+    sections = parse_source(os.path.join(folder, "ZK.TXT"))
+    for name in sorted(os.listdir(ids)):
+        stem, ext = os.path.splitext(name)
+        if ext != ".ids":
+            continue
+        path = os.path.join(ids, name)
+        section = ID_SECTIONS.get(stem)
+        if section is None or section not in sections:
+            fault(path, f"no message section for {stem}")
+            continue
+        messages = sections[section][0]
+        for n, line in enumerate(open(path, encoding="utf-8"), 1):
+            line = line.split("#")[0].split()
+            if len(line) != 2:
+                continue
+            number = abs(int(line[1]))
+            if not 1 <= number <= len(messages):
+                fault(f"{path}:{n}", f"{line[0]}: {section} has no message {number}")
+            elif messages[number - 1][0] == b"":
+                fault(f"{path}:{n}", f"{line[0]}: message {number} of {section} is empty")
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     check_source(folder)
     check_help(folder)
+    check_ids(folder)
     for f in faults:
         print(f)
     if not faults:

@@ -13,9 +13,22 @@ SRC = os.path.join(HERE, "src")
 
 
 
+# Each program keeps its message sections in a working copy of its own; ZK.TXT is the
+# common and file-manager copy followed by these, in this order.
+PROGRAM_SOURCES = ["zk-edit.txt", "zk-menu.txt", "zk-game.txt", "zk-inst.txt"]
+
+
 def produced_name(src_name):
     """src/zk.txt gives ZK.TXT, src/zkfuk.hlp gives ZKFUK.HLP."""
     return src_name.upper()
+
+
+def read_source(src_name):
+    with open(os.path.join(SRC, src_name), encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    return [(l, f"{src_name}:{i + 1}") for i, l in enumerate(lines)]
 
 
 def encode_line(line, where, message_source):
@@ -30,13 +43,13 @@ def encode_line(line, where, message_source):
 
 
 def produce(src_name, out_name, check_only):
-    with open(os.path.join(SRC, src_name), encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
+    lines = read_source(src_name)
     message_source = src_name.endswith(".txt")
-    data = b"".join(encode_line(l, f"{src_name}:{i + 1}", message_source) + b"\r\n"
-                    for i, l in enumerate(lines))
+    if src_name == "zk.txt":
+        for extra in PROGRAM_SOURCES:
+            if os.path.exists(os.path.join(SRC, extra)):
+                lines += read_source(extra)
+    data = b"".join(encode_line(l, where, message_source) + b"\r\n" for l, where in lines)
     out = os.path.join(HERE, out_name)
     old = open(out, "rb").read() if os.path.exists(out) else None
     if old == data:
@@ -52,7 +65,8 @@ def produce(src_name, out_name, check_only):
 
 def main():
     check_only = "--check" in sys.argv[1:]
-    names = sorted(n for n in os.listdir(SRC) if n.endswith((".txt", ".hlp")))
+    names = sorted(n for n in os.listdir(SRC)
+                   if n.endswith((".txt", ".hlp")) and n not in PROGRAM_SOURCES)
     ok = all([produce(n, produced_name(n), check_only) for n in names])
     return 0 if ok else 1
 
