@@ -57,6 +57,8 @@ class IgnoreInterrupts {
   struct sigaction oldQuit_ {};
 };
 
+volatile std::sig_atomic_t gRunningChild = 0;
+
 std::vector<char*> CStrings(const std::vector<std::string>& v) {
   std::vector<char*> out;
   out.reserve(v.size() + 1);
@@ -106,20 +108,29 @@ ProcessResult ProcessRun(const ProcessSpec& job) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   IgnoreInterrupts guard;
+  // A signal that kills us must find the child's id once the child exists.
+  sigset_t fatal, before;
+  sigemptyset(&fatal);
+  sigaddset(&fatal, SIGTERM);
+  sigaddset(&fatal, SIGHUP);
+  sigprocmask(SIG_BLOCK, &fatal, &before);
   pid_t pid = 0;
   int err = posix_spawn(&pid, job.program.c_str(), &actions, &attr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  if (err == 0) gRunningChild = pid;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (err != 0) {
     r.dosError = DosErrorOf(err);
     return r;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      r.exitCode = 255;
-      return r;
-    }
+  int waited = 0;
+  while ((waited = static_cast<int>(waitpid(pid, &status, 0))) < 0 && errno == EINTR) {}
+  gRunningChild = 0;
+  if (waited < 0) {
+    r.exitCode = 255;
+    return r;
   }
   if (WIFEXITED(status)) {
     r.exitCode = WEXITSTATUS(status);
@@ -129,6 +140,8 @@ ProcessResult ProcessRun(const ProcessSpec& job) {
   }
   return r;
 }
+
+int RunningChild() { return gRunningChild; }
 
 std::string FindHostProgram(const std::string& name) {
   if (name.empty()) return {};

@@ -23,6 +23,10 @@ struct ProcessResult {
 // SIGQUIT so that Ctrl+C reaches only the child, as on DOS.
 ProcessResult ProcessRun(const ProcessSpec& job);
 
+// The host process ProcessRun is waiting for, 0 when none. Safe to call from a signal
+// handler: a program killed while a child runs passes the signal on.
+int RunningChild();
+
 // The host executable NAME along the host PATH (or NAME itself when it holds a '/');
 // empty when there is none.
 std::string FindHostProgram(const std::string& name);

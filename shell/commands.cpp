@@ -374,9 +374,11 @@ void CmdFor(const std::string& tail) {
       items.push_back(dir + e.name);
     } while (dos::FindNext(st, e) == dos::kOk);
   }
+  size_t depth = gShell.batch.size();
+  uint64_t handOvers = gShell.handOvers;
   gInFor = true;
   for (const std::string& item : items) {
-    if (gShell.exitRequested || gInterrupted) break;
+    if (gShell.exitRequested || gInterrupted || gShell.batch.size() < depth) break;
     std::string line;
     for (size_t i = 0; i < command.size(); ++i) {
       if (command.compare(i, 2, var) == 0) {
@@ -387,6 +389,15 @@ void CmdFor(const std::string& tail) {
       }
     }
     RunLine(line);
+    // A batch file named without CALL takes over at once, as on DOS: the rest of the set
+    // is never run.
+    if (gShell.handOvers != handOvers) break;
+    // A CALLed batch file runs to its end before the next item; it may use FOR itself.
+    if (gShell.batch.size() > depth) {
+      gInFor = false;
+      RunBatches(depth);
+      gInFor = true;
+    }
   }
   gInFor = false;
 }

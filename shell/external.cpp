@@ -31,7 +31,9 @@ std::string Extension(const std::string& name) {
   return dot == std::string::npos ? std::string() : ToUpperAscii(name.substr(dot + 1));
 }
 
-std::vector<std::string> HostEnvironment(int depth, const std::string& cwdBack) {
+// Every child hears how deep this interpreter runs, whatever it is called: a copy of
+// COMMAND.COM under another name counts on from there.
+std::vector<std::string> HostEnvironment(const std::string& cwdBack) {
   std::vector<std::string> env;
   std::string key = std::string(kShellDepthVar) + "=";
   std::string back = std::string(kCwdBackVar) + "=";
@@ -40,7 +42,7 @@ std::vector<std::string> HostEnvironment(int depth, const std::string& cwdBack) 
       env.push_back(std::move(e));
     }
   }
-  if (depth > 0) env.push_back(key + std::to_string(depth));
+  env.push_back(key + std::to_string(gShell.shellDepth + 1));
   if (!cwdBack.empty()) env.push_back(back + cwdBack);
   return env;
 }
@@ -89,18 +91,18 @@ struct TerminalGuard {
 };
 
 // dosProgram: a program of the DOS machine, which hands its current directories back.
-void RunHost(const std::string& hostProgram, std::vector<std::string> argv, int depth,
-             bool dosProgram) {
+void RunHost(const std::string& hostProgram, std::vector<std::string> argv, bool dosProgram) {
   static const TerminalGuard guard;
   std::string back = dosProgram ? MakeCwdBackFile() : std::string();
   dos::ProcessSpec job;
   job.program = hostProgram;
   job.argv = std::move(argv);
-  job.env = HostEnvironment(depth, back);
+  job.env = HostEnvironment(back);
   job.workDir = HostCurrentDir();
   dos::ProcessResult r = dos::ProcessRun(job);
   guard.Restore();
   TakeBackCurrentDirs(back);
+  DieOfPendingSignal();
   switch (r.dosError) {
     case 0:
       gShell.errorLevel = r.exitCode;
@@ -166,7 +168,7 @@ void RunSelf(const std::string& tail) {
   std::vector<std::string> argv{"COMMAND.COM"};
   for (std::string& a : SplitArgs(tail.substr(0, at))) argv.push_back(std::move(a));
   if (at != std::string::npos) argv.push_back(tail.substr(at));
-  RunHost(self, std::move(argv), gShell.shellDepth + 1, true);
+  RunHost(self, std::move(argv), true);
 }
 
 }  // namespace
@@ -254,7 +256,7 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
     }
     std::vector<std::string> argv{r.host};
     for (std::string& a : SplitArgs(tail)) argv.push_back(std::move(a));
-    RunHost(r.host, std::move(argv), 0, true);
+    RunHost(r.host, std::move(argv), true);
     return;
   }
   bool hasPath = cut != std::string::npos;
@@ -270,7 +272,7 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
     if (!host.empty()) {
       std::vector<std::string> argv{lower};
       for (const std::string& a : SplitArgs(tail)) argv.push_back(HostArgument(a));
-      RunHost(host, std::move(argv), 0, false);
+      RunHost(host, std::move(argv), false);
       return;
     }
   }

@@ -5,12 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/dos.h"
+#include "platform/process.h"
 #include "shell/shell.h"
 
 namespace zk {
@@ -29,10 +31,21 @@ void WriteRaw(std::string_view s) {
 
 termios gCookedMode {};
 volatile std::sig_atomic_t gRawActive = 0;
+termios gStartMode {};
+bool gStartSaved = false;
+volatile std::sig_atomic_t gPendingFatal = 0;
 
-// Killed while the editor holds the terminal raw: give it back before dying.
+// Killed while a child runs: the child is told too, and we die once it has ended and the
+// terminal is back as it was (DieOfPendingSignal). Otherwise the terminal is given back
+// at once, raw from the editor or from a child that just ended.
 extern "C" void OnFatalSignal(int sig) {
+  if (int child = dos::RunningChild(); child > 0) {
+    gPendingFatal = sig;
+    kill(child, sig);
+    return;
+  }
   if (gRawActive) tcsetattr(0, TCSANOW, &gCookedMode);
+  else if (gStartSaved) tcsetattr(0, TCSANOW, &gStartMode);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -259,6 +272,13 @@ bool ReadPlainLine(const std::string& prompt, std::string& line, bool echo) {
 
 }  // namespace
 
+void DieOfPendingSignal() {
+  int sig = gPendingFatal;
+  if (sig == 0) return;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 bool ReadCommandLine(const std::string& prompt, std::string& line) {
   if (isatty(0) && isatty(1)) return EditLine(prompt, line);
   return ReadPlainLine(prompt, line, gShell.echo);
@@ -283,13 +303,14 @@ int RunInteractive() {
 int ShellMain(int argc, char** argv) {
   dos::Init();
   con::SetCodePage(dos::GetCodePage());
-  if (const char* d = std::getenv(kShellDepthVar)) gShell.shellDepth = std::atoi(d);
+  if (const char* d = std::getenv(kShellDepthVar)) gShell.shellDepth = std::max(0, std::atoi(d));
   dos::UnsetEnv(kShellDepthVar);  // the machine's own business: never shown by SET
   if (gShell.shellDepth >= kMaxShellDepth) {
     ErrLine("Command interpreters nested too deeply");
     return 1;
   }
   InstallInterruptHandler();
+  gStartSaved = tcgetattr(0, &gStartMode) == 0;
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnFatalSignal);
   std::string line;
   bool once = false, stay = false;

@@ -554,6 +554,7 @@ void StartBatch(const std::string& dosPath, const std::string& asTyped,
   int base = gShell.batch.empty() ? 0 : gShell.batch.back().redirectBase;
   bool inRedirection = gShell.redirectDepth > base;
   bool nested = call || inRedirection;
+  if (!call) ++gShell.handOvers;
   // Named without CALL, it still takes over for good: the caller ends when it is done.
   if (inRedirection && !call && !gShell.batch.empty()) gShell.batch.back().abandoned = true;
   if (!nested && !gShell.batch.empty()) {

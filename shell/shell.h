@@ -42,6 +42,7 @@ struct ShellState {
   bool exitRequested = false;
   int shellDepth = 0;
   int redirectDepth = 0;       // > 0 while a command runs with redirected handles
+  uint64_t handOvers = 0;      // batch files started without CALL: each one takes over
   std::vector<BatchContext> batch;
 };
 extern ShellState gShell;
@@ -49,6 +50,8 @@ extern volatile std::sig_atomic_t gInterrupted;
 
 void ShellResetForTest();
 void InstallInterruptHandler();
+// Ends the program by the SIGTERM or SIGHUP that came while a child ran, if one did.
+void DieOfPendingSignal();
 
 // ---- Output: DOS text; on a terminal the code page is shown as UTF-8 ----
 void Out(std::string_view text);

@@ -1,5 +1,8 @@
 // A small DOS program for the interpreter's tests; what it does depends on the name it
 // was copied to, so one host executable plays several programs of a drive tree.
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +67,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (me == "ZKFRUN.EXE") return FileManager(argc, argv);
+  if (me == "COUNT.EXE" && argc > 1) {  // one more in the counter file; the count as exit code
+    int n = std::atoi(ReadDosFile(argv[1]).c_str()) + 1;
+    WriteDosFile(argv[1], std::to_string(n));
+    return n;
+  }
   if (me == "EXITCODE.EXE") return argc > 1 ? std::atoi(argv[1]) : 0;
   if (me == "GOTODIR.EXE" && argc > 1) {  // changes drive and directory, hands them back
     zk::dos::SetCurrentDir(argv[1]);
@@ -79,6 +87,16 @@ int main(int argc, char** argv) {
         std::fclose(f);
       }
     }
+    return 0;
+  }
+  if (me == "RAWWAIT.EXE" && argc > 1) {  // a full-screen program that never gives the terminal back
+    termios raw {};
+    if (tcgetattr(0, &raw) == 0) {
+      raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      tcsetattr(0, TCSANOW, &raw);
+    }
+    WriteDosFile(argv[1], std::to_string(getpid()));
+    for (int i = 0; i < 600; ++i) usleep(100000);
     return 0;
   }
   // ARGS.EXE and the rest: show the arguments and where the program runs.
