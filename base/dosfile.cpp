@@ -14,6 +14,7 @@
 #include "base/state.h"
 #include "base/strings.h"
 #include "platform/console.h"
+#include "platform/replace.h"
 #include "platform/term.h"
 
 namespace zk {
@@ -223,6 +224,12 @@ void FileWriteRecord(const void* buffer, int slot, bool& err) {
 static void Result(int rc, bool& err) {
   gLastResult = static_cast<int16_t>(rc);
   if (rc != dos::kOk) err = true;
+}
+
+void FileReplace(const std::string& name, const void* data, size_t size, bool& err) {
+  int rc = name.size() > 79 ? dos::kErrPathNotFound : dos::ReplaceFile(name, data, size);
+  Result(rc, err);
+  if (rc != dos::kOk) Beep();
 }
 
 void FileErase(const std::string& name, bool& err) { Result(dos::DeleteFile(name), err); }

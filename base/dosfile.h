@@ -34,6 +34,9 @@ void FileWriteLine(int slot, const std::string& text, bool& err);
 void FileWriteText(int slot, const std::string& text, bool& err);
 void FileReadRecord(void* buffer, int slot, bool& err);
 void FileWriteRecord(const void* buffer, int slot, bool& err);
+// Writes a whole file by safe replace (platform/replace.h): when anything fails the old file
+// stays as it was. Sets the last result; on failure sets err and beeps, as a failed create.
+void FileReplace(const std::string& name, const void* data, size_t size, bool& err);
 void FileErase(const std::string& name, bool& err);
 void FileRename(const std::string& oldName, const std::string& newName, bool& err);
 void DiskReset();

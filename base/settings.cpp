@@ -86,13 +86,7 @@ void LoadCommonSettings() {
 void SaveCommonSettings() {
   std::array<uint8_t, 12> raw = EncodeCommonSettings(gCommon);
   bool err = false;
-  int slot = FileOpen(gCommonSettingsFile, kCommonRecordSize, kModeWrite);
-  if (slot < 0) {
-    DiskReset();
-    return;
-  }
-  FileWriteRecord(raw.data(), slot, err);
-  FileClose(slot, err);
+  FileReplace(gCommonSettingsFile, raw.data(), raw.size(), err);
   if (err) DiskReset();
 }
 
@@ -129,13 +123,7 @@ void SaveProgramSettings(const uint8_t* record, uint16_t size) {
   std::copy(record, record + size, buffer.begin());
   ColoursToBytes(buffer.data());
   bool err = false;
-  int slot = FileOpen(gProgramSettingsFile, kProgramRecordSize, kModeWrite);
-  if (slot < 0) {
-    DiskReset();
-    return;
-  }
-  FileWriteRecord(buffer.data(), slot, err);
-  FileClose(slot, err);
+  FileReplace(gProgramSettingsFile, buffer.data(), buffer.size(), err);
   if (err) DiskReset();
 }
 

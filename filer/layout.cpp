@@ -57,25 +57,23 @@ LayoutRecord DecodeLayoutRecord(const uint8_t* raw) {
   return r;
 }
 
+// Both files by safe replace: a save that fails keeps the previous pair whole, so the next
+// start never meets a layout emptied by a full disk.
 void SaveLayout() {
-  bool failed = false;
+  ScreenImage image;
+  SaveScreen(image);
   bool err = false;
-  int slot = FileOpen(ScreenFileName(), 8000, 1);
-  if (slot >= 0) {
-    ScreenImage image;
-    SaveScreen(image);
-    FileWriteRecord(image.data(), slot, err);
-    FileClose(slot, err);
-    failed = err;
-  }
-  err = false;
-  int layout = FileOpen(LayoutFileName(), kLayoutRecordBytes, 1);
-  if (layout < 0) {
+  FileReplace(ScreenFileName(), image.data(), image.size(), err);
+  // A screen file that cannot be made is skipped; one whose write failed fails the save.
+  const int rc = LastResult();
+  if (err && (rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure)) {
     DiskReset();
     return;
   }
+  err = false;
+  std::string bytes;
   int16_t sequence = 0;
-  for (int s = 0; s <= kUserLimit && !failed; ++s) {
+  for (int s = 0; s <= kUserLimit; ++s) {
     TextWindow* tw = TextWin(s);
     if (!tw) continue;
     WinRecord& w = Win(s);
@@ -88,11 +86,10 @@ void SaveLayout() {
     r.cursorRow = tw->cursorRow;
     std::array<uint8_t, kLayoutRecordBytes> raw{};
     EncodeLayoutRecord(r, raw.data());
-    FileWriteRecord(raw.data(), layout, err);
-    if (err) failed = true;
+    bytes.append(reinterpret_cast<const char*>(raw.data()), raw.size());
   }
-  FileClose(layout, err);
-  if (failed || err) DiskReset();
+  FileReplace(LayoutFileName(), bytes.data(), bytes.size(), err);
+  if (err) DiskReset();
 }
 
 void ForgetLayout() {

@@ -81,14 +81,13 @@ void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
 
 void ColourSetsSave(ListBox& list) {
   if (list.sentinel == nullptr || gLoadedPartly) return;
-  const int slot = FileOpen(ColourFileName(), kColourRecordSize, kModeWrite);
-  if (slot < 0) return;
-  bool err = false;
+  std::string bytes;
   int index = 0;
-  for (const ListNode* n = list.sentinel->next; n != list.sentinel && !err; n = n->next, ++index) {
-    if (index >= 2) FileWriteRecord(n->data.data(), slot, err);
+  for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next, ++index) {
+    if (index >= 2) bytes.append(reinterpret_cast<const char*>(n->data.data()), kColourRecordSize);
   }
-  FileClose(slot, err);
+  bool err = false;
+  FileReplace(ColourFileName(), bytes.data(), bytes.size(), err);
   if (err) DiskReset();
 }
 

@@ -1,7 +1,12 @@
 // The common and program settings files: encoding, load fallbacks, what is written.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/colours.h"
 #include "base/dosfile.h"
@@ -161,6 +166,34 @@ TEST_F(Settings, SaveProgramSettingsOnlyWhenChanged) {
   EXPECT_EQ(static_cast<uint8_t>(f[18]), zk::kColourDefault[9] & 0xFF);
   EXPECT_EQ(f.substr(20, 20), std::string(20, '\x77'));
   EXPECT_EQ(f.substr(40), std::string(984, '\0'));
+}
+
+
+// A settings file is replaced whole or not at all: under a file-size limit smaller than
+// the record (a full disk) the old file stays byte for byte.
+TEST_F(Settings, SaveOnAFullDiskKeepsTheOldFile) {
+  const std::string old(1024, '\x5A');
+  WriteBytes(dir_ / "ZKF30.CNF", old);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {512, 512};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::array<uint8_t, 40> record{};
+    zk::LoadProgramSettings(record.data(), record.size());
+    zk::gProgramSettingsChanged = true;
+    zk::SaveProgramSettings(record.data());
+    _exit(zk::LastResult());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), zk::dos::kErrDiskFull);
+  EXPECT_EQ(ReadBytes(dir_ / "ZKF30.CNF"), old);
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_.str())) ++files;
+  EXPECT_EQ(files, 1);  // no temporary file left beside it
 }
 
 }  // namespace

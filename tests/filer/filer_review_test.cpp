@@ -1,5 +1,8 @@
 // The file manager across runs and in its dialogs: layouts, settings, search, clicks.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "filer/layout.h"
 #include "filer/settings.h"
@@ -231,6 +234,34 @@ TEST_F(FilerReview, AClickIntoAnotherWindowMovesThereWithoutMarking) {
   // A click in the current window marks the file clicked.
   RunResult marked = Run("click 32 4\nclick 32 4\n");
   EXPECT_NE(marked.screen.Row(4).find("EXE•"), std::string::npos) << marked.screen.Text();
+}
+
+
+// Under a file-size limit that the 8000-byte screen image passes (a full disk), leaving
+// keeps the previous screen image and layout byte for byte: no empty layout next time.
+TEST_F(FilerReview, LeavingOnAFullDiskKeepsThePreviousLayoutAndScreen) {
+  ThreeWindows();
+  const std::string layout = tree.Read("WORK/ZKF.WIN");
+  const std::string screen(8000, 'S');
+  tree.Write("WORK/ZKF.SCR", screen);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // inherited by the program: its writes fail instead
+    struct rlimit lim {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    _exit(Run("Tab\nAlt+X\n").exitCode);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tree.Read("WORK/ZKF.WIN"), layout);
+  EXPECT_EQ(tree.Read("WORK/ZKF.SCR"), screen);
+  // Without the limit the same run saves both.
+  ASSERT_EQ(Run("Tab\nAlt+X\n").exitCode, 0);
+  EXPECT_NE(tree.Read("WORK/ZKF.SCR"), screen);
+  EXPECT_EQ(SavedLayout().size(), 3u);
 }
 
 }  // namespace
