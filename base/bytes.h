@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 inline void PutWord(uint8_t* p, size_t off, uint16_t v) {
   p[off] = static_cast<uint8_t>(v & 0xFF);
@@ -29,4 +31,4 @@ inline std::string GetPascal(const uint8_t* p, size_t off, size_t max) {
   return std::string(reinterpret_cast<const char*>(p + off + 1), n);
 }
 
-}  // namespace zk
+}  // namespace zk::base

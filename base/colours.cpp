@@ -1,8 +1,9 @@
 // The current colour set.
 #include "base/colours.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 ColourSet gColours = kColourDefault;
 
-}  // namespace zk
+}  // namespace zk::base

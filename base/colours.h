@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 enum ColourRole : int {
   kRoleHot = 0,       // hot letters of menu items and labels
@@ -28,4 +30,4 @@ extern ColourSet gColours;
 
 inline uint8_t ColourAttr(int role) { return static_cast<uint8_t>(gColours[role] & 0xFF); }
 
-}  // namespace zk
+}  // namespace zk::base

@@ -7,8 +7,9 @@
 #include "base/mouse.h"
 #include "base/screen.h"
 #include "platform/dos.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 namespace {
 
 std::string TwoDigits(int v) {
@@ -189,4 +190,4 @@ bool SetSystemDateTime(std::string_view text, bool isTime) {
   return dos::SetDate(year, b, c) == dos::kOk;
 }
 
-}  // namespace zk
+}  // namespace zk::base

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 // Three fields (year, month, day for a date; hour, minute, second for a time) and the
 // display positions 0..2 of day, month and year.
@@ -41,4 +43,4 @@ std::array<std::string, 5> FileDateTimeTexts(uint16_t packedDate, uint16_t packe
 // Sets the system date (year + 1900) or time from a 6-digit text; false when refused.
 bool SetSystemDateTime(std::string_view text, bool isTime);
 
-}  // namespace zk
+}  // namespace zk::base

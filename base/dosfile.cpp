@@ -16,8 +16,9 @@
 #include "platform/console.h"
 #include "platform/replace.h"
 #include "platform/term.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 int16_t gLastResult = 0;
 
@@ -384,4 +385,4 @@ int64_t FileSize(const std::string& name) {
   return size > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(size);
 }
 
-}  // namespace zk
+}  // namespace zk::base

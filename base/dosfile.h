@@ -4,8 +4,9 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 // Open modes of FileOpen.
 inline constexpr int kModeRead = 0;
@@ -82,4 +83,4 @@ int64_t FileSize(const std::string& name);
 // Test seam: closes every slot and forgets the last result.
 void ResetFileSlotsForTest();
 
-}  // namespace zk
+}  // namespace zk::base

@@ -12,8 +12,9 @@
 #include "base/strings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 int16_t gLastKey = 0;
 int16_t gPendingCommand = 0;
@@ -322,4 +323,4 @@ void KeyboardResetForTest() {
 }
 }  // namespace internal
 
-}  // namespace zk
+}  // namespace zk::base

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 // --- Key codes ---------------------------------------------------------------------
 inline constexpr int16_t kNoKey = 0;
@@ -98,4 +100,4 @@ namespace internal {
 void KeyboardResetForTest();
 }  // namespace internal
 
-}  // namespace zk
+}  // namespace zk::base

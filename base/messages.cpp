@@ -12,8 +12,9 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 char gYesLetter = 'J';
 char gNoLetter = 'N';
@@ -261,4 +262,4 @@ void SetMessageBlockForTest(int table, std::vector<uint8_t> block) {
 
 }  // namespace internal
 
-}  // namespace zk
+}  // namespace zk::base

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 // Loads both message files by the language of the common settings. On failure writes the
 // reason, waits for Enter, shuts down and ends the program with exit code 0.
@@ -28,4 +30,4 @@ extern uint16_t gDateSeparator;   // character code
 extern uint16_t gTimeSeparator;   // character code
 extern uint16_t gDateOrder;       // 12, 210 or 102: digits give the places of day, month, year
 
-}  // namespace zk
+}  // namespace zk::base

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace zk::internal {
+#include "base/layer.h"
+
+namespace zk::base::internal {
 
 // Back to the state before any load: tables unloaded, run-time slots empty, locale defaults.
 void MessagesResetForTest();
@@ -17,4 +19,4 @@ void SetMessageBlockForTest(int table, std::vector<uint8_t> block);
 // Derives the locale values and run-time slot 2001 from the loaded tables.
 void DeriveLocale();
 
-}  // namespace zk::internal
+}  // namespace zk::base::internal

@@ -3,8 +3,9 @@
 
 #include "base/keyboard.h"
 #include "platform/console.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 MouseState gMouse;
 
@@ -131,4 +132,4 @@ void MouseToKey() {
   }
 }
 
-}  // namespace zk
+}  // namespace zk::base

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 inline constexpr int kZoneMax = 41;
 
@@ -57,4 +59,4 @@ ZoneList* CurrentZones();
 // Turns a click (or a hold over a repeating zone) into the last key.
 void MouseToKey();
 
-}  // namespace zk
+}  // namespace zk::base

@@ -11,8 +11,9 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 int16_t gSelectionMarkerStyle = 0;
 bool gMonochrome = false;
@@ -321,4 +322,4 @@ void ScreenResetForTest() {
 }
 }  // namespace internal
 
-}  // namespace zk
+}  // namespace zk::base

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr std::size_t kScreenImageBytes = 8000;
@@ -83,4 +85,4 @@ namespace internal {
 void ScreenResetForTest();
 }  // namespace internal
 
-}  // namespace zk
+}  // namespace zk::base

@@ -10,8 +10,9 @@
 #include "base/dosfile.h"
 #include "base/settings_internal.h"
 #include "base/state.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 std::array<uint8_t, 12> EncodeCommonSettings(const CommonSettings& s) {
   std::array<uint8_t, 12> raw{};
@@ -137,4 +138,4 @@ void SettingsResetForTest() {
 
 }  // namespace internal
 
-}  // namespace zk
+}  // namespace zk::base

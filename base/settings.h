@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 inline constexpr uint16_t kCommonRecordSize = 12;
 inline constexpr uint16_t kProgramRecordSize = 1024;
@@ -21,4 +23,4 @@ bool LoadProgramSettings(uint8_t* record, uint16_t size);
 void SaveProgramSettings(const uint8_t* record);
 void SaveProgramSettings(const uint8_t* record, uint16_t size);
 
-}  // namespace zk
+}  // namespace zk::base

@@ -1,9 +1,11 @@
 // Test access to the settings module.
 #pragma once
 
-namespace zk::internal {
+#include "base/layer.h"
+
+namespace zk::base::internal {
 
 // Forgets the program record given to LoadProgramSettings; common settings to defaults.
 void SettingsResetForTest();
 
-}  // namespace zk::internal
+}  // namespace zk::base::internal

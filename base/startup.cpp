@@ -16,8 +16,9 @@
 #include "platform/codepage.h"
 #include "platform/dos.h"
 #include "platform/term.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 int16_t (*gMessageBoxHook)(const std::string&, int16_t, int16_t) = nullptr;
 void (*gMenuInitHook)() = nullptr;
@@ -202,4 +203,4 @@ void ShowStarting(const std::string& name) {
   ShowMessage(2000, true);
 }
 
-}  // namespace zk
+}  // namespace zk::base

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/mouse.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 // Index -> program prefix: 0 file manager, 1 menu shell, 2 editor, 3 game, 4 installer.
 inline constexpr std::array<const char*, 5> kProgramPrefixes = {"ZKF", "ZKM", "ZKE", "ZKT", "ZKI"};
@@ -43,4 +44,4 @@ std::string ListLanguages();
 // Puts common message 58 (with the name) into run-time message 2000 and shows it busy.
 void ShowStarting(const std::string& name);
 
-}  // namespace zk
+}  // namespace zk::base

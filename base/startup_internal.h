@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace zk::internal {
+#include "base/layer.h"
+
+namespace zk::base::internal {
 
 // Attribute for console output after ShutDown (entry 5 of the colour set).
 extern uint8_t gConsoleAttr;
@@ -10,4 +12,4 @@ extern uint8_t gConsoleAttr;
 // Back to the state before StartUp: command line, run state, names, switches.
 void StartUpResetForTest();
 
-}  // namespace zk::internal
+}  // namespace zk::base::internal

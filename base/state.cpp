@@ -1,7 +1,8 @@
 // Definitions of the program-wide start-up values.
 #include "base/state.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 
 CommonSettings gCommon;
 int16_t gRunState = kRunning;
@@ -22,4 +23,4 @@ int gStartVideoMode = 3;
 int gScreenRows = 25;
 bool gProgramSettingsChanged = false;
 
-}  // namespace zk
+}  // namespace zk::base

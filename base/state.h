@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 // The common settings record: the whole 12-byte common settings file.
 struct CommonSettings {
@@ -49,4 +51,4 @@ extern int gStartVideoMode;
 extern int gScreenRows;            // 25, 43 or 50
 extern bool gProgramSettingsChanged;
 
-}  // namespace zk
+}  // namespace zk::base

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "platform/dos.h"
+#include "base/layer.h"
 
-namespace zk {
+namespace zk::base {
 namespace {
 std::string Cut(std::string s, size_t limit) {
   if (s.size() > limit) s.resize(limit);
@@ -179,4 +180,4 @@ std::string CutWithArrow(const std::string& s, int width) {
   return Cut(r, 80);
 }
 
-}  // namespace zk
+}  // namespace zk::base

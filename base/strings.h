@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 inline constexpr size_t kMaxString = 255;
 inline constexpr char kArrowChar = 26;
@@ -32,4 +34,4 @@ std::string CutWithArrow(const std::string& s, int width);                      
 // Formats kilobytes the FreeSpaceText way (exposed so it can be tested without a disk).
 std::string FormatKilobytes(uint64_t kb);
 
-}  // namespace zk
+}  // namespace zk::base

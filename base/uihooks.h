@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "base/layer.h"
+
+namespace zk::base {
 
 // The toolkit fills these when it initialises; an unset hook makes its step do nothing.
 
@@ -17,4 +19,4 @@ extern void (*gMenuInitHook)();
 // Frees every item of the menu bar and its pull-downs.
 extern void (*gMenuFreeAllHook)();
 
-}  // namespace zk
+}  // namespace zk::base

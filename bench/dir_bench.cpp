@@ -30,7 +30,7 @@ std::string TreeFor(int n) {
       utimensat(AT_FDCWD, d.c_str(), ts, 0);
     }
     setenv("ZKDRIVES", ("C=" + gRoot).c_str(), 1);
-    zk::dos::ResetForTest();
+    zk::platform::dos::ResetForTest();
   }
   std::string dir = gRoot + "/" + std::to_string(n);
   if (!std::filesystem::exists(dir)) {
@@ -48,8 +48,8 @@ std::string TreeFor(int n) {
 void BM_ListAndMap(benchmark::State& state) {
   std::string dir = TreeFor(int(state.range(0)));
   for (auto _ : state) {
-    zk::dos::internal::ClearDirCache();
-    const zk::dos::internal::DirMap* m = zk::dos::internal::GetDirMap(dir);
+    zk::platform::dos::internal::ClearDirCache();
+    const zk::platform::dos::internal::DirMap* m = zk::platform::dos::internal::GetDirMap(dir);
     benchmark::DoNotOptimize(m);
     if (!m || m->entries.size() != size_t(state.range(0))) state.SkipWithError("listing failed");
   }
@@ -63,12 +63,12 @@ void BM_FindAll(benchmark::State& state) {
   TreeFor(int(state.range(0)));
   std::string fileSpec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
   for (auto _ : state) {
-    zk::dos::internal::ClearDirCache();
-    zk::dos::FindState st;
-    zk::dos::FindEntry e;
+    zk::platform::dos::internal::ClearDirCache();
+    zk::platform::dos::FindState st;
+    zk::platform::dos::FindEntry e;
     size_t count = 0;
-    for (int rc = zk::dos::FindFirst(fileSpec, zk::dos::kAttrAllEntries, st, e); rc == zk::dos::kOk;
-         rc = zk::dos::FindNext(st, e))
+    for (int rc = zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrAllEntries, st, e); rc == zk::platform::dos::kOk;
+         rc = zk::platform::dos::FindNext(st, e))
       ++count;
     benchmark::DoNotOptimize(count);
   }
@@ -81,13 +81,13 @@ BENCHMARK(BM_FindAll)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 void BM_FindAgain(benchmark::State& state) {
   TreeFor(int(state.range(0)));
   std::string fileSpec = "C:\\" + std::to_string(state.range(0)) + "\\*.*";
-  zk::dos::FindState st;
-  zk::dos::FindEntry e;
-  zk::dos::FindFirst(fileSpec, zk::dos::kAttrAllEntries, st, e);
+  zk::platform::dos::FindState st;
+  zk::platform::dos::FindEntry e;
+  zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrAllEntries, st, e);
   for (auto _ : state) {
     size_t count = 0;
-    for (int rc = zk::dos::FindFirst(fileSpec, zk::dos::kAttrDirectory, st, e); rc == zk::dos::kOk;
-         rc = zk::dos::FindNext(st, e))
+    for (int rc = zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrDirectory, st, e); rc == zk::platform::dos::kOk;
+         rc = zk::platform::dos::FindNext(st, e))
       ++count;
     benchmark::DoNotOptimize(count);
   }
@@ -98,26 +98,26 @@ BENCHMARK(BM_FindAgain)->Arg(100'000)->Unit(benchmark::kMillisecond);
 void BM_ResolveCached(benchmark::State& state) {
   TreeFor(10);
   std::string path = "C:\\DEEP\\A\\B\\C\\D\\E\\F\\G";
-  zk::dos::Resolved r;
-  zk::dos::Resolve(path, r);
-  uint64_t before = zk::dos::internal::gDirListings;
+  zk::platform::dos::Resolved r;
+  zk::platform::dos::Resolve(path, r);
+  uint64_t before = zk::platform::dos::internal::gDirListings;
   for (auto _ : state) {
-    zk::dos::Resolve(path, r);
+    zk::platform::dos::Resolve(path, r);
     benchmark::DoNotOptimize(r);
   }
-  state.counters["listings"] = double(zk::dos::internal::gDirListings - before);
+  state.counters["listings"] = double(zk::platform::dos::internal::gDirListings - before);
 }
 BENCHMARK(BM_ResolveCached);
 
 // A name looked up in the 100 000-entry directory, cached.
 void BM_LookupInBigDir(benchmark::State& state) {
   TreeFor(100'000);
-  zk::dos::Resolved r;
+  zk::platform::dos::Resolved r;
   int i = 0;
   for (auto _ : state) {
     char name[40];
     std::snprintf(name, sizeof name, "C:\\100000\\FIL~%d.TXT", 1000 + (i++ % 9000));
-    zk::dos::Resolve(name, r);
+    zk::platform::dos::Resolve(name, r);
     benchmark::DoNotOptimize(r);
   }
 }

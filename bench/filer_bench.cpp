@@ -30,8 +30,8 @@ std::string TreeFor(int n) {
     setenv("ZKDRIVES", ("C=" + gRoot).c_str(), 1);
     setenv("ZKCONSOLE", "headless", 1);
     setenv("ZKMEM", "67108864", 1);  // entries of the biggest directory fit the budget
-    zk::dos::ResetForTest();
-    zk::ScreenInit();
+    zk::platform::dos::ResetForTest();
+    zk::base::ScreenInit();
   }
   std::string dir = gRoot + "/D" + std::to_string(n);
   if (!std::filesystem::exists(dir)) {
@@ -51,14 +51,14 @@ void BM_OpenFileWindow(benchmark::State& state) {
   zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
   for (auto _ : state) {
     // A program start: nothing cached, no window open.
-    zk::dos::internal::ClearDirCache();
-    zk::filer::WindowsInit(zk::gScreenRows);
+    zk::platform::dos::internal::ClearDirCache();
+    zk::filer::WindowsInit(zk::base::gScreenRows);
     zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
     // Every file and the ".." entry.
     if (zk::filer::Win(0).list.Count() != static_cast<size_t>(state.range(0)) + 1) {
       state.SkipWithError(("listing failed: " + std::to_string(zk::filer::Win(0).list.Count())).c_str());
     }
-    zk::TextWinFreeAll();
+    zk::ui::TextWinFreeAll();
   }
   state.SetComplexityN(state.range(0));
 }

@@ -23,31 +23,31 @@ void Headless() {
   if (done) return;
   setenv("ZKCONSOLE", "headless", 1);
   setenv("ZKMEM", "67108864", 1);
-  zk::dos::ResetForTest();
-  zk::con::internal::ConsoleResetForTest();
-  zk::ScreenInit();
+  zk::platform::dos::ResetForTest();
+  zk::platform::con::internal::ConsoleResetForTest();
+  zk::base::ScreenInit();
   done = true;
 }
 
-void Fill(zk::ListBox& list, int n) {
+void Fill(zk::ui::ListBox& list, int n) {
   list.dataSize = 35;
-  zk::ListBoxInit(list, 20, 3, 41, 12);
-  zk::ListBoxOpen(list);
+  zk::ui::ListBoxInit(list, 20, 3, 41, 12);
+  zk::ui::ListBoxOpen(list);
   char text[32];
   for (int i = 0; i < n; ++i) {
     std::snprintf(text, sizeof text, "ENTRY%06d TXT", i);
-    zk::ListBoxAppend(list, text, nullptr);
+    zk::ui::ListBoxAppend(list, text, nullptr);
   }
-  zk::ListBoxRewind(list);
+  zk::ui::ListBoxRewind(list);
 }
 
 void BM_ListFillAndClose(benchmark::State& state) {
   Headless();
   for (auto _ : state) {
-    zk::ListBox list;
+    zk::ui::ListBox list;
     Fill(list, static_cast<int>(state.range(0)));
-    zk::ListBoxRedraw(list);
-    zk::ListBoxClose(list);
+    zk::ui::ListBoxRedraw(list);
+    zk::ui::ListBoxClose(list);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -56,28 +56,28 @@ BENCHMARK(BM_ListFillAndClose)->Arg(1000)->Arg(50000);
 // A search for a text no entry has walks the whole ring once per key.
 void BM_TypeAheadMiss(benchmark::State& state) {
   Headless();
-  zk::ListBox list;
+  zk::ui::ListBox list;
   Fill(list, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    zk::gLastKey = 'Q';
-    zk::ListBoxKey(list);
+    zk::base::gLastKey = 'Q';
+    zk::ui::ListBoxKey(list);
   }
-  zk::ListBoxClose(list);
+  zk::ui::ListBoxClose(list);
 }
 BENCHMARK(BM_TypeAheadMiss)->Arg(1000)->Arg(50000);
 
 // Keys on a long list must not count the ring each time.
 void BM_PageDownThroughLongList(benchmark::State& state) {
   Headless();
-  zk::ListBox list;
+  zk::ui::ListBox list;
   Fill(list, 50000);
   for (auto _ : state) {
-    zk::gLastKey = zk::kPgDn;
-    zk::ListBoxKey(list);
-    if (list.redraw) zk::ListBoxRedraw(list);
-    if (zk::ListBoxIndex(list) == 49999) zk::ListBoxRewind(list);
+    zk::base::gLastKey = zk::base::kPgDn;
+    zk::ui::ListBoxKey(list);
+    if (list.redraw) zk::ui::ListBoxRedraw(list);
+    if (zk::ui::ListBoxIndex(list) == 49999) zk::ui::ListBoxRewind(list);
   }
-  zk::ListBoxClose(list);
+  zk::ui::ListBoxClose(list);
 }
 BENCHMARK(BM_PageDownThroughLongList);
 
@@ -92,16 +92,16 @@ void BM_FileListFill(benchmark::State& state) {
     std::ofstream(root + name) << "x";
   }
   setenv("ZKDRIVES", ("C=" + root).c_str(), 1);
-  zk::dos::ResetForTest();
-  zk::ListBox list;
-  list.dataSize = zk::kFileEntryData;
-  zk::ListBoxInit(list, 36, 3, 41, 13);
-  zk::ListBoxOpen(list);
+  zk::platform::dos::ResetForTest();
+  zk::ui::ListBox list;
+  list.dataSize = zk::ui::kFileEntryData;
+  zk::ui::ListBoxInit(list, 36, 3, 41, 13);
+  zk::ui::ListBoxOpen(list);
   for (auto _ : state) {
     list.title = "C:\\D\\*.TXT";
-    zk::FileListFill(list);
+    zk::ui::FileListFill(list);
   }
-  zk::ListBoxClose(list);
+  zk::ui::ListBoxClose(list);
   std::filesystem::remove_all(root);
   state.SetItemsProcessed(state.iterations() * n);
 }

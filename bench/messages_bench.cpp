@@ -25,15 +25,15 @@ std::vector<uint8_t> FileOf(int count) {
 }
 
 void BM_MessageText(benchmark::State& state) {
-  zk::internal::SetMessageBlockForTest(0, FileOf(59));
-  zk::internal::SetMessageBlockForTest(1, FileOf(200));
+  zk::base::internal::SetMessageBlockForTest(0, FileOf(59));
+  zk::base::internal::SetMessageBlockForTest(1, FileOf(200));
   int16_t n = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zk::MessageText(n));
-    benchmark::DoNotOptimize(zk::MessageText(static_cast<int16_t>(-(n % 59) - 1)));
+    benchmark::DoNotOptimize(zk::base::MessageText(n));
+    benchmark::DoNotOptimize(zk::base::MessageText(static_cast<int16_t>(-(n % 59) - 1)));
     n = static_cast<int16_t>(n % 200 + 1);
   }
-  zk::internal::MessagesResetForTest();
+  zk::base::internal::MessagesResetForTest();
 }
 BENCHMARK(BM_MessageText);
 

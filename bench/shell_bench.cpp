@@ -22,8 +22,8 @@ class BenchTree {
     setenv("ZKDRIVES", ("C=" + root_).c_str(), 1);
     setenv("ZKPATH", "", 1);
     if (chdir(root_.c_str()) != 0) std::abort();
-    zk::dos::ResetForTest();
-    zk::ShellResetForTest();
+    zk::platform::dos::ResetForTest();
+    zk::shell::ShellResetForTest();
     saved_ = dup(1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
@@ -45,8 +45,8 @@ class BenchTree {
 };
 
 void RunBatchFile(const std::string& dosPath) {
-  zk::StartBatch(dosPath, dosPath, "a b c", false);
-  zk::RunBatches(0);
+  zk::shell::StartBatch(dosPath, dosPath, "a b c", false);
+  zk::shell::RunBatches(0);
 }
 
 void BM_BatchLines(benchmark::State& state) {

@@ -8,10 +8,10 @@
 
 namespace {
 
-using zk::con::Frame;
-using zk::con::RenderFrame;
-using zk::con::RenderState;
-using zk::con::VideoImage;
+using zk::platform::con::Frame;
+using zk::platform::con::RenderFrame;
+using zk::platform::con::RenderState;
+using zk::platform::con::VideoImage;
 
 // A file list: 20 rows of names in a window, the cursor bar on one of them.
 VideoImage ListScreen(int barRow) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/keyboard.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

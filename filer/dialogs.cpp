@@ -19,6 +19,7 @@
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
 #include "ui/window.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

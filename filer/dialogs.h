@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "filer/layer.h"
+
 namespace zk::filer {
 
 int16_t SortDialog();

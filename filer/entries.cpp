@@ -6,6 +6,7 @@
 
 #include "base/strings.h"
 #include "platform/dos.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "filer/layer.h"
+
 namespace zk::filer {
 
 // Each entry is charged to the memory budget at the size the suite's record has.

@@ -26,6 +26,7 @@
 #include "ui/init.h"
 #include "ui/menu.h"
 #include "ui/textwin.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

@@ -15,6 +15,7 @@
 #include "filer/windows.h"
 #include "ui/buttonbar.h"
 #include "ui/textwin.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

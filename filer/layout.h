@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "filer/layer.h"
+
 namespace zk::filer {
 
 inline constexpr int kLayoutRecordBytes = 170;

@@ -3,6 +3,7 @@
 
 #include "base/bytes.h"
 #include "base/keyboard.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

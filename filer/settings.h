@@ -6,6 +6,7 @@
 
 #include "base/colours.h"
 #include "base/keyboard.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 
@@ -13,7 +14,7 @@ inline constexpr int kSettingsBytes = 633;
 inline constexpr int kUserKeys = 11;
 inline constexpr int kAssociations = 5;
 
-using UserKey = zk::UserKey;
+using UserKey = zk::base::UserKey;
 
 struct Association {
   std::string masks;    // at most 30

@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "filer/entries.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

@@ -1,7 +1,8 @@
 // The menu log stamp's line.
 #include "menulog/menulog.h"
+#include "menulog/layer.h"
 
-namespace zk {
+namespace zk::menulog {
 
 namespace {
 
@@ -32,4 +33,4 @@ std::string LogStamp(const dos::DateTime& now, const std::string& word) {
          TwoDigits(now.hour) + TwoDigits(now.minute) + word;
 }
 
-}  // namespace zk
+}  // namespace zk::menulog

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "menulog/layer.h"
 
-namespace zk {
+namespace zk::menulog {
 
 // The first word of the command tail (argv[1..] joined by blanks); words end at blanks and
 // control characters, as DOS splits them.
@@ -13,4 +14,4 @@ std::string LogWord(int argc, char** argv);
 // The stamp line without its line end: ten digits, then the word.
 std::string LogStamp(const dos::DateTime& now, const std::string& word);
 
-}  // namespace zk
+}  // namespace zk::menulog

@@ -1,4 +1,4 @@
 // ZKNLSGEN: compiles the text source (default ZK.TXT) into one message file per section.
 #include "nlsgen/nlsgen.h"
 
-int main(int argc, char** argv) { return zk::NlsGenMain(argc, argv); }
+int main(int argc, char** argv) { return zk::nlsgen::NlsGenMain(argc, argv); }

@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "base/strings.h"
+#include "nlsgen/layer.h"
 
-namespace zk {
+namespace zk::nlsgen {
 
 std::string NlsFileName(const std::string& header) {
   std::string name = header.size() > 1 ? header.substr(1, 8) : "";
@@ -65,4 +66,4 @@ std::vector<uint8_t> NlsImage(const NlsSection& section) {
   return image;
 }
 
-}  // namespace zk
+}  // namespace zk::nlsgen

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zk {
+#include "nlsgen/layer.h"
+
+namespace zk::nlsgen {
 
 inline constexpr int kNlsMaxMessages = 200;
 inline constexpr int kNlsMaxRecordBytes = 4001;
@@ -37,4 +39,4 @@ std::vector<uint8_t> NlsImage(const NlsSection& section);
 // The whole program: args as main() gets them; console text goes to standard output.
 int NlsGenMain(int argc, char** argv);
 
-}  // namespace zk
+}  // namespace zk::nlsgen

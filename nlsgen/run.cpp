@@ -4,8 +4,9 @@
 #include "base/strings.h"
 #include "nlsgen/nlsgen.h"
 #include "platform/dos.h"
+#include "nlsgen/layer.h"
 
-namespace zk {
+namespace zk::nlsgen {
 
 namespace {
 
@@ -107,4 +108,4 @@ int NlsGenMain(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace zk
+}  // namespace zk::nlsgen

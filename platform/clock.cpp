@@ -8,7 +8,7 @@
 
 #include "platform/dos_internal.h"
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 
 // Setting the date or time never touches the host clock: it shifts this offset, which the
@@ -171,4 +171,4 @@ void Sleep(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

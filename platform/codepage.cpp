@@ -6,7 +6,7 @@
 #include <array>
 #include <unordered_map>
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 constexpr std::array<char32_t, 256> kCp437 = {
@@ -174,4 +174,4 @@ std::string ArgumentToCodePage(std::string_view arg, int page) {
   return out;
 }
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

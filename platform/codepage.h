@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zk::con {
+namespace zk::platform::con {
 
 // The page in use: 437 or 865 (the DOS layer's choice; 437 until set).
 void SetCodePage(int page);
@@ -25,4 +25,4 @@ std::string FromUtf8(std::string_view utf8, int page);
 // the page is translated; anything else is taken as it is.
 std::string ArgumentToCodePage(std::string_view arg, int page);
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -21,7 +21,7 @@
 #include "platform/input.h"
 #include "platform/term.h"
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 constexpr std::size_t kKeyQueueMax = 4096;   // a huge paste is cut, never a memory blow-up
@@ -637,4 +637,4 @@ void FeedTerminalBytes(const std::string& bytes, bool timedOut) {
 
 }  // namespace internal
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zk::con {
+namespace zk::platform::con {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kMaxRows = 50;
@@ -136,4 +136,4 @@ void SetKittyProtocolForTest(bool on);
 void FeedTerminalBytes(const std::string& bytes, bool timedOut);
 }  // namespace internal
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zk::dos {
+namespace zk::platform::dos {
 
 // ---- DOS error codes (the values DOS itself returns) ----
 inline constexpr int kOk = 0;
@@ -209,4 +209,4 @@ void AdvanceClock(uint32_t ms);
 uint64_t MonotonicMs();           // milliseconds since start (virtual in virtual mode)
 void Sleep(uint32_t ms);          // in virtual mode only advances the clock
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

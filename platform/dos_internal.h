@@ -9,7 +9,7 @@
 
 #include "platform/dos.h"
 
-namespace zk::dos::internal {
+namespace zk::platform::dos::internal {
 
 // ---- Drive table and current directories (drives.cpp) ----
 struct Drive {
@@ -118,4 +118,4 @@ bool DirMayHoldStored(const std::string& hostDir);
 // After a rename into another directory: that directory learns of the entry's stored bits.
 void StoredBitsMoved(const std::string& movedHost, const std::string& toDir);
 
-}  // namespace zk::dos::internal
+}  // namespace zk::platform::dos::internal

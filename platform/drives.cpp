@@ -13,7 +13,7 @@
 
 #include "platform/dos_internal.h"
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 bool gInitDone = false;
 std::string gCwdBackPath;  // host file the interpreter reads our current directories from
@@ -74,9 +74,9 @@ void ResetForTest(const std::vector<std::string>& settings) {
   ResetForTest();
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos
 
-namespace zk::dos::internal {
+namespace zk::platform::dos::internal {
 
 DriveTable& Drives() {
   static DriveTable table;
@@ -355,9 +355,9 @@ void CwdFromHost() {
   }
 }
 
-}  // namespace zk::dos::internal
+}  // namespace zk::platform::dos::internal
 
-namespace zk::dos {
+namespace zk::platform::dos {
 using namespace internal;
 
 bool DriveMapped(char letter) {
@@ -483,4 +483,4 @@ bool HostToDos(const std::string& hostPath, std::string& dosPath) {
   return dosPath.size() <= kMaxPath;
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 
 struct EnvState {
@@ -285,4 +285,4 @@ void MemoryGive(size_t bytes) {
   gEnv.memInUse -= std::min<uint64_t>(bytes, gEnv.memInUse);
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

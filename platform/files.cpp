@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 
 enum class Kind : uint8_t { Free, Reserved, File, Nul, ConIn, ConOut, Printer };
@@ -466,4 +466,4 @@ int DiskFree(char letter, uint64_t& freeBytes, uint64_t& totalBytes) {
 
 void DiskSync() { sync(); }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

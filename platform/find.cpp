@@ -14,7 +14,7 @@
 
 #include "platform/dos_internal.h"
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 
 constexpr const char* kAttrXattr = "user.zk.attr";
@@ -453,4 +453,4 @@ int CopyFileTimes(const std::string& fromDos, const std::string& toDos) {
   return kOk;
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/input.h"
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -274,4 +274,4 @@ std::string DumpText(const uint8_t* cells, int rows, int cursorColumn, int curso
   return s;
 }
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

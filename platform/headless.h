@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zk::con {
+namespace zk::platform::con {
 
 struct ScriptEvent {
   enum class Kind : uint8_t { Key, Tap, Press, Move, Release, Wait, Dump };
@@ -32,4 +32,4 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
 std::string DumpText(const uint8_t* cells, int rows, int cursorColumn, int cursorRow,
                      int shape, int beeps, int codePage);
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

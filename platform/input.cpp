@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -571,4 +571,4 @@ void PasteToWords(std::string_view text, int codePage, std::string& carry,
   }
 }
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zk::con {
+namespace zk::platform::con {
 
 // Keys by what they are, before the BIOS word is chosen.
 enum class KeyId : uint8_t {
@@ -61,12 +61,12 @@ struct DecoderOptions {
 DecodeStatus DecodeInput(std::string_view buf, bool timedOut, const DecoderOptions& opt,
                          InputItem& item, std::size_t& used);
 
-}  // namespace zk::con
+}  // namespace zk::platform::con
 
 #include <string>
 #include <vector>
 
-namespace zk::con {
+namespace zk::platform::con {
 
 // Text of a bracketed paste as typed keys: printable characters of the code page, CR, LF
 // and CR LF as Enter, Tab as Tab; every other control character is dropped so that a paste
@@ -74,4 +74,4 @@ namespace zk::con {
 void PasteToWords(std::string_view text, int codePage, std::string& carry,
                   std::vector<uint16_t>& words);
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -13,7 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/dos_internal.h"
 
-namespace zk::dos {
+namespace zk::platform::dos {
 
 uint8_t UpperDosChar(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
@@ -25,9 +25,9 @@ uint8_t UpperDosChar(uint8_t c) {
   }
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos
 
-namespace zk::dos::internal {
+namespace zk::platform::dos::internal {
 
 uint64_t gDirListings = 0;
 
@@ -495,9 +495,9 @@ void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bo
 }
 void ClearDirCache() { gCache.clear(); }
 
-}  // namespace zk::dos::internal
+}  // namespace zk::platform::dos::internal
 
-namespace zk::dos {
+namespace zk::platform::dos {
 
 std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
   Init();
@@ -509,4 +509,4 @@ std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
   return {};
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

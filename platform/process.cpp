@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
-namespace zk::dos {
+namespace zk::platform::dos {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string FindHostProgram(const std::string& name) {
   return {};
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace zk::dos {
+namespace zk::platform::dos {
 
 // What to start. Never run through a host shell: argv goes to the program word by word.
 struct ProcessSpec {
@@ -31,4 +31,4 @@ int RunningChild();
 // empty when there is none.
 std::string FindHostProgram(const std::string& name);
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

@@ -3,7 +3,7 @@
 
 #include "platform/codepage.h"
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 int Swap02(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
@@ -167,4 +167,4 @@ void RenderTooSmall(RenderState& st, int needRows, std::string& out) {
   st.visible = 0;
 }
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

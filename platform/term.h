@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 
-namespace zk::con {
+namespace zk::platform::con {
 
 struct Frame {
   const uint8_t* cells = nullptr;  // 160 bytes a row
@@ -64,4 +64,4 @@ int TermWakeFd();
 // The Linux console's shift state (Shift 1, AltGr 2, Ctrl 4, Alt 8); -1 on other terminals.
 int TermConsoleShift();
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -15,7 +15,7 @@
 #include "platform/input.h"
 #include "platform/term.h"
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 termios gSaved{};
@@ -248,4 +248,4 @@ int TermConsoleShift() {
   return static_cast<unsigned char>(arg);
 }
 
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -8,8 +8,9 @@
 
 #include "platform/dos.h"
 #include "shell/shell.h"
+#include "shell/layer.h"
 
-namespace zk {
+namespace zk::shell {
 
 namespace {
 
@@ -440,4 +441,4 @@ bool RunInternal(const CommandSplit& cmd) {
   return true;
 }
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -10,8 +10,9 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "shell/shell.h"
+#include "shell/layer.h"
 
-namespace zk {
+namespace zk::shell {
 
 namespace {
 
@@ -279,4 +280,4 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
   ErrLine("Bad command or file name");
 }
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -10,8 +10,9 @@
 
 #include "platform/dos.h"
 #include "shell/shell.h"
+#include "shell/layer.h"
 
-namespace zk {
+namespace zk::shell {
 
 namespace {
 
@@ -617,4 +618,4 @@ void CmdMore() {
   if (keyFd >= 0) close(keyFd);
 }
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -14,8 +14,9 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "shell/shell.h"
+#include "shell/layer.h"
 
-namespace zk {
+namespace zk::shell {
 
 namespace {
 
@@ -341,4 +342,4 @@ int ShellMain(int argc, char** argv) {
   return code;
 }
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -12,8 +12,9 @@
 #include "platform/codepage.h"
 #include "platform/dos.h"
 #include "shell/shell.h"
+#include "shell/layer.h"
 
-namespace zk {
+namespace zk::shell {
 
 ShellState gShell;
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -637,4 +638,4 @@ void RunBatches(size_t depth) {
   }
 }
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -1,11 +1,12 @@
 // Command-line text of the interpreter: the rules DOS applies before anything runs.
 #include "shell/parse.h"
+#include "shell/layer.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-namespace zk {
+namespace zk::shell {
 
 namespace {
 
@@ -281,4 +282,4 @@ std::string LabelKey(std::string_view text) {
   return key;
 }
 
-}  // namespace zk
+}  // namespace zk::shell

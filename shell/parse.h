@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zk {
+#include "shell/layer.h"
+
+namespace zk::shell {
 
 // DOS keeps at most this many characters of a command line.
 inline constexpr size_t kMaxCommandLine = 127;
@@ -71,4 +73,4 @@ bool ParseIf(std::string_view tail, IfClause& out);
 // The label a GOTO names or a ':' line defines: first word, upper case, 8 characters.
 std::string LabelKey(std::string_view text);
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "shell/parse.h"
+#include "shell/layer.h"
 
-namespace zk {
+namespace zk::shell {
 
 // How deep CALL may nest batch files, and COMMAND may start itself.
 inline constexpr size_t kMaxBatchDepth = 32;
@@ -117,4 +118,4 @@ bool ReadCommandLine(const std::string& prompt, std::string& line);
 // The whole program: arguments as the host gives them.
 int ShellMain(int argc, char** argv);
 
-}  // namespace zk
+}  // namespace zk::shell

@@ -11,8 +11,9 @@
 #include "base/state.h"
 #include "ui/help.h"
 #include "ui/window.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 std::string AboutDosLine(uint16_t dosVersion, int32_t freeBytes) {
   return "DOS " + std::to_string(dosVersion / 100) + "." + std::to_string(dosVersion % 100) +
@@ -44,4 +45,4 @@ void AboutBox() {
   SetCurrentZones(previous);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

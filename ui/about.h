@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 // Shown until Enter or Esc; F1 gives help on "*ABO".
 void AboutBox();
@@ -11,4 +13,4 @@ void AboutBox();
 // "DOS 6.20  123456 bytes free": the version as major.minor, a negative free count as 0.
 std::string AboutDosLine(uint16_t dosVersion, int32_t freeBytes);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -13,8 +13,9 @@
 #include "base/state.h"
 #include "ui/menu.h"
 #include "ui/textwin.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 std::string gKeyBarText;
 ButtonBar gKeyBar;
@@ -140,4 +141,4 @@ void TopLineRedraw() {
   MenuDraw(gMenuBar, 0);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/mouse.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 inline constexpr int kMaxButtons = 7;
 inline constexpr int kButtonTextLineMax = 76;
@@ -68,4 +69,4 @@ extern ButtonBar gKeyBar;
 // Appends the key bar's zones (bottom row); nothing before KeyBarShow.
 void KeyBarZones(ZoneList& zones);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -9,8 +9,9 @@
 #include "base/strings.h"
 #include "ui/help.h"
 #include "ui/window.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -96,4 +97,4 @@ int16_t CharacterTable(int16_t initialCode) {
   return chosen ? static_cast<int16_t>(r * kCols + c) : 0;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -12,8 +12,9 @@
 #include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/window.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -251,4 +252,4 @@ int ColourDialog(const RoleList& roleList, Menu* optionsMenu) {
   return state;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

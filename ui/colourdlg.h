@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "base/colours.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 struct ListBox;
 struct Menu;
@@ -40,4 +41,4 @@ std::string ColourFileName();
 // Rewrites ZK.COL from the third entry on; silently nothing when it cannot be created.
 void ColourSetsSave(ListBox& list);
 
-}  // namespace zk
+}  // namespace zk::ui

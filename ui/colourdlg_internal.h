@@ -2,8 +2,9 @@
 #pragma once
 #include "ui/colourdlg.h"
 #include "ui/listbox.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 // The sample screen inside the sample frame of a dialog window at (x, y); the cells of
 // blinkRole (-1: none) blink.
@@ -17,4 +18,4 @@ void ColourSetDelete(ListBox& list);
 // Appends a named set at the end of the list and highlights it; false when memory is short.
 bool ColourSetAppend(ListBox& list, const std::string& name, const ColourSet& set);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -11,8 +11,9 @@
 #include "ui/colourdlg_internal.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 constexpr int kNameMax = 20;
@@ -139,4 +140,4 @@ void ColourSetDelete(ListBox& list) {
   list.redraw = true;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -4,8 +4,9 @@
 #include "base/keyboard.h"
 #include "base/screen.h"
 #include "ui/help.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 Menu gHelpMenu;
 
@@ -51,4 +52,4 @@ void CommonCommand() {
     gMenuBar.result = static_cast<int16_t>(position);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -1,8 +1,9 @@
 // The shared Help pull-down and the commands every program serves the same way.
 #pragma once
 #include "ui/menu.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 // Bar item id under which the Help pull-down hangs.
 inline constexpr int16_t kHelpBarItemId = 9;
@@ -17,4 +18,4 @@ void HelpMenuBuild();
 // the about box; others reset the highlights, and 500+i-1 re-opens bar position i.
 void CommonCommand();
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -13,8 +13,9 @@
 #include "ui/form.h"
 #include "ui/form_internal.h"
 #include "ui/menu.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -80,4 +81,4 @@ void DisplayOptions(bool& languageChanged, bool& screenChanged, Menu* optionsMen
   MenuBarCloseOnOk(gMenuBar, 0);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

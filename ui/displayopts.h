@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 struct Menu;
 
@@ -13,4 +15,4 @@ struct Menu;
 // hangs (centred when null).
 void DisplayOptions(bool& languageChanged, bool& screenChanged, Menu* optionsMenu = nullptr);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -11,8 +11,9 @@
 #include "base/strings.h"
 #include "ui/lineedit.h"
 #include "ui/listbox.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -274,4 +275,4 @@ void FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int vi
   result = FilePick(fileSpec, fullName, x, y, visibleRows);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

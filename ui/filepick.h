@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 struct ListBox;
 
@@ -26,4 +28,4 @@ struct FileEntryInfo {
 };
 FileEntryInfo FileEntryDecode(const ListBox& list);
 
-}  // namespace zk
+}  // namespace zk::ui

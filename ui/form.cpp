@@ -9,8 +9,9 @@
 #include "base/screen.h"
 #include "base/strings.h"
 #include "ui/form_internal.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 using namespace form_internal;
 
@@ -309,4 +310,4 @@ void FormDraw(Form& form) {
   }
 }
 
-}  // namespace zk
+}  // namespace zk::ui

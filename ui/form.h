@@ -5,8 +5,9 @@
 #include <string>
 
 #include "ui/window.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 struct Menu;
 
@@ -116,4 +117,4 @@ void FormRun(Form& form, int16_t& result);
 // becomes the field's text. The calling form is redrawn.
 void ChoiceListPopup(Form& form, int16_t field);
 
-}  // namespace zk
+}  // namespace zk::ui

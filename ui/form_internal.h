@@ -5,8 +5,9 @@
 
 #include "base/mouse.h"
 #include "ui/form.h"
+#include "ui/layer.h"
 
-namespace zk::form_internal {
+namespace zk::ui::form_internal {
 
 // "(DD.MM.YY)" or "(HH:MM)" in the country's format with the letters of common message 3.
 std::string DateTimeHint(bool isTime);
@@ -24,4 +25,4 @@ void ComputeGroupValues(Form& form);
 // false, with n 0, when it does not read as one.
 bool ReadWholeNumber(const std::string& text, int32_t& n);
 
-}  // namespace zk::form_internal
+}  // namespace zk::ui::form_internal

@@ -10,8 +10,9 @@
 #include "ui/form_internal.h"
 #include "ui/help.h"
 #include "ui/lineedit.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 using namespace form_internal;
 
@@ -361,4 +362,4 @@ void ChoiceListPopup(Form& form, int16_t field) {
   gPendingCommand = 0;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

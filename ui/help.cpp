@@ -13,8 +13,9 @@
 #include "ui/about.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -195,4 +196,4 @@ void Help(const std::string& topicKey) {
   gMenuBar.result = -1;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

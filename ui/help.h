@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 struct ListBox;
 
@@ -20,4 +22,4 @@ void Help(const std::string& topicKey);
 // Fills the list with the index or the topic of state, then flips indexNext.
 void HelpLoad(ListBox& list, HelpState& state);
 
-}  // namespace zk
+}  // namespace zk::ui

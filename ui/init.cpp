@@ -7,8 +7,9 @@
 #include "ui/buttonbar.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -28,4 +29,4 @@ void UiInit() {
   gMessageBoxHook = RunMessageBox;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

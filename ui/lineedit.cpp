@@ -9,8 +9,9 @@
 #include "base/strings.h"
 #include "ui/chartable.h"
 #include "ui/form.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 std::string gEditBuffer;
 
@@ -160,4 +161,4 @@ void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn,
   SetCursorShape(oldShape);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 inline constexpr int kEditBufferMax = 255;
 
@@ -18,4 +20,4 @@ extern std::string gEditBuffer;
 void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn,
               uint8_t focusColour, uint8_t normalColour, int16_t tabWidth, int16_t flags);
 
-}  // namespace zk
+}  // namespace zk::ui

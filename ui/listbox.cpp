@@ -11,8 +11,9 @@
 #include "base/strings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -521,4 +522,4 @@ void ListBoxStep(ListBox& list) {
   ListBoxKey(list);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

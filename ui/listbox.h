@@ -7,8 +7,9 @@
 #include "base/mouse.h"
 #include "ui/scrollbar.h"
 #include "ui/window.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 // One entry of a list ring; the head entry (sentinel) holds no text and is never shown.
 struct ListNode {
@@ -84,4 +85,4 @@ int ListBoxIndex(const ListBox& list);
 // Moves the highlight to the entry at index (0-based), keeping the rows sensible.
 void ListBoxGoTo(ListBox& list, int index);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -13,8 +13,9 @@
 #include "base/strings.h"
 #include "platform/dos.h"
 #include "ui/menu_internal.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 Menu gMenuBar;
 
@@ -293,4 +294,4 @@ void MenuResetForTest() {
   MenuInit(gMenuBar, 2, 1, kMenuBar, nullptr, 0, "");
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "base/mouse.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 inline constexpr int kMaxMenuItems = 25;
 inline constexpr int kMenuLabelMax = 40;
@@ -142,4 +143,4 @@ void MenuResetHighlights();
 // Frees every item of the bar and its pull-downs and empties the menu key list.
 void MenuFreeAll();
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -1,7 +1,9 @@
 // Menu internals shared by the menu files and the tests.
 #pragma once
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 struct Menu;
 
@@ -15,4 +17,4 @@ void MenuFreeItems(Menu& menu);
 // Frees every menu item, empties the key lists and re-initialises the bar.
 void MenuResetForTest();
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -11,8 +11,9 @@
 #include "ui/menu.h"
 #include "ui/menu_internal.h"
 #include "ui/window.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -297,4 +298,4 @@ void MenuBarRun(Menu& bar) {
   } while (bar.result != -1 && gRunState != kLeave && gPendingCommand == 0);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

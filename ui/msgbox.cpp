@@ -7,8 +7,9 @@
 #include "base/screen.h"
 #include "base/state.h"
 #include "ui/form.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -72,4 +73,4 @@ int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t butto
 
 void OutOfMemoryBox() { MessageBox("", -34, kButtonsOk); }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "ui/layer.h"
+
+namespace zk::ui {
 
 inline constexpr int16_t kQuitQuestion = 99;  // common message 26 with the display name
 
@@ -22,4 +24,4 @@ int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t butto
 // Common message 34 with an OK button.
 void OutOfMemoryBox();
 
-}  // namespace zk
+}  // namespace zk::ui

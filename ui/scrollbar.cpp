@@ -5,8 +5,9 @@
 
 #include "base/keyboard.h"
 #include "base/screen.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 constexpr uint8_t kCharUp = 30, kCharDown = 31, kCharTrack = 177, kCharThumb = 254;
@@ -98,4 +99,4 @@ bool ScrollBarDrag(ScrollBar& bar, bool first, double& fraction) {
   return true;
 }
 
-}  // namespace zk
+}  // namespace zk::ui

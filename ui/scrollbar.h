@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "base/mouse.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 struct ScrollBar {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -24,4 +25,4 @@ void ScrollBarMoveZones(const ScrollBar& bar, ZoneList& zones);
 // Returns true when the thumb moved; fraction then holds offset / track length.
 bool ScrollBarDrag(ScrollBar& bar, bool first, double& fraction);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -11,8 +11,9 @@
 #include "base/screen.h"
 #include "base/strings.h"
 #include "platform/dos.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 Desktop gDesktop;
 
@@ -392,9 +393,9 @@ void TextWinZones(ZoneList& zones) {
   ZoneAdd(zones, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom, 999);
 }
 
-}  // namespace zk
+}  // namespace zk::ui
 
-namespace zk {
+namespace zk::ui {
 
 // The file manager compacts its window table by moving windows down into free slots.
 void TextWinMoveSlot(int from, int to) {
@@ -406,4 +407,4 @@ void TextWinMoveSlot(int from, int to) {
   if (gDesktop.current == from) gDesktop.current = static_cast<int16_t>(to);
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -7,8 +7,9 @@
 
 #include "base/mouse.h"
 #include "ui/scrollbar.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 inline constexpr int kTextWinSlots = 16;
 inline constexpr int kTextWinLines = 48;
@@ -84,4 +85,4 @@ void TextWinZones(ZoneList& zones);
 // Moves an open window into a free slot (the current slot number follows it).
 void TextWinMoveSlot(int from, int to);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -10,8 +10,9 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "ui/menu.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 namespace {
 
@@ -238,4 +239,4 @@ void MoveBox(int16_t& x, int16_t& y, int16_t width, int16_t height, int16_t& out
   }
 }
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -6,8 +6,9 @@
 #include "base/colours.h"
 #include "base/mouse.h"
 #include "ui/buttonbar.h"
+#include "ui/layer.h"
 
-namespace zk {
+namespace zk::ui {
 
 struct Menu;
 
@@ -78,4 +79,4 @@ void MovePoint(int16_t& x, int16_t& y, int16_t xMin, int16_t xMax, int16_t yMin,
 // the keys or by dragging; outcome 0 accepted, 1 cancelled.
 void MoveBox(int16_t& x, int16_t& y, int16_t width, int16_t height, int16_t& outcome);
 
-}  // namespace zk
+}  // namespace zk::ui

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "support/run.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 
-using zk::testing::RunProgram;
-using zk::testing::RunResult;
-using zk::testing::ScreenDump;
-using zk::testing::TempTree;
+using zk::test::RunProgram;
+using zk::test::RunResult;
+using zk::test::ScreenDump;
+using zk::test::TempTree;
 
 inline std::string Dist(const std::string& name) { return std::string(ZK_DIST_DIR) + "/" + name; }
 
@@ -50,4 +51,4 @@ inline std::string Visible(const std::string& s) {
   return out;
 }
 
-}  // namespace zk::accept
+}  // namespace zk::test

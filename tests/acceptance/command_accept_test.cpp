@@ -1,7 +1,8 @@
 // COMMAND.COM /C as the suite's batch files use it, on a temporary drive C.
 #include "acceptance/accept.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 namespace {
 
 RunResult Command(const TempTree& t, const std::vector<std::string>& line,
@@ -256,4 +257,4 @@ TEST(CommandDrives, ZkdrivesTableAndItsDefault) {
 }
 
 }  // namespace
-}  // namespace zk::accept
+}  // namespace zk::test

@@ -4,8 +4,9 @@
 #include <regex>
 
 #include "acceptance/accept.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 namespace {
 
 bool Staged(const std::string& name) {
@@ -72,4 +73,4 @@ TEST(DistributionSet, FileManagerStartedFromABatchFile) {
 }
 
 }  // namespace
-}  // namespace zk::accept
+}  // namespace zk::test

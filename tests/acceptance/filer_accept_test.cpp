@@ -2,8 +2,9 @@
 #include <regex>
 
 #include "acceptance/accept.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 namespace {
 
 struct Filer {
@@ -194,7 +195,7 @@ TEST(FilerSort, DialogChoiceReordersAndIsSavedInTheSettingsFile) {
                      "\nEnter\ndump " + f.t.Path("sorted.txt") + "\nAlt+X\n";
   RunResult r = f.Run(keys);
   EXPECT_EQ(r.exitCode, 0);
-  ScreenDump sorted = zk::testing::ParseDump(f.t.Read("sorted.txt"));
+  ScreenDump sorted = zk::test::ParseDump(f.t.Read("sorted.txt"));
   std::vector<std::string> names = ListedNames(sorted);
   ASSERT_EQ(names.size(), 7u) << sorted.Text();
   EXPECT_EQ(names[0], "..");
@@ -426,4 +427,4 @@ TEST(FilerStart, ConsoleLinesBeforeTheScreen) {
 }
 
 }  // namespace
-}  // namespace zk::accept
+}  // namespace zk::test

@@ -1,7 +1,8 @@
 // ZKMLOG: the stamp line under a set clock, byte for byte.
 #include "acceptance/accept.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 namespace {
 
 TEST(MenulogStamp, LineUnderSetClock) {
@@ -40,4 +41,4 @@ TEST(MenulogStamp, AppendsThroughTheInterpreter) {
 }
 
 }  // namespace
-}  // namespace zk::accept
+}  // namespace zk::test

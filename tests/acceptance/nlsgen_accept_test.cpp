@@ -1,7 +1,8 @@
 // ZKNLSGEN as its maintainers run it: console lines byte for byte and the message files.
 #include "acceptance/accept.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 namespace {
 
 std::string Nlsgen(const TempTree& t, const std::vector<std::string>& args = {}) {
@@ -171,4 +172,4 @@ TEST(NlsgenDist, StagedMessageFilesMatchAFreshRun) {
 }
 
 }  // namespace
-}  // namespace zk::accept
+}  // namespace zk::test

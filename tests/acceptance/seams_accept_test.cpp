@@ -2,8 +2,9 @@
 #include <regex>
 
 #include "acceptance/accept.h"
+#include "tests/support/layer.h"
 
-namespace zk::accept {
+namespace zk::test {
 namespace {
 
 // A small drive C with a work directory and a data directory the file manager starts in.
@@ -102,7 +103,7 @@ TEST(KeyScript, ExhaustionDumpsAndEndsWith124) {
   EXPECT_EQ(r.exitCode, 124);
   ASSERT_TRUE(d.t.Exists("mid.txt"));
   // Nothing happened between the script's own dump and the end of the script.
-  zk::testing::ScreenDump mid = zk::testing::ParseDump(d.t.Read("mid.txt"));
+  zk::test::ScreenDump mid = zk::test::ParseDump(d.t.Read("mid.txt"));
   EXPECT_EQ(mid.Text(), r.screen.Text());
   EXPECT_EQ(mid.attrs, r.screen.attrs);
 
@@ -197,8 +198,8 @@ TEST(VirtualTime, ScreenSaverAfterFiveIdleMinutesAndAKeyBringsTheScreenBack) {
   std::string before = d.t.Path("b.txt"), saver = d.t.Path("s.txt");
   RunResult r = d.Run("wait 200000\ndump " + before + "\nwait 200000\ndump " + saver + "\nEnter\n");
   EXPECT_EQ(r.exitCode, 124);
-  auto b = zk::testing::ParseDump(d.t.Read("b.txt"));
-  auto s = zk::testing::ParseDump(d.t.Read("s.txt"));
+  auto b = zk::test::ParseDump(d.t.Read("b.txt"));
+  auto s = zk::test::ParseDump(d.t.Read("s.txt"));
   EXPECT_TRUE(b.Contains("C:\\DATA\\")) << "no saver before five minutes\n" << b.Text();
   EXPECT_FALSE(s.Contains("C:\\DATA\\")) << s.Text();
   EXPECT_FALSE(s.Contains("ALPHA"));
@@ -305,4 +306,4 @@ TEST(SystemQueries, OldDosAndTinyMemoryEndCleanly) {
 }
 
 }  // namespace
-}  // namespace zk::accept
+}  // namespace zk::test

@@ -1,11 +1,12 @@
 // Date and time texts, the entry field and the system date.
 #include "base/datetime.h"
 #include "screen_testing.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
-using zktest::HeadlessScreen;
+using namespace zk::test;
+using zk::test::HeadlessScreen;
 
 using DateTime = HeadlessScreen;
 

@@ -7,8 +7,9 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "platform/dos_fixture.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 namespace {
 
 class DosFile : public DosTree {
@@ -288,4 +289,4 @@ TEST_F(DosFile, HelpersInDosTerms) {
 }
 
 }  // namespace
-}  // namespace zk::testing
+}  // namespace zk::test

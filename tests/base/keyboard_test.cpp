@@ -7,11 +7,12 @@
 
 #include "base/strings.h"
 #include "screen_testing.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
-using zktest::HeadlessScreen;
+using namespace zk::test;
+using zk::test::HeadlessScreen;
 
 using Keyboard = HeadlessScreen;
 

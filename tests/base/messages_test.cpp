@@ -15,18 +15,18 @@ namespace {
 
 using Block = std::vector<uint8_t>;
 
-using zk::testing::MessageFile;
+using zk::test::MessageFile;
 
 class Messages : public ::testing::Test {
  protected:
-  void SetUp() override { zk::internal::MessagesResetForTest(); }
-  void TearDown() override { zk::internal::MessagesResetForTest(); }
+  void SetUp() override { zk::base::internal::MessagesResetForTest(); }
+  void TearDown() override { zk::base::internal::MessagesResetForTest(); }
 };
 
 TEST_F(Messages, NumberSchemeSelectsTableSlotOrDrive) {
-  zk::internal::SetMessageBlockForTest(0, MessageFile({{1, "common one"}, {0, "common two"}}));
-  zk::internal::SetMessageBlockForTest(1, MessageFile({{2, "prog one"}, {3, "prog two"}}));
-  zk::SetRuntimeMessage(2030, "last slot", 4);
+  zk::base::internal::SetMessageBlockForTest(0, MessageFile({{1, "common one"}, {0, "common two"}}));
+  zk::base::internal::SetMessageBlockForTest(1, MessageFile({{2, "prog one"}, {3, "prog two"}}));
+  zk::base::SetRuntimeMessage(2030, "last slot", 4);
   struct Case {
     int16_t number;
     const char* text;
@@ -38,16 +38,16 @@ TEST_F(Messages, NumberSchemeSelectsTableSlotOrDrive) {
       {2000, "", 0},         {2030, "last slot", 4}, {2031, "", 0},     {999, "", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zk::MessageText(c.number), c.text) << c.number;
-    EXPECT_EQ(zk::MessageHotKey(c.number), c.hot) << c.number;
+    EXPECT_EQ(zk::base::MessageText(c.number), c.text) << c.number;
+    EXPECT_EQ(zk::base::MessageHotKey(c.number), c.hot) << c.number;
   }
 }
 
 TEST_F(Messages, TextOf79CharactersIsWholeAndLongerIsCut) {
   std::string t79(79, 'a'), t90(90, 'b');
-  zk::internal::SetMessageBlockForTest(1, MessageFile({{0, t79}, {0, t90}}));
-  EXPECT_EQ(zk::MessageText(1), t79);
-  EXPECT_EQ(zk::MessageText(2), t90.substr(0, 79));
+  zk::base::internal::SetMessageBlockForTest(1, MessageFile({{0, t79}, {0, t90}}));
+  EXPECT_EQ(zk::base::MessageText(1), t79);
+  EXPECT_EQ(zk::base::MessageText(2), t90.substr(0, 79));
 }
 
 TEST_F(Messages, DamagedBlocksGiveEmptyTexts) {
@@ -75,12 +75,12 @@ TEST_F(Messages, DamagedBlocksGiveEmptyTexts) {
       {"count past the end", countTooBig, "two"},
   };
   for (const Case& c : cases) {
-    zk::internal::SetMessageBlockForTest(1, c.block);
-    EXPECT_EQ(zk::MessageText(2), c.second) << c.name;
+    zk::base::internal::SetMessageBlockForTest(1, c.block);
+    EXPECT_EQ(zk::base::MessageText(2), c.second) << c.name;
     for (int16_t n : {int16_t{0}, int16_t{1}, int16_t{3}, int16_t{200}, int16_t{32767}}) {
-      std::string t = zk::MessageText(n);  // under the sanitizers: no read outside the block
+      std::string t = zk::base::MessageText(n);  // under the sanitizers: no read outside the block
       EXPECT_LE(t.size(), 79u) << c.name;
-      EXPECT_LE(zk::MessageHotKey(n), static_cast<int16_t>(t.size()))
+      EXPECT_LE(zk::base::MessageHotKey(n), static_cast<int16_t>(t.size()))
           << c.name << " " << n;
     }
   }
@@ -98,7 +98,7 @@ TEST_F(Messages, SubstitutePercent) {
       {"%", std::string(90, 'x'), std::string(80, 'x')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zk::SubstitutePercent(c.templ, c.text), c.result) << c.templ;
+    EXPECT_EQ(zk::base::SubstitutePercent(c.templ, c.text), c.result) << c.templ;
   }
 }
 
@@ -114,74 +114,74 @@ TEST_F(Messages, LocaleFromCommonMessages) {
       {"YYMMDDHHMM046058", '.', ':', 12},
       {"short", '.', ':', 12},
   };
-  zk::gDisplayName = "ZKfiler";
+  zk::base::gDisplayName = "ZKfiler";
   for (const Case& c : cases) {
-    zk::internal::SetMessageBlockForTest(
+    zk::base::internal::SetMessageBlockForTest(
         0, MessageFile({{1, "Nei"}, {1, "Ja"}, {0, c.format}}));
-    zk::internal::DeriveLocale();
-    EXPECT_EQ(zk::gDateSeparator, c.date) << c.format;
-    EXPECT_EQ(zk::gTimeSeparator, c.time) << c.format;
-    EXPECT_EQ(zk::gDateOrder, c.order) << c.format;
+    zk::base::internal::DeriveLocale();
+    EXPECT_EQ(zk::base::gDateSeparator, c.date) << c.format;
+    EXPECT_EQ(zk::base::gTimeSeparator, c.time) << c.format;
+    EXPECT_EQ(zk::base::gDateOrder, c.order) << c.format;
   }
-  EXPECT_EQ(zk::gNoLetter, 'N');
-  EXPECT_EQ(zk::gYesLetter, 'J');
+  EXPECT_EQ(zk::base::gNoLetter, 'N');
+  EXPECT_EQ(zk::base::gYesLetter, 'J');
 
   std::vector<std::pair<int, std::string>> uk(37, {0, ""});
   uk[0] = {1, "No"};
   uk[1] = {3, "Yes"};
   uk[36] = {2, "About %"};
-  zk::internal::SetMessageBlockForTest(0, MessageFile(uk));
-  zk::internal::DeriveLocale();
-  EXPECT_EQ(zk::gNoLetter, 'N');
-  EXPECT_EQ(zk::gYesLetter, 's');
-  EXPECT_EQ(zk::MessageText(2001), "About ZKfiler");
-  EXPECT_EQ(zk::MessageHotKey(2001), 2);
+  zk::base::internal::SetMessageBlockForTest(0, MessageFile(uk));
+  zk::base::internal::DeriveLocale();
+  EXPECT_EQ(zk::base::gNoLetter, 'N');
+  EXPECT_EQ(zk::base::gYesLetter, 's');
+  EXPECT_EQ(zk::base::MessageText(2001), "About ZKfiler");
+  EXPECT_EQ(zk::base::MessageHotKey(2001), 2);
 }
 
 TEST_F(Messages, LoadedFilesAreCountedAgainstMemoryAndGivenBack) {
-  zktest::TempDir dir;
+  zk::test::TempDir dir;
   setenv("ZKDRIVES", ("C=" + dir.str()).c_str(), 1);
-  zk::dos::ResetForTest();
-  zk::ResetFileSlotsForTest();
-  zk::gCommon.language = "NO";
-  zk::gCommonMessageFile = "C:\\ZK_%.NLS";
-  zk::gProgramMessageFile = "C:\\ZKF%.NLS";
+  zk::platform::dos::ResetForTest();
+  zk::base::ResetFileSlotsForTest();
+  zk::base::gCommon.language = "NO";
+  zk::base::gCommonMessageFile = "C:\\ZK_%.NLS";
+  zk::base::gProgramMessageFile = "C:\\ZKF%.NLS";
   Block common = MessageFile({{1, "Nei"}, {1, "Ja"}, {0, "AAMMDDTTMM046058102"}});
-  zktest::WriteBytes(dir / "ZK_NO.NLS", std::string(common.begin(), common.end()));
-  zktest::WriteBytes(dir / "ZKFNO.NLS", std::string("\x04\x00\x09", 3));  // cut short
-  uint64_t before = zk::dos::MemoryInUse();
-  ASSERT_TRUE(zk::internal::LoadMessageTables());
-  EXPECT_EQ(zk::dos::MemoryInUse(), before + common.size() + 3);
-  EXPECT_EQ(zk::MessageText(-1), "Nei");
-  EXPECT_EQ(zk::gDateOrder, 102);
-  EXPECT_EQ(zk::MessageText(1), "");
-  EXPECT_EQ(zk::MessageText(2), "");
-  zk::FreeMessageFiles();
-  EXPECT_EQ(zk::dos::MemoryInUse(), before);
-  EXPECT_EQ(zk::MessageText(-1), "");
+  zk::test::WriteBytes(dir / "ZK_NO.NLS", std::string(common.begin(), common.end()));
+  zk::test::WriteBytes(dir / "ZKFNO.NLS", std::string("\x04\x00\x09", 3));  // cut short
+  uint64_t before = zk::platform::dos::MemoryInUse();
+  ASSERT_TRUE(zk::base::internal::LoadMessageTables());
+  EXPECT_EQ(zk::platform::dos::MemoryInUse(), before + common.size() + 3);
+  EXPECT_EQ(zk::base::MessageText(-1), "Nei");
+  EXPECT_EQ(zk::base::gDateOrder, 102);
+  EXPECT_EQ(zk::base::MessageText(1), "");
+  EXPECT_EQ(zk::base::MessageText(2), "");
+  zk::base::FreeMessageFiles();
+  EXPECT_EQ(zk::platform::dos::MemoryInUse(), before);
+  EXPECT_EQ(zk::base::MessageText(-1), "");
 
   // A reload (a new language) keeps the run-time texts; only slot 2001 is made again.
-  zk::gDisplayName = "ZKmenu";
-  zktest::WriteBytes(dir / "ZKFNO.NLS", std::string(common.begin(), common.end()));
-  ASSERT_TRUE(zk::internal::LoadMessageTables());
-  zk::SetRuntimeMessage(2001, "stale", 1);
-  zk::SetRuntimeMessage(2005, "Entry five", 3);
-  ASSERT_TRUE(zk::internal::LoadMessageTables());
-  EXPECT_EQ(zk::MessageText(2005), "Entry five");
-  EXPECT_EQ(zk::MessageHotKey(2005), 3);
-  EXPECT_EQ(zk::MessageText(2001), "ZKmenu");  // no message 37 here: the name alone
-  EXPECT_EQ(zk::MessageHotKey(2001), 0);
-  EXPECT_EQ(zk::dos::MemoryInUse(), before + 2 * common.size());
-  zk::FreeMessageFiles();
+  zk::base::gDisplayName = "ZKmenu";
+  zk::test::WriteBytes(dir / "ZKFNO.NLS", std::string(common.begin(), common.end()));
+  ASSERT_TRUE(zk::base::internal::LoadMessageTables());
+  zk::base::SetRuntimeMessage(2001, "stale", 1);
+  zk::base::SetRuntimeMessage(2005, "Entry five", 3);
+  ASSERT_TRUE(zk::base::internal::LoadMessageTables());
+  EXPECT_EQ(zk::base::MessageText(2005), "Entry five");
+  EXPECT_EQ(zk::base::MessageHotKey(2005), 3);
+  EXPECT_EQ(zk::base::MessageText(2001), "ZKmenu");  // no message 37 here: the name alone
+  EXPECT_EQ(zk::base::MessageHotKey(2001), 0);
+  EXPECT_EQ(zk::platform::dos::MemoryInUse(), before + 2 * common.size());
+  zk::base::FreeMessageFiles();
 
   // An empty program file loads and answers every number with the empty text.
-  zktest::WriteBytes(dir / "ZKFNO.NLS", "");
-  ASSERT_TRUE(zk::internal::LoadMessageTables());
-  EXPECT_EQ(zk::MessageText(1), "");
-  zk::FreeMessageFiles();
-  zk::gCommon = zk::CommonSettings{};
+  zk::test::WriteBytes(dir / "ZKFNO.NLS", "");
+  ASSERT_TRUE(zk::base::internal::LoadMessageTables());
+  EXPECT_EQ(zk::base::MessageText(1), "");
+  zk::base::FreeMessageFiles();
+  zk::base::gCommon = zk::base::CommonSettings{};
   unsetenv("ZKDRIVES");
-  zk::dos::ResetForTest();
+  zk::platform::dos::ResetForTest();
 }
 
 }  // namespace

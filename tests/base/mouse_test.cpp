@@ -1,10 +1,11 @@
 // The mouse: clicks and holds through polls, zone lists, and clicks turned into keys.
 #include "screen_testing.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
-using zktest::HeadlessScreen;
+using namespace zk::test;
+using zk::test::HeadlessScreen;
 
 using Mouse = HeadlessScreen;
 

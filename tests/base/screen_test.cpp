@@ -2,11 +2,12 @@
 #include <cstring>
 
 #include "screen_testing.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
-using zktest::HeadlessScreen;
+using namespace zk::test;
+using zk::test::HeadlessScreen;
 
 using Screen = HeadlessScreen;
 

@@ -16,45 +16,46 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "tests/support/layer.h"
 
-namespace zktest {
+namespace zk::test {
 
 class HeadlessScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("ZKKEYS");
     setenv("ZKCLOCK", "1992-12-21T09:05:07", 1);
-    zk::dos::ResetForTest();
-    zk::con::internal::ConsoleResetForTest();
-    zk::internal::ScreenResetForTest();
-    zk::internal::KeyboardResetForTest();
-    zk::gCommon = zk::CommonSettings{};
-    zk::gColours = zk::kColourDefault;
-    zk::gModeSwitchAllowed = true;
-    zk::gDateOrder = 12;
-    zk::gDateSeparator = '.';
-    zk::gTimeSeparator = ':';
-    zk::MouseReset();
+    zk::platform::dos::ResetForTest();
+    zk::platform::con::internal::ConsoleResetForTest();
+    zk::base::internal::ScreenResetForTest();
+    zk::base::internal::KeyboardResetForTest();
+    zk::base::gCommon = zk::base::CommonSettings{};
+    zk::base::gColours = zk::base::kColourDefault;
+    zk::base::gModeSwitchAllowed = true;
+    zk::base::gDateOrder = 12;
+    zk::base::gDateSeparator = '.';
+    zk::base::gTimeSeparator = ':';
+    zk::base::MouseReset();
   }
   void TearDown() override { unsetenv("ZKCLOCK"); }
 
   static void Keys(std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) ASSERT_TRUE(zk::con::internal::AppendScriptLine(l)) << l;
+    for (const std::string& l : lines) ASSERT_TRUE(zk::platform::con::internal::AppendScriptLine(l)) << l;
   }
   // The keys of successive WaitKey calls until the script is used up.
   static std::vector<int16_t> WaitKeys(int count) {
     std::vector<int16_t> got;
     for (int i = 0; i < count; ++i) {
-      zk::WaitKey();
-      got.push_back(zk::gLastKey);
+      zk::base::WaitKey();
+      got.push_back(zk::base::gLastKey);
     }
     return got;
   }
   static std::string Text(int16_t column, int16_t row, int length) {
     std::string s;
-    for (int i = 0; i < length; ++i) s += static_cast<char>(zk::CharAt(static_cast<int16_t>(column + i), row));
+    for (int i = 0; i < length; ++i) s += static_cast<char>(zk::base::CharAt(static_cast<int16_t>(column + i), row));
     return s;
   }
 };
 
-}  // namespace zktest
+}  // namespace zk::test

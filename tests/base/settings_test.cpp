@@ -18,41 +18,41 @@
 
 namespace {
 
-using zktest::ReadBytes;
-using zktest::WriteBytes;
+using zk::test::ReadBytes;
+using zk::test::WriteBytes;
 
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ZKDRIVES", ("C=" + dir_.str()).c_str(), 1);
-    zk::dos::ResetForTest();
-    zk::ResetFileSlotsForTest();
-    zk::internal::SettingsResetForTest();
-    zk::gCommonSettingsFile = "C:\\ZK_30.CNF";
-    zk::gProgramSettingsFile = "C:\\ZKF30.CNF";
-    zk::gColours = zk::kColourDefault;
-    zk::gProgramSettingsChanged = false;
+    zk::platform::dos::ResetForTest();
+    zk::base::ResetFileSlotsForTest();
+    zk::base::internal::SettingsResetForTest();
+    zk::base::gCommonSettingsFile = "C:\\ZK_30.CNF";
+    zk::base::gProgramSettingsFile = "C:\\ZKF30.CNF";
+    zk::base::gColours = zk::base::kColourDefault;
+    zk::base::gProgramSettingsChanged = false;
   }
   void TearDown() override {
-    zk::internal::SettingsResetForTest();
-    zk::gColours = zk::kColourDefault;
+    zk::base::internal::SettingsResetForTest();
+    zk::base::gColours = zk::base::kColourDefault;
     unsetenv("ZKDRIVES");
-    zk::dos::ResetForTest();
+    zk::platform::dos::ResetForTest();
   }
-  zktest::TempDir dir_;
+  zk::test::TempDir dir_;
 };
 
 TEST_F(Settings, CommonRecordEncodesByteForByte) {
-  zk::CommonSettings s;
+  zk::base::CommonSettings s;
   s.language = "NO";
   s.soundOn = false;
   s.manyLines = true;
   s.insertMode = true;
   s.tabWidth = 4;
-  auto raw = zk::EncodeCommonSettings(s);
+  auto raw = zk::base::EncodeCommonSettings(s);
   std::array<uint8_t, 12> expected = {2, 'N', 'O', 0, 1, 1, 0, 1, 1, 0, 4, 0};
   EXPECT_EQ(raw, expected);
-  zk::CommonSettings back = zk::DecodeCommonSettings(raw);
+  zk::base::CommonSettings back = zk::base::DecodeCommonSettings(raw);
   EXPECT_EQ(back.language, "NO");
   EXPECT_FALSE(back.soundOn);
   EXPECT_TRUE(back.manyLines);
@@ -62,54 +62,54 @@ TEST_F(Settings, CommonRecordEncodesByteForByte) {
   // A damaged tab width would reach the editor's tab arithmetic: 1..80 or the default.
   for (uint8_t tab : {0, 81, 255}) {
     raw[10] = tab;
-    EXPECT_EQ(zk::DecodeCommonSettings(raw).tabWidth, 8) << int(tab);
+    EXPECT_EQ(zk::base::DecodeCommonSettings(raw).tabWidth, 8) << int(tab);
   }
 }
 
 TEST_F(Settings, LoadCommonSettingsFallbacks) {
   // Missing: the defaults.
-  zk::gCommon.language = "XX";
-  zk::LoadCommonSettings();
-  EXPECT_EQ(zk::gCommon.language, "UK");
-  EXPECT_TRUE(zk::gCommon.soundOn);
-  EXPECT_EQ(zk::gCommon.tabWidth, 8);
+  zk::base::gCommon.language = "XX";
+  zk::base::LoadCommonSettings();
+  EXPECT_EQ(zk::base::gCommon.language, "UK");
+  EXPECT_TRUE(zk::base::gCommon.soundOn);
+  EXPECT_EQ(zk::base::gCommon.tabWidth, 8);
 
   // Present: read as written.
   WriteBytes(dir_ / "ZK_30.CNF", std::string("\x02NO\x00\x01\x00\x00\x01\x01\x01\x50\x00", 12));
-  zk::LoadCommonSettings();
-  EXPECT_EQ(zk::gCommon.language, "NO");
-  EXPECT_FALSE(zk::gCommon.soundOn);
-  EXPECT_TRUE(zk::gCommon.manyLines);
-  EXPECT_FALSE(zk::gCommon.mouseOn);
-  EXPECT_TRUE(zk::gCommon.insertModeSaved);
-  EXPECT_EQ(zk::gCommon.tabWidth, 80);
+  zk::base::LoadCommonSettings();
+  EXPECT_EQ(zk::base::gCommon.language, "NO");
+  EXPECT_FALSE(zk::base::gCommon.soundOn);
+  EXPECT_TRUE(zk::base::gCommon.manyLines);
+  EXPECT_FALSE(zk::base::gCommon.mouseOn);
+  EXPECT_TRUE(zk::base::gCommon.insertModeSaved);
+  EXPECT_EQ(zk::base::gCommon.tabWidth, 80);
 
   // Shorter than 12 bytes: as no file at all, the defaults.
   WriteBytes(dir_ / "ZK_30.CNF", std::string("\x02NO\x00", 4));
-  zk::LoadCommonSettings();
-  EXPECT_EQ(zk::gCommon.language, "UK");
-  EXPECT_TRUE(zk::gCommon.soundOn);
-  EXPECT_TRUE(zk::gCommon.mouseOn);
-  EXPECT_EQ(zk::gCommon.tabWidth, 8);
+  zk::base::LoadCommonSettings();
+  EXPECT_EQ(zk::base::gCommon.language, "UK");
+  EXPECT_TRUE(zk::base::gCommon.soundOn);
+  EXPECT_TRUE(zk::base::gCommon.mouseOn);
+  EXPECT_EQ(zk::base::gCommon.tabWidth, 8);
 
   // A whole record without a language keeps the rest and takes the default language.
   WriteBytes(dir_ / "ZK_30.CNF", std::string("\x00\x00\x00\x00\x01\x00\x00\x01\x00\x00\x04\x00", 12));
-  zk::LoadCommonSettings();
-  EXPECT_EQ(zk::gCommon.language, "UK");
-  EXPECT_TRUE(zk::gCommon.manyLines);
-  EXPECT_EQ(zk::gCommon.tabWidth, 4);
+  zk::base::LoadCommonSettings();
+  EXPECT_EQ(zk::base::gCommon.language, "UK");
+  EXPECT_TRUE(zk::base::gCommon.manyLines);
+  EXPECT_EQ(zk::base::gCommon.tabWidth, 4);
 }
 
 TEST_F(Settings, SaveCommonSettingsWritesTheRecord) {
-  zk::gCommon.language = "NO";
-  zk::gCommon.insertMode = true;
-  zk::SaveCommonSettings();
+  zk::base::gCommon.language = "NO";
+  zk::base::gCommon.insertMode = true;
+  zk::base::SaveCommonSettings();
   EXPECT_EQ(ReadBytes(dir_ / "ZK_30.CNF"),
             std::string("\x02NO\x01\x00\x01\x00\x01\x01\x00\x08\x00", 12));
   // An unwritable place is silent (sound off: the failed create would beep).
-  zk::gCommon.soundOn = false;
-  zk::gCommonSettingsFile = "C:\\NODIR\\ZK_30.CNF";
-  zk::SaveCommonSettings();
+  zk::base::gCommon.soundOn = false;
+  zk::base::gCommonSettingsFile = "C:\\NODIR\\ZK_30.CNF";
+  zk::base::SaveCommonSettings();
 }
 
 std::string ProgramFile(uint8_t fill) {
@@ -124,27 +124,27 @@ std::string ProgramFile(uint8_t fill) {
 TEST_F(Settings, LoadProgramSettingsTakesRecordAndColours) {
   WriteBytes(dir_ / "ZKF30.CNF", ProgramFile(0xAB));
   std::array<uint8_t, 633> record{};
-  EXPECT_TRUE(zk::LoadProgramSettings(record.data(), record.size()));
+  EXPECT_TRUE(zk::base::LoadProgramSettings(record.data(), record.size()));
   EXPECT_EQ(record[0], 0x10);
   EXPECT_EQ(record[632], 0xAB);
-  EXPECT_EQ(zk::gColours[9], 0x19);
+  EXPECT_EQ(zk::base::gColours[9], 0x19);
 
   // A record shorter than the colour set still gets the whole set from the file.
-  zk::gColours = zk::kColourDefault;
+  zk::base::gColours = zk::base::kColourDefault;
   std::array<uint8_t, 4> tiny{};
-  EXPECT_TRUE(zk::LoadProgramSettings(tiny.data(), tiny.size()));
+  EXPECT_TRUE(zk::base::LoadProgramSettings(tiny.data(), tiny.size()));
   EXPECT_EQ(tiny[2], 0x11);
-  EXPECT_EQ(zk::gColours[9], 0x19);
+  EXPECT_EQ(zk::base::gColours[9], 0x19);
 }
 
 TEST_F(Settings, ShortOrMissingProgramFileGivesDefaultColours) {
   for (bool present : {false, true}) {
     if (present) WriteBytes(dir_ / "ZKF30.CNF", ProgramFile(1).substr(0, 1000));
-    zk::gColours.fill(1);
+    zk::base::gColours.fill(1);
     std::array<uint8_t, 100> record{};
     record.fill(0x55);
-    EXPECT_FALSE(zk::LoadProgramSettings(record.data(), record.size())) << present;
-    EXPECT_EQ(zk::gColours, zk::kColourDefault) << present;
+    EXPECT_FALSE(zk::base::LoadProgramSettings(record.data(), record.size())) << present;
+    EXPECT_EQ(zk::base::gColours, zk::base::kColourDefault) << present;
     EXPECT_EQ(record[0], 0x55) << present;
   }
 }
@@ -152,18 +152,18 @@ TEST_F(Settings, ShortOrMissingProgramFileGivesDefaultColours) {
 TEST_F(Settings, SaveProgramSettingsOnlyWhenChanged) {
   std::array<uint8_t, 40> record{};
   record.fill(0x77);
-  zk::LoadProgramSettings(record.data(), record.size());
-  zk::SaveProgramSettings(record.data());
+  zk::base::LoadProgramSettings(record.data(), record.size());
+  zk::base::SaveProgramSettings(record.data());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ZKF30.CNF"));
 
-  zk::gProgramSettingsChanged = true;
-  zk::gColours[0] = 0x1234;
-  zk::SaveProgramSettings(record.data());
+  zk::base::gProgramSettingsChanged = true;
+  zk::base::gColours[0] = 0x1234;
+  zk::base::SaveProgramSettings(record.data());
   std::string f = ReadBytes(dir_ / "ZKF30.CNF");
   ASSERT_EQ(f.size(), 1024u);
   EXPECT_EQ(static_cast<uint8_t>(f[0]), 0x34);
   EXPECT_EQ(static_cast<uint8_t>(f[1]), 0x12);
-  EXPECT_EQ(static_cast<uint8_t>(f[18]), zk::kColourDefault[9] & 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(f[18]), zk::base::kColourDefault[9] & 0xFF);
   EXPECT_EQ(f.substr(20, 20), std::string(20, '\x77'));
   EXPECT_EQ(f.substr(40), std::string(984, '\0'));
 }

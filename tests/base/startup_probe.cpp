@@ -27,12 +27,12 @@ std::string Env(const char* name, const char* fallback) {
 // PROBE_PRESS=plain|drawn: only PressEnter, on the untouched console or once the screen
 // has been shown; then what is left of standard input goes to PROBE_OUT.
 int PressOnly(const std::string& how) {
-  zk::ScreenInit();
+  zk::base::ScreenInit();
   if (how == "drawn") {
-    zk::con::VideoMemory()[0] = 'Z';
-    zk::con::Flush();
+    zk::platform::con::VideoMemory()[0] = 'Z';
+    zk::platform::con::Flush();
   }
-  zk::PressEnter();
+  zk::base::PressEnter();
   std::ofstream out(Env("PROBE_OUT", "/dev/null"), std::ios::binary);
   out << "pressed\n";
   if (how == "plain") {
@@ -47,42 +47,42 @@ int PressOnly(const std::string& how) {
 
 int main(int argc, char** argv) {
   if (std::string how = Env("PROBE_PRESS", ""); !how.empty()) return PressOnly(how);
-  zk::SetCommandLine(argc, argv);
-  zk::gDisplayName = Env("PROBE_NAME", "ZKprobe");
-  zk::ScreenInit();
-  zk::StartUp(static_cast<int16_t>(std::atoi(Env("PROBE_INDEX", "0").c_str())),
+  zk::base::SetCommandLine(argc, argv);
+  zk::base::gDisplayName = Env("PROBE_NAME", "ZKprobe");
+  zk::base::ScreenInit();
+  zk::base::StartUp(static_cast<int16_t>(std::atoi(Env("PROBE_INDEX", "0").c_str())),
               Env("PROBE_WARN", "1") == "1");
   static uint8_t record[100];
-  bool read = zk::LoadProgramSettings(record, sizeof record);
+  bool read = zk::base::LoadProgramSettings(record, sizeof record);
   std::ofstream out(Env("PROBE_OUT", "/dev/null"), std::ios::binary);
-  out << "run=" << zk::gRunState << "\n"
-      << "switches=" << zk::gStartSwitches[0] << zk::gStartSwitches[1] << zk::gStartSwitches[2]
-      << zk::gStartSwitches[3] << "\n"
-      << "home=" << zk::gHomeDir << "\nwork=" << zk::gWorkDir << "\n"
-      << "files=" << zk::gProgramMessageFile << " " << zk::gCommonMessageFile << " "
-      << zk::gProgramHelpFile << " " << zk::gCommonHelpFile << " " << zk::gProgramSettingsFile
-      << " " << zk::gCommonSettingsFile << "\n"
-      << "title=" << zk::gTitleLine << "|" << zk::gVersionDate << "\n"
-      << "language=" << zk::gCommon.language << "\n"
-      << "letters=" << zk::gYesLetter << zk::gNoLetter << "\n"
-      << "order=" << zk::gDateOrder << " " << zk::gDateSeparator << " " << zk::gTimeSeparator
+  out << "run=" << zk::base::gRunState << "\n"
+      << "switches=" << zk::base::gStartSwitches[0] << zk::base::gStartSwitches[1] << zk::base::gStartSwitches[2]
+      << zk::base::gStartSwitches[3] << "\n"
+      << "home=" << zk::base::gHomeDir << "\nwork=" << zk::base::gWorkDir << "\n"
+      << "files=" << zk::base::gProgramMessageFile << " " << zk::base::gCommonMessageFile << " "
+      << zk::base::gProgramHelpFile << " " << zk::base::gCommonHelpFile << " " << zk::base::gProgramSettingsFile
+      << " " << zk::base::gCommonSettingsFile << "\n"
+      << "title=" << zk::base::gTitleLine << "|" << zk::base::gVersionDate << "\n"
+      << "language=" << zk::base::gCommon.language << "\n"
+      << "letters=" << zk::base::gYesLetter << zk::base::gNoLetter << "\n"
+      << "order=" << zk::base::gDateOrder << " " << zk::base::gDateSeparator << " " << zk::base::gTimeSeparator
       << "\n"
-      << "texts=" << zk::MessageText(-1) << "|" << zk::MessageText(1) << "|"
-      << zk::MessageText(2001) << "|" << zk::MessageText(1003) << "\n"
-      << "languages=" << zk::ListLanguages() << "\n"
-      << "programSettings=" << read << " colour0=" << zk::gColours[0] << "\n";
+      << "texts=" << zk::base::MessageText(-1) << "|" << zk::base::MessageText(1) << "|"
+      << zk::base::MessageText(2001) << "|" << zk::base::MessageText(1003) << "\n"
+      << "languages=" << zk::base::ListLanguages() << "\n"
+      << "programSettings=" << read << " colour0=" << zk::base::gColours[0] << "\n";
   out.close();
   std::string change = Env("PROBE_CHANGE", "");
-  if (change == "insert") zk::gCommon.insertMode = !zk::gCommon.insertMode;
+  if (change == "insert") zk::base::gCommon.insertMode = !zk::base::gCommon.insertMode;
   if (change == "language") {  // the display options switch to a language without files
-    zk::gCommon.insertMode = !zk::gCommon.insertMode;
-    zk::gCommon.language = "XX";
-    zk::LoadMessageFiles();
+    zk::base::gCommon.insertMode = !zk::base::gCommon.insertMode;
+    zk::base::gCommon.language = "XX";
+    zk::base::LoadMessageFiles();
   }
   if (change == "settings") {
     record[50] = 0x42;
-    zk::gProgramSettingsChanged = true;
+    zk::base::gProgramSettingsChanged = true;
   }
-  zk::ShutDown(record);
+  zk::base::ShutDown(record);
   return 0;
 }

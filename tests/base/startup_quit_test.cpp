@@ -38,13 +38,13 @@ TEST(ConfirmQuit, AsksOnlyWhenLeaveWasAskedAndEscCancels) {
       {99, 27, 99, 0},
       {12, 27, 12, 0},
   };
-  zk::gMessageBoxHook = FakeBox;
+  zk::base::gMessageBoxHook = FakeBox;
   for (const Case& c : cases) {
     gBox = {};
     gAnswer = c.answer;
-    zk::gRunState = c.before;
-    zk::ConfirmQuit();
-    EXPECT_EQ(zk::gRunState, c.after) << c.before << " " << c.answer;
+    zk::base::gRunState = c.before;
+    zk::base::ConfirmQuit();
+    EXPECT_EQ(zk::base::gRunState, c.after) << c.before << " " << c.answer;
     EXPECT_EQ(gBox.calls, c.calls) << c.before;
     if (c.calls) {
       EXPECT_EQ(gBox.text, "");
@@ -53,17 +53,17 @@ TEST(ConfirmQuit, AsksOnlyWhenLeaveWasAskedAndEscCancels) {
     }
   }
   // Without a toolkit there is nobody to ask: the request to leave stands.
-  zk::gMessageBoxHook = nullptr;
-  zk::gRunState = 100;
-  zk::ConfirmQuit();
-  EXPECT_EQ(zk::gRunState, 100);
-  zk::gRunState = zk::kRunning;
+  zk::base::gMessageBoxHook = nullptr;
+  zk::base::gRunState = 100;
+  zk::base::ConfirmQuit();
+  EXPECT_EQ(zk::base::gRunState, 100);
+  zk::base::gRunState = zk::base::kRunning;
 }
 
 TEST(ShowStarting, PutsEightCharactersOfTheNameIntoSlot2000) {
   setenv("ZKCONSOLE", "headless", 1);
-  zk::ScreenInit();
-  zk::internal::MessagesResetForTest();
+  zk::base::ScreenInit();
+  zk::base::internal::MessagesResetForTest();
   // Common messages 1..57 empty, 58 the starting text.
   const std::string text = "Starting %...";
   std::vector<uint8_t> common;
@@ -75,11 +75,11 @@ TEST(ShowStarting, PutsEightCharactersOfTheNameIntoSlot2000) {
   for (int i = 0; i < 57; ++i) common.insert(common.end(), {0, 0});
   common.insert(common.end(), {0, static_cast<uint8_t>(text.size())});
   common.insert(common.end(), text.begin(), text.end());
-  zk::internal::SetMessageBlockForTest(0, common);
-  ASSERT_EQ(zk::MessageText(-58), text);
-  zk::ShowStarting("ZKfilerXYZ");
-  EXPECT_EQ(zk::MessageText(2000), "Starting ZKfilerX...");
-  zk::internal::MessagesResetForTest();
+  zk::base::internal::SetMessageBlockForTest(0, common);
+  ASSERT_EQ(zk::base::MessageText(-58), text);
+  zk::base::ShowStarting("ZKfilerXYZ");
+  EXPECT_EQ(zk::base::MessageText(2000), "Starting ZKfilerX...");
+  zk::base::internal::MessagesResetForTest();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-using zktest::ReadBytes;
+using zk::test::ReadBytes;
 
 TEST(PressEnter, ReadsOneLineAndLeavesTheRestForTheKeyboard) {
   struct Case {
@@ -27,9 +27,9 @@ TEST(PressEnter, ReadsOneLineAndLeavesTheRestForTheKeyboard) {
       {"", "", ""},
   };
   for (const Case& c : cases) {
-    zktest::TempDir dir;
+    zk::test::TempDir dir;
     std::string out = (dir / "out.txt").string();
-    auto r = zktest::RunChild(ZK_STARTUP_PROBE, {},
+    auto r = zk::test::RunChild(ZK_STARTUP_PROBE, {},
                               {"ZKDRIVES=C=" + dir.str(), std::string("ZKCONSOLE=") + c.console,
                                "PROBE_PRESS=plain", "PROBE_OUT=" + out},
                               dir.str(), c.input);
@@ -102,7 +102,7 @@ struct Pty {
 };
 
 TEST(PressEnter, OnAHeldTerminalPromptsOnTheNormalScreenAndTakesTheScreenBack) {
-  zktest::TempDir dir;
+  zk::test::TempDir dir;
   std::string out = (dir / "out.txt").string();
   std::vector<std::string> env = {"ZKDRIVES=C=" + dir.str(), "ZKCONSOLE=terminal", "TERM=xterm",
                                   "PROBE_PRESS=drawn", "PROBE_OUT=" + out};

@@ -7,8 +7,8 @@
 
 namespace {
 
-using zktest::ReadBytes;
-using zktest::WriteBytes;
+using zk::test::ReadBytes;
+using zk::test::WriteBytes;
 
 const std::string kNlsGen = std::string(ZK_DIST_DIR) + "/ZKNLSGEN.EXE";
 const std::string kPad = std::string("Starting ZKprobe...") + std::string(60, ' ');
@@ -30,17 +30,17 @@ class StartUp : public ::testing::Test {
     WriteBytes(dir_ / "ZK.TXT", CommonSection("ZK_UK", "~No", "~Yes", "YYMMDDHHMM047058999") +
                                     ":ZKFUK\r\n    ^\r\n    Program one\r\n" +
                                     CommonSection("ZK_NO", "~Nei", "~Ja", "AAMMDDTTMM046046210"));
-    auto r = zktest::RunChild(kNlsGen, {}, {"ZKDRIVES=C=" + dir_.str()}, dir_.str());
+    auto r = zk::test::RunChild(kNlsGen, {}, {"ZKDRIVES=C=" + dir_.str()}, dir_.str());
     ASSERT_TRUE(std::filesystem::exists(dir_ / "ZK_NO.NLS")) << r.out;
   }
 
-  zktest::ChildResult Run(const std::vector<std::string>& args,
+  zk::test::ChildResult Run(const std::vector<std::string>& args,
                           std::vector<std::string> env = {}) {
     std::vector<std::string> all = {"ZKDRIVES=C=" + dir_.str(), "ZKCONSOLE=headless",
                                     "ZKFLAGS=", "PROBE_OUT=" + (dir_ / "out.txt").string()};
     all.insert(all.end(), env.begin(), env.end());
     std::filesystem::remove(dir_ / "out.txt");
-    return zktest::RunChild((dir_ / "PROBE.EXE").string(), args, all, dir_.str(), "\n");
+    return zk::test::RunChild((dir_ / "PROBE.EXE").string(), args, all, dir_.str(), "\n");
   }
 
   // The probe's report: name -> value.
@@ -58,7 +58,7 @@ class StartUp : public ::testing::Test {
     return m;
   }
 
-  zktest::TempDir dir_;
+  zk::test::TempDir dir_;
 };
 
 TEST_F(StartUp, EstablishesIdentityNamesAndMessages) {
@@ -94,7 +94,7 @@ TEST_F(StartUp, HomeDirectoryAndFileNamesFollowTheExecutableAndIndex) {
   std::vector<std::string> env = {"ZKDRIVES=C=" + dir_.str(), "ZKCONSOLE=headless", "ZKFLAGS=",
                                   "PROBE_OUT=" + (dir_ / "out.txt").string(), "PROBE_INDEX=2",
                                   "PROBE_NAME=ZKeditorWithANameTooLong"};
-  auto r = zktest::RunChild((dir_ / "ZKU" / "PROBE.EXE").string(), {"c:\\zku\\work"}, env,
+  auto r = zk::test::RunChild((dir_ / "ZKU" / "PROBE.EXE").string(), {"c:\\zku\\work"}, env,
                             dir_.str());
   EXPECT_EQ(r.out, "Starting ZKeditorWithANameToo..." + std::string(47, ' '));
   auto m = Report();

@@ -1,9 +1,10 @@
 // String and path utilities, case by case.
 #include "base/strings.h"
+#include "tests/support/layer.h"
 
 #include <gtest/gtest.h>
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 TEST(Strings, UpperCharKnowsTheNordicLetters) {
@@ -108,4 +109,4 @@ TEST(Strings, CutWithArrow) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

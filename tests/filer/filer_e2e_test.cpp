@@ -9,9 +9,9 @@
 
 namespace {
 
-using zk::testing::RunFiler;
-using zk::testing::RunResult;
-using zk::testing::TempTree;
+using zk::test::RunFiler;
+using zk::test::RunResult;
+using zk::test::TempTree;
 
 // 21 December 1992, 10:30 local time.
 void Stamp(const std::string& path, int day = 21, int hour = 10) {
@@ -252,7 +252,7 @@ std::string Marked(const RunResult& r) {
   for (int row = 3; row <= 22; ++row) {
     std::string line = r.screen.Row(row);
     if (line.find("•") != std::string::npos) {
-      std::vector<std::string> one = Names(RunResult{0, "", zk::testing::ParseDump(
+      std::vector<std::string> one = Names(RunResult{0, "", zk::test::ParseDump(
           "#\n\n\n" + line + "\n")});
       if (!one.empty()) s += one[0] + " ";
     }

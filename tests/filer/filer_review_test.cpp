@@ -13,9 +13,9 @@ namespace {
 
 using zk::filer::DecodeLayoutRecord;
 using zk::filer::LayoutRecord;
-using zk::testing::RunFiler;
-using zk::testing::RunResult;
-using zk::testing::TempTree;
+using zk::test::RunFiler;
+using zk::test::RunResult;
+using zk::test::TempTree;
 
 class FilerReview : public ::testing::Test {
  protected:

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "support/run.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 
 inline RunResult RunFiler(const TempTree& tree, const std::string& keys,
                           const std::vector<std::string>& args, const std::string& cwd) {
@@ -21,4 +22,4 @@ inline RunResult RunFiler(const TempTree& tree, const std::string& keys,
   return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", args, env, cwd, keys);
 }
 
-}  // namespace zk::testing
+}  // namespace zk::test

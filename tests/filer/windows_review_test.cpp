@@ -91,7 +91,7 @@ std::vector<std::string> TwoPassListing(const std::string& path, uint8_t filter)
 }
 
 TEST(ReadReview, OneSearchListsWhatTheTwoPassesListInTheirOrder) {
-  zk::testing::TempTree tree;
+  zk::test::TempTree tree;
   for (const char* d : {"SUB", "ALPHA", ".hdir", "ZED"}) tree.Mkdir(d);
   for (const char* f : {"B.TXT", "A.TXT", ".secret", "C.BAT", "SUB/X.TXT"}) tree.Write(f, "x");
   setenv("ZKDRIVES", ("C=" + tree.Root()).c_str(), 1);

@@ -8,13 +8,14 @@
 #include "shell/parse.h"
 #include "shell/shell.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpDrive("cmdline");
-  fuzz::SilenceStdout();
+  AbsoluteArgs(argc, argv);
+  SetUpDrive("cmdline");
+  SilenceStdout();
   return 0;
 }
 
@@ -34,15 +35,15 @@ void ParseLine(std::string_view line, const std::vector<std::string>& args, size
   for (const PipeStage& s : stages) {
     const CommandSplit cmd = SplitCommand(s.command);
     for (const std::string& arg : SplitArgs(cmd.tail)) {
-      if (arg.find('"') != std::string::npos) fuzz::Fail("quote left in an argument", std::string(line));
+      if (arg.find('"') != std::string::npos) Fail("quote left in an argument", std::string(line));
     }
     SplitParams(cmd.tail);
     IfClause clause;
     if (cmd.internal && cmd.word == "IF" && ParseIf(cmd.tail, clause)) {
-      if (clause.command.empty()) fuzz::Fail("IF without a command", std::string(line));
+      if (clause.command.empty()) Fail("IF without a command", std::string(line));
       SplitCommand(clause.command);
     }
-    if (LabelKey(cmd.tail).size() > 8) fuzz::Fail("label over 8 characters", std::string(line));
+    if (LabelKey(cmd.tail).size() > 8) Fail("label over 8 characters", std::string(line));
   }
   LabelKey(line);
   Trim(line);
@@ -54,19 +55,19 @@ void ParseLine(std::string_view line, const std::vector<std::string>& args, size
 // offset, and each line is expanded and parsed with the file's first words as %0-%9.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteHost("FUZZ.BAT", bytes);
+  WriteHost("FUZZ.BAT", bytes);
   std::vector<std::string> args = {"FUZZ.BAT", "ONE", "%1", "C:\\A B", ""};
   uint64_t offset = 0;
   for (int lines = 0; lines < 10000; ++lines) {
     std::string line;
     uint64_t next = 0;
     const int rc = ReadBatchLine("C:\\FUZZ.BAT", offset, line, next);
-    if (rc == 2) fuzz::Fail("batch file missing", "");
+    if (rc == 2) Fail("batch file missing", "");
     if (rc == 1) return 0;
-    if (next <= offset) fuzz::Fail("batch reader does not move on", std::to_string(offset));
-    if (line.size() > 2 * kMaxCommandLine) fuzz::Fail("batch line over its limit", line);
+    if (next <= offset) Fail("batch reader does not move on", std::to_string(offset));
+    if (line.size() > 2 * kMaxCommandLine) Fail("batch line over its limit", line);
     ParseLine(line, args, static_cast<size_t>(lines % 3));
     offset = next;
   }
-  fuzz::Fail("more lines than bytes", "");
+  Fail("more lines than bytes", "");
 }

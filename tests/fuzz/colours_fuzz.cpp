@@ -6,12 +6,13 @@
 #include "tests/fuzz/ui_setup.h"
 #include "ui/colourdlg.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpUi("colours");
+  AbsoluteArgs(argc, argv);
+  SetUpUi("colours");
   return 0;
 }
 
@@ -20,8 +21,8 @@ namespace {
 std::vector<std::vector<uint8_t>> Records(const ListBox& list) {
   std::vector<std::vector<uint8_t>> v;
   for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next) {
-    if (n->data.size() != kColourRecordSize) fuzz::Fail("record size", std::to_string(n->data.size()));
-    if (n->text.size() > 20) fuzz::Fail("set name over 20 characters", n->text);
+    if (n->data.size() != kColourRecordSize) Fail("record size", std::to_string(n->data.size()));
+    if (n->text.size() > 20) Fail("set name over 20 characters", n->text);
     v.push_back(n->data);
   }
   return v;
@@ -30,8 +31,8 @@ std::vector<std::vector<uint8_t>> Records(const ListBox& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::ResetUi();
-  fuzz::WriteHost("ZK.COL", std::string_view(reinterpret_cast<const char*>(data), size));
+  ResetUi();
+  WriteHost("ZK.COL", std::string_view(reinterpret_cast<const char*>(data), size));
   // The wanted set is the first record's, when there is one, so the search finds something.
   ColourSet wanted = kColourDefault;
   if (size >= kColourRecordSize) wanted = DecodeColourRecord(data).set;
@@ -43,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ListBoxOpen(list);
     ColourSetsLoad(list, wanted);
     const auto first = Records(list);
-    if (first.size() < 2) fuzz::Fail("built-in sets missing", "");
+    if (first.size() < 2) Fail("built-in sets missing", "");
     ColourSetsSave(list);
     ColourSetsLoad(list, wanted);
-    if (Records(list) != first) fuzz::Fail("sets changed by a save", "");
+    if (Records(list) != first) Fail("sets changed by a save", "");
     ListBoxClear(list);
     ListBoxClose(list);
   }
-  if (dos::MemoryInUse() != before) fuzz::Fail("list entries not given back", "");
+  if (dos::MemoryInUse() != before) Fail("list entries not given back", "");
   return 0;
 }

@@ -14,13 +14,14 @@
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpDrive("dospath");
-  ::setenv("ZKPRINTER", (fuzz::Drive().rootText + "/PRN.OUT").c_str(), 1);
+  AbsoluteArgs(argc, argv);
+  SetUpDrive("dospath");
+  ::setenv("ZKPRINTER", (Drive().rootText + "/PRN.OUT").c_str(), 1);
   dos::ResetForTest();
   return 0;
 }
@@ -30,20 +31,20 @@ namespace {
 bool RealBelowRoot(const std::string& host) {
   char buf[PATH_MAX];
   if (::realpath(host.c_str(), buf) == nullptr) return true;  // gone: nothing to check
-  return fuzz::BelowRoot(buf);
+  return BelowRoot(buf);
 }
 
 void CheckResolved(const std::string& dosPath, const dos::Resolved& r) {
   if (r.device != dos::Device::None) return;
-  if (!fuzz::BelowRoot(r.host)) fuzz::Fail("resolved outside the drive", dosPath + " -> " + r.host);
-  if (r.exists && !RealBelowRoot(r.host)) fuzz::Fail("entry outside the drive", dosPath + " -> " + r.host);
-  if (r.dos.compare(0, 3, "C:\\") != 0) fuzz::Fail("canonical path off drive C:", dosPath + " -> " + r.dos);
+  if (!BelowRoot(r.host)) Fail("resolved outside the drive", dosPath + " -> " + r.host);
+  if (r.exists && !RealBelowRoot(r.host)) Fail("entry outside the drive", dosPath + " -> " + r.host);
+  if (r.dos.compare(0, 3, "C:\\") != 0) Fail("canonical path off drive C:", dosPath + " -> " + r.dos);
 }
 
 void CheckHostCwd(const std::string& what) {
   char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf) != nullptr && !fuzz::BelowRoot(buf)) {
-    fuzz::Fail("host working directory left the drive", what + " -> " + buf);
+  if (::getcwd(buf, sizeof buf) != nullptr && !BelowRoot(buf)) {
+    Fail("host working directory left the drive", what + " -> " + buf);
   }
 }
 
@@ -64,17 +65,17 @@ void CheckListing(const std::string& dir) {
   for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
     const std::string path = dir + name;
-    if (!dos::internal::IsValid83(name)) fuzz::Fail("listed name is not 8.3", path);
-    if (!seen.insert(name).second) fuzz::Fail("two entries share a DOS name", path);
+    if (!dos::internal::IsValid83(name)) Fail("listed name is not 8.3", path);
+    if (!seen.insert(name).second) Fail("two entries share a DOS name", path);
     dos::Resolved r;
     if (dos::Resolve(path, r) != dos::kOk || !r.exists) {
       if (dos::DeviceOf(path) != dos::Device::None) continue;
-      fuzz::Fail("listed name does not resolve", path);
+      Fail("listed name does not resolve", path);
     }
     CheckResolved(path, r);
     // A host entry named like a device lists, but its name opens the device.
     if (r.device == dos::Device::None && !hosts.insert(r.host).second) {
-      fuzz::Fail("two names lead to one entry", path);
+      Fail("two names lead to one entry", path);
     }
   }
 }
@@ -87,7 +88,7 @@ void TryPath(const std::string& p, uint8_t ops) {
   // A device's true name is the device itself.
   const bool device = dos::DeviceOf(p) != dos::Device::None || (resolved && r.device != dos::Device::None);
   if (dos::FullPath(p, full) == dos::kOk && full.compare(0, 3, "C:\\") != 0 && !device) {
-    fuzz::Fail("full path off drive C:", p + " -> " + full);
+    Fail("full path off drive C:", p + " -> " + full);
   }
   dos::DeviceOf(p);
   uint8_t attr = 0;
@@ -113,7 +114,7 @@ void TryPath(const std::string& p, uint8_t ops) {
     for (int rc = dos::FindFirst(p, dos::kAttrAllEntries, st, e); rc == dos::kOk; rc = dos::FindNext(st, e)) {
     }
   }
-  if (!fuzz::SandboxClean()) fuzz::Fail("a file appeared outside the drive", p);
+  if (!SandboxClean()) Fail("a file appeared outside the drive", p);
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ void TryPath(const std::string& p, uint8_t ops) {
 // path, tried with the operations its first byte selects (the low seven bits).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  fuzz::ClearDrive();
+  ClearDrive();
   std::vector<std::string> paths;
   std::string lastDir;
   size_t from = 0;
@@ -140,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
         continue;
       }
-      const std::string base = fuzz::Drive().rootText + "/";
+      const std::string base = Drive().rootText + "/";
       if (kind == 2) {
         if (::mkdir((base + name).c_str(), 0755) == 0) lastDir = name;
       } else {

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "tests/support/layer.h"
 
-namespace zk::fuzz {
+namespace zk::test {
 
 // A sandbox folder holding the drive root; the sandbox must never hold anything but the
 // root, so a write that escapes the drive by one level shows at once.
@@ -141,4 +142,4 @@ inline void AbsoluteArgs(int* argc, char*** argv) {
   std::abort();
 }
 
-}  // namespace zk::fuzz
+}  // namespace zk::test

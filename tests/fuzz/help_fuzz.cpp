@@ -6,22 +6,23 @@
 #include "tests/fuzz/ui_setup.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpUi("help");
+  AbsoluteArgs(argc, argv);
+  SetUpUi("help");
   return 0;
 }
 
 namespace {
 
 void CheckList(const ListBox& list) {
-  if (list.title.size() > 255) fuzz::Fail("title longer than a line", list.title);
+  if (list.title.size() > 255) Fail("title longer than a line", list.title);
   for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next) {
-    if (n->data.size() != 5) fuzz::Fail("key block size", std::to_string(n->data.size()));
-    if (n->data[0] > 4) fuzz::Fail("key over 4 characters", std::to_string(n->data[0]));
+    if (n->data.size() != 5) Fail("key block size", std::to_string(n->data.size()));
+    if (n->data[0] > 4) Fail("key over 4 characters", std::to_string(n->data[0]));
   }
 }
 
@@ -31,7 +32,7 @@ void CheckList(const ListBox& list) {
 // then the program help file up to the first 0x00 byte, then the common help file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzz::ResetUi();
+  ResetUi();
   gProgramHelpFile = "C:\\ZKF%.HLP";
   gCommonHelpFile = "C:\\ZK_%.HLP";
   const uint8_t control = data[0];
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = rest.find('\0');
   const std::string_view program = rest.substr(0, split);
   const std::string_view common = split == std::string_view::npos ? rest : rest.substr(split + 1);
-  if ((control & 0x10) == 0) fuzz::WriteHost("ZKFUK.HLP", program);
-  if ((control & 0x20) == 0) fuzz::WriteHost("ZK_UK.HLP", common);
+  if ((control & 0x10) == 0) WriteHost("ZKFUK.HLP", program);
+  if ((control & 0x20) == 0) WriteHost("ZK_UK.HLP", common);
 
   const uint64_t before = dos::MemoryInUse();
   {
@@ -62,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ListBoxClose(list);
   }
-  if (dos::MemoryInUse() != before) fuzz::Fail("list entries not given back", "");
+  if (dos::MemoryInUse() != before) Fail("list entries not given back", "");
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "platform/input.h"
 #include "tests/fuzz/fuzz_support.h"
 
-using namespace zk::con;
+using namespace zk::platform::con;
 
 namespace {
 
@@ -44,8 +44,8 @@ void Drain(std::string& buf, bool timedOut, const DecoderOptions& opt, size_t& d
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  zk::fuzz::AbsoluteArgs(argc, argv);
-  zk::fuzz::SetUpDrive("input");
+  zk::test::AbsoluteArgs(argc, argv);
+  zk::test::SetUpDrive("input");
   return 0;
 }
 

@@ -9,12 +9,13 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpDrive("keyscript");
+  AbsoluteArgs(argc, argv);
+  SetUpDrive("keyscript");
   return 0;
 }
 
@@ -24,9 +25,9 @@ void CheckEvent(const con::ScriptEvent& ev, const std::string& line) {
   using K = con::ScriptEvent::Kind;
   if ((ev.kind == K::Press || ev.kind == K::Move) &&
       (ev.column < 1 || ev.column > con::kColumns || ev.row < 1 || ev.row > con::kMaxRows)) {
-    fuzz::Fail("pointer outside the screen", line);
+    Fail("pointer outside the screen", line);
   }
-  if (ev.kind == K::Dump && ev.path.empty()) fuzz::Fail("dump without a file", line);
+  if (ev.kind == K::Dump && ev.path.empty()) Fail("dump without a file", line);
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<con::ScriptEvent> events;
     std::string error;
     if (!con::ParseScriptLine(line, codePage, events, error)) {
-      if (error.empty()) fuzz::Fail("refused without a message", line);
+      if (error.empty()) Fail("refused without a message", line);
       continue;
     }
     bool dump = false;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckEvent(ev, line);
       dump = dump || ev.kind == con::ScriptEvent::Kind::Dump;
     }
-    if (!dump && !con::internal::AppendScriptLine(line)) fuzz::Fail("parsed once, refused again", line);
+    if (!dump && !con::internal::AppendScriptLine(line)) Fail("parsed once, refused again", line);
   }
   // Play the script as a program would: wait, take every key and mouse change.
   for (int rounds = 0; rounds < 100000; ++rounds) {
@@ -66,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (con::PeekKeyEvent(ev)) con::PopKeyEvent();
     while (con::MouseEventQueued()) {
       const con::MouseReport m = con::MouseRead();
-      if (m.x < 0 || m.x > 639 || m.y < 0 || m.y > 399) fuzz::Fail("pointer outside the screen", "");
+      if (m.x < 0 || m.x > 639 || m.y < 0 || m.y > 399) Fail("pointer outside the screen", "");
     }
     if (!more && con::internal::ScriptLinesLeft() == 0) return 0;
   }
-  fuzz::Fail("script never ends", "");
+  Fail("script never ends", "");
 }

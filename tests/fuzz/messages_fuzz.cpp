@@ -7,13 +7,14 @@
 #include "base/messages_internal.h"
 #include "base/state.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpDrive("messages");
-  fuzz::SilenceStdout();
+  AbsoluteArgs(argc, argv);
+  SetUpDrive("messages");
+  SilenceStdout();
   return 0;
 }
 
@@ -25,23 +26,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gProgramMessageFile = "C:\\ZKF%.NLS";
   gDisplayName = "ZKFILER";
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteHost("ZK_UK.NLS", bytes);
-  fuzz::WriteHost("ZKFUK.NLS", bytes);
+  WriteHost("ZK_UK.NLS", bytes);
+  WriteHost("ZKFUK.NLS", bytes);
   const uint64_t before = dos::MemoryInUse();
   if (internal::LoadMessageTables()) {
     for (int n = -99; n <= 2100; ++n) {
       const std::string text = MessageText(static_cast<int16_t>(n));
       const int16_t hot = MessageHotKey(static_cast<int16_t>(n));
-      if (text.size() > 79) fuzz::Fail("text over 79 characters", std::to_string(n));
+      if (text.size() > 79) Fail("text over 79 characters", std::to_string(n));
       if (hot < 0 || static_cast<size_t>(hot) > text.size()) {
-        fuzz::Fail("hot key outside its text", std::to_string(n));
+        Fail("hot key outside its text", std::to_string(n));
       }
     }
     if (gDateOrder != 12 && gDateOrder != 210 && gDateOrder != 102) {
-      fuzz::Fail("date order", std::to_string(gDateOrder));
+      Fail("date order", std::to_string(gDateOrder));
     }
   }
   FreeMessageFiles();
-  if (dos::MemoryInUse() != before) fuzz::Fail("message blocks not given back", "");
+  if (dos::MemoryInUse() != before) Fail("message blocks not given back", "");
   return 0;
 }

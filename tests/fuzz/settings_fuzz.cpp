@@ -9,29 +9,30 @@
 #include "base/settings_internal.h"
 #include "base/state.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/layer.h"
 
-using namespace zk;
+using namespace zk::test;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::AbsoluteArgs(argc, argv);
-  fuzz::SetUpDrive("settings");
-  fuzz::SilenceStdout();
+  AbsoluteArgs(argc, argv);
+  SetUpDrive("settings");
+  SilenceStdout();
   return 0;
 }
 
 namespace {
 
 void CheckCommon() {
-  if (gCommon.language.size() > 2) fuzz::Fail("language over 2 characters", gCommon.language);
+  if (gCommon.language.size() > 2) Fail("language over 2 characters", gCommon.language);
   if (gCommon.tabWidth < 1 || gCommon.tabWidth > 80) {
-    fuzz::Fail("tab width", std::to_string(gCommon.tabWidth));
+    Fail("tab width", std::to_string(gCommon.tabWidth));
   }
   // What was loaded must survive a save and a load unchanged.
   const CommonSettings loaded = gCommon;
   SaveCommonSettings();
   LoadCommonSettings();
   if (EncodeCommonSettings(gCommon) != EncodeCommonSettings(loaded)) {
-    fuzz::Fail("common settings changed by a save", "");
+    Fail("common settings changed by a save", "");
   }
 }
 
@@ -39,16 +40,16 @@ void CheckCommon() {
 void CheckProgram(uint16_t size) {
   std::vector<uint8_t> record(size, 0xEE);
   const bool ok = LoadProgramSettings(record.data(), size);
-  if (!ok && gColours != kColourDefault) fuzz::Fail("colours after a failed load", "");
+  if (!ok && gColours != kColourDefault) Fail("colours after a failed load", "");
   if (!ok) return;
   const ColourSet colours = gColours;
   gProgramSettingsChanged = true;
   SaveProgramSettings(record.data());
   std::vector<uint8_t> again(size, 0);
-  if (!LoadProgramSettings(again.data(), size)) fuzz::Fail("saved settings do not load", "");
-  if (gColours != colours) fuzz::Fail("colours changed by a save", "");
+  if (!LoadProgramSettings(again.data(), size)) Fail("saved settings do not load", "");
+  if (gColours != colours) Fail("colours changed by a save", "");
   for (size_t i = 20; i < size; ++i) {
-    if (again[i] != record[i]) fuzz::Fail("record changed by a save", std::to_string(i));
+    if (again[i] != record[i]) Fail("record changed by a save", std::to_string(i));
   }
   gProgramSettingsChanged = false;
 }
@@ -58,17 +59,17 @@ void CheckProgram(uint16_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   internal::SettingsResetForTest();
   ResetFileSlotsForTest();
-  fuzz::ClearDrive();
+  ClearDrive();
   gCommonSettingsFile = "C:\\ZK.CNF";
   gProgramSettingsFile = "C:\\ZKF30.CNF";
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteHost("ZK.CNF", bytes);
-  fuzz::WriteHost("ZKF30.CNF", bytes);
+  WriteHost("ZK.CNF", bytes);
+  WriteHost("ZKF30.CNF", bytes);
   LoadCommonSettings();
   CheckCommon();
   const uint16_t sizes[] = {0, 1, 19, 20, 21, 600, kProgramRecordSize};
   for (uint16_t s : sizes) {
-    fuzz::WriteHost("ZKF30.CNF", bytes);
+    WriteHost("ZKF30.CNF", bytes);
     CheckProgram(s);
   }
   internal::SettingsResetForTest();

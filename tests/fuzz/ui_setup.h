@@ -9,8 +9,9 @@
 #include "base/state.h"
 #include "platform/console.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/layer.h"
 
-namespace zk::fuzz {
+namespace zk::test {
 
 inline void SetUpUi(const char* name) {
   SetUpDrive(name);
@@ -32,4 +33,4 @@ inline void ResetUi() {
   gCommon.language = "UK";
 }
 
-}  // namespace zk::fuzz
+}  // namespace zk::test

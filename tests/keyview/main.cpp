@@ -14,10 +14,11 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
+using namespace zk::test;
 
 constexpr uint8_t kFrame = 0x1F;    // bright white on blue
 constexpr uint8_t kText = 0x1E;     // yellow on blue

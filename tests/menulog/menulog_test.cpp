@@ -22,9 +22,9 @@ TEST(MenuLog, StampsDateTimeAndFirstWord) {
       {"2026-07-09T08:05:00", {"O", "ignored"}, "2607090805O\r\n"},
       {"2099-11-30T10:30:00", {"  lead\tx"}, "9911301030lead\r\n"},
   };
-  zktest::TempDir dir;
+  zk::test::TempDir dir;
   for (const Case& c : cases) {
-    auto r = zktest::RunChild(kExe, c.args,
+    auto r = zk::test::RunChild(kExe, c.args,
                               {std::string("ZKCLOCK=") + c.clock, "ZKDRIVES=C=" + dir.str()},
                               dir.str());
     EXPECT_EQ(r.out, c.line) << c.clock;
@@ -36,18 +36,18 @@ TEST(MenuLog, StampsDateTimeAndFirstWord) {
 TEST(MenuLog, BatchFileAppendsOneLinePerCallToTheUsageLog) {
   const std::string shell = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
   ASSERT_EQ(access(shell.c_str(), X_OK), 0) << "COMMAND.COM is built before these tests";
-  zktest::TempDir dir;
+  zk::test::TempDir dir;
   std::filesystem::create_directory(dir / "LOGS");
-  zktest::WriteBytes(dir / "LOGS" / "WP.TML", "9212241000I\r\n");
-  zktest::WriteBytes(dir / "RUN.BAT",
+  zk::test::WriteBytes(dir / "LOGS" / "WP.TML", "9212241000I\r\n");
+  zk::test::WriteBytes(dir / "RUN.BAT",
                      "@ECHO OFF\r\nZKMLOG I >>C:\\LOGS\\WP.TML\r\nZKMLOG O extra >> C:\\LOGS\\WP.TML\r\n");
-  auto r = zktest::RunChild(shell, {"/C", "RUN"},
+  auto r = zk::test::RunChild(shell, {"/C", "RUN"},
                             {"ZKCLOCK=2001-02-03T04:05:06", "ZKCONSOLE=headless",
                              "ZKDRIVES=C=" + dir.str() + ";D=" + ZK_DIST_DIR, "ZKPATH=D:\\"},
                             dir.str());
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(zktest::ReadBytes(dir / "LOGS" / "WP.TML"),
+  EXPECT_EQ(zk::test::ReadBytes(dir / "LOGS" / "WP.TML"),
             "9212241000I\r\n0102030405I\r\n0102030405O\r\n");
 }
 
@@ -61,7 +61,7 @@ TEST(MenuLog, WordEndsAtBlanksAndControlCharacters) {
   for (const Case& c : cases) {
     std::vector<char*> argv{const_cast<char*>("ZKMLOG")};
     for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
-    EXPECT_EQ(zk::LogWord(static_cast<int>(argv.size()), argv.data()), c.word);
+    EXPECT_EQ(zk::menulog::LogWord(static_cast<int>(argv.size()), argv.data()), c.word);
   }
 }
 

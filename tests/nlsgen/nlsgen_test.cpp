@@ -8,14 +8,14 @@
 
 namespace {
 
-using zktest::ReadBytes;
-using zktest::TempDir;
-using zktest::WriteBytes;
+using zk::test::ReadBytes;
+using zk::test::TempDir;
+using zk::test::WriteBytes;
 
 const std::string kExe = std::string(ZK_DIST_DIR) + "/ZKNLSGEN.EXE";
 
-zktest::ChildResult Compile(const TempDir& dir, const std::vector<std::string>& args = {}) {
-  return zktest::RunChild(kExe, args, {"ZKDRIVES=C=" + dir.str(), "ZKCONSOLE=headless"},
+zk::test::ChildResult Compile(const TempDir& dir, const std::vector<std::string>& args = {}) {
+  return zk::test::RunChild(kExe, args, {"ZKDRIVES=C=" + dir.str(), "ZKCONSOLE=headless"},
                           dir.str());
 }
 
@@ -200,7 +200,7 @@ TEST(NlsGen, FileNameFromColumnsTwoToNine) {
       {":.\\zkf.x", ".\\ZKF.X.NLS"},  // a dot that starts a directory is no extension
       {":", ".NLS"},
   };
-  for (const Case& c : cases) EXPECT_EQ(zk::NlsFileName(c.header), c.name) << c.header;
+  for (const Case& c : cases) EXPECT_EQ(zk::nlsgen::NlsFileName(c.header), c.name) << c.header;
 }
 
 TEST(NlsGen, DosEndOfFileMarkEndsTheSource) {

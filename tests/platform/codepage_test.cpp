@@ -5,8 +5,8 @@
 
 namespace {
 
-using zk::con::ByteOf;
-using zk::con::GlyphOf;
+using zk::platform::con::ByteOf;
+using zk::platform::con::GlyphOf;
 
 TEST(CodePage, EveryByteRoundTripsThroughItsGlyph) {
   for (int page : {437, 865}) {
@@ -39,15 +39,15 @@ TEST(CodePage, GlyphsOfControlCodesAndTheNordicDifferences) {
 }
 
 TEST(CodePage, StringsBothWaysDropWhatThePageLacks) {
-  EXPECT_EQ(zk::con::ToUtf8("\xC9\xCD\xBB \x86", 437), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xA5");
-  EXPECT_EQ(zk::con::FromUtf8("bl\xC3\xA5 \xE2\x82\xAC\xC3\xB8", 865), "bl\x86 \x9B");
-  EXPECT_EQ(zk::con::FromUtf8("a\xC3", 437), "a");            // truncated character
-  EXPECT_EQ(zk::con::FromUtf8("\xFF\xC3(b", 437), "(b");      // stray bytes
+  EXPECT_EQ(zk::platform::con::ToUtf8("\xC9\xCD\xBB \x86", 437), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xA5");
+  EXPECT_EQ(zk::platform::con::FromUtf8("bl\xC3\xA5 \xE2\x82\xAC\xC3\xB8", 865), "bl\x86 \x9B");
+  EXPECT_EQ(zk::platform::con::FromUtf8("a\xC3", 437), "a");            // truncated character
+  EXPECT_EQ(zk::platform::con::FromUtf8("\xFF\xC3(b", 437), "(b");      // stray bytes
 }
 
 }  // namespace
 
-namespace zk::con {
+namespace zk::platform::con {
 namespace {
 
 TEST(ArgumentToCodePage, OnlyWholeUtf8InThePageIsTranslated) {
@@ -68,4 +68,4 @@ TEST(ArgumentToCodePage, OnlyWholeUtf8InThePageIsTranslated) {
 }
 
 }  // namespace
-}  // namespace zk::con
+}  // namespace zk::platform::con

@@ -205,7 +205,7 @@ std::vector<std::string> Utf8Chars(const std::string& s) {
 
 // The first difference between the terminal and the dump, or empty when they agree: every
 // character, and every colour (DOS blue is bit 0, ANSI red is).
-std::string Difference(const std::string& capture, const zk::testing::ScreenDump& dump) {
+std::string Difference(const std::string& capture, const zk::test::ScreenDump& dump) {
   auto shown = ParseCapture(capture);
   auto sgr = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
   for (int r = 1; r <= static_cast<int>(dump.rows.size()); ++r) {
@@ -249,30 +249,30 @@ class TmuxFiler : public ::testing::Test {
     if (!sock_.empty()) Tm("kill-server");
   }
   // Both trees show the same directory times, whatever minute each was made in.
-  static void FixTimes(const zk::testing::TempTree& tree) {
+  static void FixTimes(const zk::test::TempTree& tree) {
     struct timespec ts[2] = {{1'766'400'000, 0}, {1'766'400'000, 0}};
     for (const char* d : {"c", "c/WORK"}) utimensat(AT_FDCWD, tree.Path(d).c_str(), ts, 0);
   }
-  static std::string Env(const zk::testing::TempTree& tree) {
+  static std::string Env(const zk::test::TempTree& tree) {
     return "ZKDRIVES='C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR + "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
   }
   std::string Tm(const std::string& args) { return Shell("tmux -L " + sock_ + " " + args + " 2>&1"); }
   std::string Capture() { return Tm("capture-pane -p -e -N -t zf"); }
   std::string Plain() { return Tm("capture-pane -p -t zf"); }
   // The same keys headless, in a tree of its own laid out alike.
-  zk::testing::ScreenDump Headless(const std::string& keys) {
-    zk::testing::TempTree tree;
+  zk::test::ScreenDump Headless(const std::string& keys) {
+    zk::test::TempTree tree;
     tree.Mkdir("c/WORK");
     FixTimes(tree);
     std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR},
                                               {"ZKCLOCK", "2026-12-22T10:00:00"},
                                               {"ZKCODEPAGE", "437"}};
-    auto run = zk::testing::RunProgram(exe_, {"C:\\WORK"}, env, tree.Path("c/WORK"), keys);
+    auto run = zk::test::RunProgram(exe_, {"C:\\WORK"}, env, tree.Path("c/WORK"), keys);
     EXPECT_EQ(run.exitCode, 124) << run.output;
     return run.screen;
   }
   // Waits (bounded) until the terminal agrees with the dump; the last difference otherwise.
-  std::string AgreesWith(const zk::testing::ScreenDump& dump) {
+  std::string AgreesWith(const zk::test::ScreenDump& dump) {
     std::string diff = "nothing captured";
     for (int i = 0; i < 300 && !diff.empty(); ++i) {
       diff = Difference(Capture(), dump);
@@ -287,7 +287,7 @@ class TmuxFiler : public ::testing::Test {
     }
     return false;
   }
-  zk::testing::TempTree term_;
+  zk::test::TempTree term_;
   std::string exe_, sock_;
 };
 
@@ -304,7 +304,7 @@ TEST_F(TmuxFiler, MenuShowsAsTheHeadlessDumpAndTheTerminalComesBackOnExit) {
       {"-l '\x1b[<0;22;1M\x1b[<0;22;1m'", "F10\nDown\nEsc\nclick 22 1\n"},  // Options
   };
   for (const Step& st : steps) {
-    zk::testing::ScreenDump want = Headless(st.keys);
+    zk::test::ScreenDump want = Headless(st.keys);
     ASSERT_EQ(want.rows.size(), 25u) << st.keys;
     if (!st.tmux.empty()) Tm("send-keys -t zf " + st.tmux);
     EXPECT_EQ(AgreesWith(want), "") << st.keys << "\n" << Plain();

@@ -2,8 +2,9 @@
 #include <algorithm>
 
 #include "platform/dos_fixture.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 namespace {
 
 class DosEnv : public DosTree {
@@ -179,4 +180,4 @@ TEST_F(DosEnv, ProgramPathIsTheTestBinaryOnADrive) {
 }
 
 }  // namespace
-}  // namespace zk::testing
+}  // namespace zk::test

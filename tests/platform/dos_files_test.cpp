@@ -2,8 +2,9 @@
 #include <sys/xattr.h>
 
 #include "platform/dos_fixture.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 namespace {
 
 class DosFiles : public DosTree {};
@@ -333,4 +334,4 @@ TEST_F(DosFiles, FreeSpaceOfMappedDrivesOnly) {
 }
 
 }  // namespace
-}  // namespace zk::testing
+}  // namespace zk::test

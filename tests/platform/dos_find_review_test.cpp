@@ -9,8 +9,9 @@
 
 #include "dos_fixture.h"
 #include "platform/dos_internal.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 namespace {
 
 class DosFind : public DosTree {
@@ -130,4 +131,4 @@ TEST(DosAliases, TailsOfDifferentGroupsNeverCollide) {
 }
 
 }  // namespace
-}  // namespace zk::testing
+}  // namespace zk::test

@@ -15,8 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 
 class DosTree : public ::testing::Test {
  protected:
@@ -81,4 +82,4 @@ class DosTree : public ::testing::Test {
   }
 };
 
-}  // namespace zk::testing
+}  // namespace zk::test

@@ -8,11 +8,12 @@
 
 #include "dos_fixture.h"
 #include "support/run.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
-class DosHandBack : public testing::DosTree {
+class DosHandBack : public DosTree {
  protected:
   std::string backFile;
   void SetUp() override {
@@ -64,10 +65,10 @@ TEST_F(DosHandBack, InterpreterContinuesWhereTheProgramLeftTheDrives) {
                                             {"ZKTEST_CHDIR_TO", "D:\\DATA"},
                                             {"ZKCWDBACK", ""},
                                             {"ZKCWD", ""}};
-  testing::RunResult r = testing::RunProgram(shell, {"/C", "T"}, env, Host("c"), "", false);
+  RunResult r = RunProgram(shell, {"/C", "T"}, env, Host("c"), "", false);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, "C:\\\r\nD:\\DATA\r\nC:\\UTIL\r\n");
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

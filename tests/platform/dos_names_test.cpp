@@ -3,8 +3,9 @@
 
 #include "platform/dos_fixture.h"
 #include "platform/dos_internal.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 namespace {
 
 using dos::internal::DirEntry;
@@ -260,4 +261,4 @@ TEST_F(DosPaths, DeviceNamesInAnyDirectory) {
 }
 
 }  // namespace
-}  // namespace zk::testing
+}  // namespace zk::test

@@ -1,7 +1,8 @@
 // Inputs the fuzzers found, kept as cases: device names and over-long names in resolution.
 #include "tests/platform/dos_fixture.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 namespace {
 
 using FuzzRegressions = DosTree;
@@ -54,4 +55,4 @@ TEST_F(FuzzRegressions, OverlongNameFindsTheEntryItIsCutTo) {
 }
 
 }  // namespace
-}  // namespace zk::testing
+}  // namespace zk::test

@@ -7,10 +7,10 @@
 
 namespace {
 
-using zk::testing::ParseDump;
-using zk::testing::RunResult;
-using zk::testing::ScreenDump;
-using zk::testing::TempTree;
+using zk::test::ParseDump;
+using zk::test::RunResult;
+using zk::test::ScreenDump;
+using zk::test::TempTree;
 
 class FilerHeadless : public ::testing::Test {
  protected:
@@ -24,7 +24,7 @@ class FilerHeadless : public ::testing::Test {
     std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree_.Path("c") + ";E=" + ZK_DIST_DIR},
                                               {"ZKCLOCK", "1992-12-21T12:00:00"},
                                               {"ZKCODEPAGE", "437"}};
-    return zk::testing::RunProgram(exe_, {"C:\\WORK"}, env, tree_.Path("c/WORK"), keys);
+    return zk::test::RunProgram(exe_, {"C:\\WORK"}, env, tree_.Path("c/WORK"), keys);
   }
   ScreenDump Dump(const std::string& name) { return ParseDump(tree_.Read(name)); }
   std::string DumpLine(const std::string& name) { return "dump " + tree_.Path(name) + "\n"; }

@@ -15,12 +15,12 @@
 
 namespace {
 
-using zk::con::ParseScriptLine;
-using zk::con::ScriptEvent;
-using Kind = zk::con::ScriptEvent::Kind;
+using zk::platform::con::ParseScriptLine;
+using zk::platform::con::ScriptEvent;
+using Kind = zk::platform::con::ScriptEvent::Kind;
 
-constexpr uint8_t kL = zk::con::kModLeftShift, kR = zk::con::kModRightShift;
-constexpr uint8_t kC = zk::con::kModCtrl, kA = zk::con::kModAlt;
+constexpr uint8_t kL = zk::platform::con::kModLeftShift, kR = zk::platform::con::kModRightShift;
+constexpr uint8_t kC = zk::platform::con::kModCtrl, kA = zk::platform::con::kModAlt;
 
 std::vector<ScriptEvent> Parse(const std::string& line, bool ok = true) {
   std::vector<ScriptEvent> out;
@@ -119,7 +119,7 @@ TEST(KeyScript, RandomLinesNeverCrashTheParser) {
 }
 
 TEST(ScreenDump, FormatIsExact) {
-  zk::con::VideoImage v{};
+  zk::platform::con::VideoImage v{};
   for (std::size_t i = 0; i < v.size(); i += 2) {
     v[i] = ' ';
     v[i + 1] = 0x07;
@@ -130,7 +130,7 @@ TEST(ScreenDump, FormatIsExact) {
   v[3] = 0x8E;
   v[160] = 0;   // shown blank
   v[161] = 0x00;
-  std::string dump = zk::con::DumpText(v.data(), 25, 3, 2, 1, 4, 437);
+  std::string dump = zk::platform::con::DumpText(v.data(), 25, 3, 2, 1, 4, 437);
   std::istringstream in(dump);
   std::string line;
   std::getline(in, line);

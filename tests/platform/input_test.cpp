@@ -9,14 +9,14 @@
 
 namespace {
 
-using zk::con::DecodeInput;
-using zk::con::DecoderOptions;
-using zk::con::DecodeStatus;
-using zk::con::InputItem;
-using Kind = zk::con::InputItem::Kind;
+using zk::platform::con::DecodeInput;
+using zk::platform::con::DecoderOptions;
+using zk::platform::con::DecodeStatus;
+using zk::platform::con::InputItem;
+using Kind = zk::platform::con::InputItem::Kind;
 
-constexpr uint8_t kL = zk::con::kModLeftShift, kR = zk::con::kModRightShift;
-constexpr uint8_t kC = zk::con::kModCtrl, kA = zk::con::kModAlt;
+constexpr uint8_t kL = zk::platform::con::kModLeftShift, kR = zk::platform::con::kModRightShift;
+constexpr uint8_t kC = zk::platform::con::kModCtrl, kA = zk::platform::con::kModAlt;
 
 // Every item of a buffer, as if no more bytes were coming.
 std::vector<InputItem> DecodeAll(std::string_view bytes, int page = 437) {
@@ -275,8 +275,8 @@ TEST(InputDecoder, PasteIsPlainTypedText) {
   std::string carry;
   std::vector<uint16_t> words;
   // Line ends of every kind become Enter; other control characters, including ESC, vanish.
-  zk::con::PasteToWords("ab\r\nc\nd\x03\x1b\t\xc3", 437, carry, words);
-  zk::con::PasteToWords("\xa5!", 437, carry, words);  // å split between two reads
+  zk::platform::con::PasteToWords("ab\r\nc\nd\x03\x1b\t\xc3", 437, carry, words);
+  zk::platform::con::PasteToWords("\xa5!", 437, carry, words);  // å split between two reads
   std::vector<uint16_t> chars;
   for (uint16_t w : words) chars.push_back(w & 0xFF);
   EXPECT_EQ(chars, (std::vector<uint16_t>{'a', 'b', 13, 'c', 13, 'd', 9, 0x86, '!'}));

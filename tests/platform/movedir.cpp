@@ -7,8 +7,8 @@
 int main() {
   const char* target = std::getenv("ZKTEST_CHDIR_TO");
   if (!target || !*target) return 1;
-  zk::dos::SetCurrentDir("C:\\UTIL");
-  zk::dos::SetCurrentDir(target);
-  zk::dos::SelectDrive(target[0]);
+  zk::platform::dos::SetCurrentDir("C:\\UTIL");
+  zk::platform::dos::SetCurrentDir(target);
+  zk::platform::dos::SelectDrive(target[0]);
   return 0;
 }

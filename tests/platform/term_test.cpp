@@ -13,10 +13,10 @@
 
 namespace {
 
-using zk::con::Frame;
-using zk::con::RenderFrame;
-using zk::con::RenderState;
-using zk::con::VideoImage;
+using zk::platform::con::Frame;
+using zk::platform::con::RenderFrame;
+using zk::platform::con::RenderState;
+using zk::platform::con::VideoImage;
 
 int Swap02(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
 
@@ -34,11 +34,11 @@ std::string Render(RenderState& st, const VideoImage& v, int col = 1, int row = 
 }
 
 TEST(Renderer, SgrSwapsRedAndBlueAndChangesOnlyWhatDiffers) {
-  EXPECT_EQ(zk::con::SgrChange(-1, 0x17), "\x1b[0;37;44m");   // grey on blue
-  EXPECT_EQ(zk::con::SgrChange(0x17, 0x1E), "\x1b[93m");      // only the text colour
-  EXPECT_EQ(zk::con::SgrChange(0x1E, 0x4E), "\x1b[41m");      // only the background: red
-  EXPECT_EQ(zk::con::SgrChange(0x4E, 0x4E), "");
-  EXPECT_EQ(zk::con::SgrChange(0x4E, 0x01), "\x1b[34;40m");   // blue text on black
+  EXPECT_EQ(zk::platform::con::SgrChange(-1, 0x17), "\x1b[0;37;44m");   // grey on blue
+  EXPECT_EQ(zk::platform::con::SgrChange(0x17, 0x1E), "\x1b[93m");      // only the text colour
+  EXPECT_EQ(zk::platform::con::SgrChange(0x1E, 0x4E), "\x1b[41m");      // only the background: red
+  EXPECT_EQ(zk::platform::con::SgrChange(0x4E, 0x4E), "");
+  EXPECT_EQ(zk::platform::con::SgrChange(0x4E, 0x01), "\x1b[34;40m");   // blue text on black
 }
 
 TEST(Renderer, UnchangedFrameSendsNothing) {
@@ -65,7 +65,7 @@ TEST(Renderer, BlinkingCellsFollowThePhaseAndSyncBracketsTheFrame) {
   std::string off = Render(st, v);
   EXPECT_EQ(off.find('B'), std::string::npos);
   EXPECT_FALSE(off.empty());
-  EXPECT_TRUE(zk::con::HasBlinkingCells(v.data(), 25));
+  EXPECT_TRUE(zk::platform::con::HasBlinkingCells(v.data(), 25));
 }
 
 #ifdef ZK_HAVE_VTERM
@@ -103,7 +103,7 @@ void ExpectSame(const Vt& vt, const VideoImage& v, int rows, int step) {
     for (int c = 0; c < 80; ++c) {
       std::size_t at = static_cast<std::size_t>((r * 80 + c) * 2);
       VTermScreenCell cell = vt.Cell(r, c);
-      char32_t want = zk::con::GlyphOf(v[at], 437);
+      char32_t want = zk::platform::con::GlyphOf(v[at], 437);
       uint8_t attr = v[at + 1];
       ASSERT_EQ(static_cast<char32_t>(cell.chars[0]), want) << "step " << step << " at " << c + 1 << "," << r + 1;
       ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << "step " << step;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell_fixture.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

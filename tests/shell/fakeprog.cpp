@@ -19,20 +19,20 @@ std::string BaseName(const char* path) {
 
 bool WriteDosFile(const std::string& dosPath, const std::string& text) {
   int h = -1;
-  if (zk::dos::CreateFile(dosPath, h) != zk::dos::kOk) return false;
+  if (zk::platform::dos::CreateFile(dosPath, h) != zk::platform::dos::kOk) return false;
   size_t put = 0;
-  zk::dos::WriteFile(h, text.data(), text.size(), put);
-  return zk::dos::CloseFile(h) == zk::dos::kOk && put == text.size();
+  zk::platform::dos::WriteFile(h, text.data(), text.size(), put);
+  return zk::platform::dos::CloseFile(h) == zk::platform::dos::kOk && put == text.size();
 }
 
 std::string ReadDosFile(const std::string& dosPath) {
   int h = -1;
   std::string out;
-  if (zk::dos::OpenFile(dosPath, zk::dos::OpenMode::Read, h) != zk::dos::kOk) return out;
+  if (zk::platform::dos::OpenFile(dosPath, zk::platform::dos::OpenMode::Read, h) != zk::platform::dos::kOk) return out;
   char buf[512];
   size_t got = 0;
-  while (zk::dos::ReadFile(h, buf, sizeof buf, got) == zk::dos::kOk && got > 0) out.append(buf, got);
-  zk::dos::CloseFile(h);
+  while (zk::platform::dos::ReadFile(h, buf, sizeof buf, got) == zk::platform::dos::kOk && got > 0) out.append(buf, got);
+  zk::platform::dos::CloseFile(h);
   return out;
 }
 
@@ -44,9 +44,9 @@ int FileManager(int argc, char** argv) {
   std::string counter = work + "ROUNDS.TXT";
   int round = std::atoi(ReadDosFile(counter).c_str()) + 1;
   WriteDosFile(counter, std::to_string(round));
-  int last = std::atoi(zk::dos::GetEnv("ROUNDS").c_str());
+  int last = std::atoi(zk::platform::dos::GetEnv("ROUNDS").c_str());
   std::printf("ZKFRUN round %d window %s cwd %s\r\n", round, window.c_str(),
-              zk::dos::GetCurrentDir().c_str());
+              zk::platform::dos::GetCurrentDir().c_str());
   std::string bat = "ECHO OFF\r\n";
   if (round < last) {
     bat += "ECHO ran program " + std::to_string(round) + "\r\nZKF " + std::to_string(round) + "\r\n";
@@ -61,7 +61,7 @@ int FileManager(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::string me = BaseName(argv[0]);
   if (me == "ZKMLOG.EXE") {  // the log stamp: ten digits and the first word
-    zk::dos::DateTime t = zk::dos::Now();
+    zk::platform::dos::DateTime t = zk::platform::dos::Now();
     std::printf("%02d%02d%02d%02d%02d%s\r\n", t.year % 100, t.month, t.day, t.hour, t.minute,
                 argc > 1 ? argv[1] : "");
     return 0;
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
   }
   if (me == "EXITCODE.EXE") return argc > 1 ? std::atoi(argv[1]) : 0;
   if (me == "GOTODIR.EXE" && argc > 1) {  // changes drive and directory, hands them back
-    zk::dos::SetCurrentDir(argv[1]);
-    zk::dos::SelectDrive(argv[1][0]);
+    zk::platform::dos::SetCurrentDir(argv[1]);
+    zk::platform::dos::SelectDrive(argv[1][0]);
     const char* back = std::getenv("ZKCWDBACK");
     if (back) {
-      std::string dirs = zk::dos::GetCurrentDir();
-      for (char d : zk::dos::MappedDrives()) {
-        if (d != zk::dos::CurrentDriveLetter()) dirs += ";" + zk::dos::GetCurrentDir(d);
+      std::string dirs = zk::platform::dos::GetCurrentDir();
+      for (char d : zk::platform::dos::MappedDrives()) {
+        if (d != zk::platform::dos::CurrentDriveLetter()) dirs += ";" + zk::platform::dos::GetCurrentDir(d);
       }
       if (FILE* f = std::fopen(back, "wx")) {
         std::fputs(dirs.c_str(), f);
@@ -102,6 +102,6 @@ int main(int argc, char** argv) {
   // ARGS.EXE and the rest: show the arguments and where the program runs.
   std::printf("args");
   for (int i = 1; i < argc; ++i) std::printf(" [%s]", argv[i]);
-  std::printf(" cwd %s\r\n", zk::dos::GetCurrentDir().c_str());
+  std::printf(" cwd %s\r\n", zk::platform::dos::GetCurrentDir().c_str());
   return 0;
 }

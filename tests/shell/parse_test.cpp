@@ -4,8 +4,9 @@
 #include <map>
 
 #include "shell/parse.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 std::string Env(const std::string& name) {
@@ -153,4 +154,4 @@ TEST(LabelKey, CaseAndEightCharacters) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell_fixture.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

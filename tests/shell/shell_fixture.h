@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 

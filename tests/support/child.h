@@ -12,8 +12,9 @@
 
 #include "support/spawn.h"
 #include "support/tree.h"
+#include "tests/support/layer.h"
 
-namespace zktest {
+namespace zk::test {
 
 struct ChildResult {
   std::string out;  // standard output, byte for byte
@@ -28,7 +29,7 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
   int outPipe[2];
   int inPipe[2];
   if (pipe(outPipe) != 0 || pipe(inPipe) != 0) return {};
-  pid_t pid = zk::testing::Spawn(exe, args, cwd, [&] {
+  pid_t pid = zk::test::Spawn(exe, args, cwd, [&] {
     dup2(outPipe[1], 1);
     dup2(inPipe[0], 0);
     close(outPipe[0]);
@@ -50,12 +51,12 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
   ssize_t n;
   while ((n = read(outPipe[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
   close(outPipe[0]);
-  r.exitCode = zk::testing::WaitExit(pid);
+  r.exitCode = zk::test::WaitExit(pid);
   return r;
 }
 
 // A fresh host directory, removed with everything in it at the end of the test.
-class TempDir : public zk::testing::TempTree {
+class TempDir : public zk::test::TempTree {
  public:
   std::string str() const { return Root(); }
   std::filesystem::path operator/(const std::string& name) const {
@@ -73,4 +74,4 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-}  // namespace zktest
+}  // namespace zk::test

@@ -16,8 +16,9 @@
 #include "base/screen.h"
 #include "base/state.h"
 #include "platform/console.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 
 // The headless screen alone, 25 rows in the default colours, for tests of drawing only.
 inline void StartScreen() {
@@ -79,4 +80,4 @@ class HeadlessDrive : public ::testing::Test {
   static inline int counter_ = 0;
 };
 
-}  // namespace zk::testing
+}  // namespace zk::test

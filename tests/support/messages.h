@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
-namespace zk::testing {
+#include "tests/support/layer.h"
+
+namespace zk::test {
 
 // A message file: the offset table, then hot position, length and text per message.
 inline std::vector<uint8_t> MessageFile(const std::vector<std::pair<int, std::string>>& msgs) {
@@ -24,4 +26,4 @@ inline std::vector<uint8_t> MessageFile(const std::vector<std::pair<int, std::st
   return table;
 }
 
-}  // namespace zk::testing
+}  // namespace zk::test

@@ -15,8 +15,9 @@
 
 #include "support/spawn.h"
 #include "support/tree.h"
+#include "tests/support/layer.h"
 
-namespace zk::testing {
+namespace zk::test {
 
 struct ScreenDump {
   std::string header;                // "# screen 80x25 cursor C,R shape N beeps N"
@@ -111,4 +112,4 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
   return result;
 }
 
-}  // namespace zk::testing
+}  // namespace zk::test

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace zk::testing {
+#include "tests/support/layer.h"
+
+namespace zk::test {
 
 // Forks and runs exe with args in cwd (empty: the test's own). prepare runs in the child
 // first, for its environment and descriptors. 126: no such cwd; 127: exe would not start.
@@ -34,4 +36,4 @@ inline int WaitExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace zk::testing
+}  // namespace zk::test

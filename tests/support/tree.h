@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string>
 
-namespace zk::testing {
+#include "tests/support/layer.h"
+
+namespace zk::test {
 
 // A directory below /tmp that is removed with everything in it at the end of the test.
 class TempTree {
@@ -42,4 +44,4 @@ class TempTree {
   std::string root_;
 };
 
-}  // namespace zk::testing
+}  // namespace zk::test

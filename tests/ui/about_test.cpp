@@ -5,6 +5,7 @@
 
 #include "tests/ui/form_harness.h"
 #include "ui/about.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

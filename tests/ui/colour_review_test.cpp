@@ -4,8 +4,9 @@
 #include "tests/ui/listbox_harness.h"
 #include "ui/colourdlg_internal.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 std::string Record(const std::string& name, uint8_t first) {
@@ -87,4 +88,4 @@ TEST_F(ColourSample, EveryRoleLandsOnItsCells) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

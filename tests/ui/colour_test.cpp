@@ -5,8 +5,9 @@
 #include "ui/colourdlg_internal.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 std::string Record(const std::string& name, uint8_t first, char filler = '\0') {
@@ -176,4 +177,4 @@ TEST_F(ColourDialogTest, SetListEnterTakesTheHighlightedSet) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/form_harness.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

@@ -3,8 +3,9 @@
 
 #include "tests/ui/listbox_harness.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 class FilePickReview : public test::HeadlessUi {};
@@ -59,4 +60,4 @@ TEST_F(FilePickReview, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

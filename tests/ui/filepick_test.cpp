@@ -3,8 +3,9 @@
 
 #include "tests/ui/listbox_harness.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 class FilePickTest : public test::HeadlessUi {
@@ -103,4 +104,4 @@ TEST_F(FilePickTest, UnreadableDirectoryGivesAnEmptyListThatWaitsForEsc) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/ui/form_harness.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

@@ -28,15 +28,16 @@
 #include "support/messages.h"
 #include "support/run.h"
 #include "ui/form.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 
-using zk::testing::MessageFile;
+using zk::test::MessageFile;
 
 // A dump's header line, then its text rows; nothing for an empty or missing dump.
 inline std::vector<std::string> WithHeader(const std::string& dump) {
   if (dump.empty()) return {};
-  zk::testing::ScreenDump d = zk::testing::ParseDump(dump);
+  zk::test::ScreenDump d = zk::test::ParseDump(dump);
   std::vector<std::string> rows = {d.header};
   rows.insert(rows.end(), d.rows.begin(), d.rows.end());
   return rows;
@@ -66,7 +67,7 @@ inline std::vector<std::pair<int, std::string>> CommonTexts() {
   return m;
 }
 
-class HeadlessForm : public zk::testing::HeadlessDrive {
+class HeadlessForm : public zk::test::HeadlessDrive {
  protected:
   void SetUp() override {
     StartHeadless("zkform-");
@@ -136,7 +137,7 @@ class DemoProgram : public ::testing::Test {
       return all;
     }();
     // The script and the final screen stay on drive C:, where the program sees them.
-    return zk::testing::RunProgram((root_ / "ZKDEMO.EXE").string(), {"C:\\WORK\\"},
+    return zk::test::RunProgram((root_ / "ZKDEMO.EXE").string(), {"C:\\WORK\\"},
                                    {{"ZKDRIVES", "C=" + root_.string()},
                                     {"ZKKEYS", "KEYS"},
                                     {"ZKSCREEN", "END.TXT"}},

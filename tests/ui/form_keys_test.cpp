@@ -8,6 +8,7 @@
 #include "base/keyboard.h"
 #include "tests/ui/form_harness.h"
 #include "ui/form.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

@@ -13,12 +13,12 @@
 
 namespace {
 
-using zk::testing::MessageFile;
+using zk::test::MessageFile;
 
 class FormLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    zk::internal::MessagesResetForTest();
+    zk::base::internal::MessagesResetForTest();
     std::vector<std::pair<int, std::string>> common(60, {0, ""});
     common[0] = {1, "No"};
     common[1] = {1, "Yes"};
@@ -27,18 +27,18 @@ class FormLayout : public ::testing::Test {
     common[42] = {1, "Sound"};
     common[43] = {6, "Many rows (43 or 50)"};
     common[44] = {1, "Mouse"};
-    zk::internal::SetMessageBlockForTest(0, MessageFile(common));
-    zk::internal::SetMessageBlockForTest(1, MessageFile({{2, "Date"}, {0, "Start time"}}));
-    zk::internal::DeriveLocale();
-    zk::FormInit(form, 10, 5, 30, 3, nullptr, 0, "");
+    zk::base::internal::SetMessageBlockForTest(0, MessageFile(common));
+    zk::base::internal::SetMessageBlockForTest(1, MessageFile({{2, "Date"}, {0, "Start time"}}));
+    zk::base::internal::DeriveLocale();
+    zk::ui::FormInit(form, 10, 5, 30, 3, nullptr, 0, "");
   }
-  void TearDown() override { zk::internal::MessagesResetForTest(); }
-  zk::Form form;
+  void TearDown() override { zk::base::internal::MessagesResetForTest(); }
+  zk::ui::Form form;
 };
 
 TEST_F(FormLayout, LabelLeftOfFieldIsDotFilledUpToIt) {
-  zk::FormAddField(form, zk::kFieldText, 0, 25, 2, 2, 5, "UK", -42, -23);
-  const zk::FormField& f = form.fields[0];
+  zk::ui::FormAddField(form, zk::ui::kFieldText, 0, 25, 2, 2, 5, "UK", -42, -23);
+  const zk::ui::FormField& f = form.fields[0];
   EXPECT_EQ(f.label.text, "Language...............");
   EXPECT_EQ(f.label.hotKey, 'L');
   EXPECT_EQ(f.label.hotChar, 'L');
@@ -51,9 +51,9 @@ TEST_F(FormLayout, LabelLeftOfFieldIsDotFilledUpToIt) {
 
 TEST_F(FormLayout, GroupFieldsShareTheWidestEndColumn) {
   // Labels right of the boxes: 5, 20 and 5 characters from column 2 + 5.
-  zk::FormAddField(form, zk::kFieldCheck, 2, 2, 6, 1, 0, "X", -43, 5);
-  zk::FormAddField(form, zk::kFieldCheck, 2, 999, 999, 1, 0, " ", -44, 5);
-  zk::FormAddField(form, zk::kFieldCheck, 2, 999, 999, 1, 0, " ", -45, 5);
+  zk::ui::FormAddField(form, zk::ui::kFieldCheck, 2, 2, 6, 1, 0, "X", -43, 5);
+  zk::ui::FormAddField(form, zk::ui::kFieldCheck, 2, 999, 999, 1, 0, " ", -44, 5);
+  zk::ui::FormAddField(form, zk::ui::kFieldCheck, 2, 999, 999, 1, 0, " ", -45, 5);
   EXPECT_EQ(form.fields[1].x, 2);
   EXPECT_EQ(form.fields[2].y, 8);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(form.fields[i].endColumn, 26) << i;  // 2 + 5 + 20 - 1
@@ -63,25 +63,25 @@ TEST_F(FormLayout, GroupFieldsShareTheWidestEndColumn) {
 }
 
 TEST_F(FormLayout, DateAndTimeHintsStartTwelveColumnsRightOfTheField) {
-  zk::FormAddField(form, zk::kFieldDate, 0, 22, 2, 0, 0, "921221", 1, -20);
-  zk::FormAddField(form, zk::kFieldTime, 1, 22, 3, 0, 0, "235900", 2, 0);
-  const zk::FieldLabel& d = form.fields[0].label;
+  zk::ui::FormAddField(form, zk::ui::kFieldDate, 0, 22, 2, 0, 0, "921221", 1, -20);
+  zk::ui::FormAddField(form, zk::ui::kFieldTime, 1, 22, 3, 0, 0, "235900", 2, 0);
+  const zk::ui::FieldLabel& d = form.fields[0].label;
   ASSERT_EQ(d.text.size(), 42u);
   EXPECT_EQ(d.text.substr(0, 20), "Date................");
   EXPECT_EQ(d.text.substr(20, 12), std::string(12, ' '));
   EXPECT_EQ(d.text.substr(32), "(DD.MM.JJ)");
   EXPECT_EQ(form.fields[0].endColumn, 22 - 20 + 42 - 1);
-  const zk::FieldLabel& t = form.fields[1].label;
+  const zk::ui::FieldLabel& t = form.fields[1].label;
   EXPECT_EQ(t.text, "Start time  (TT:MM)");
   EXPECT_EQ(form.fields[1].endColumn, 22 + 19 - 1);
 }
 
 TEST_F(FormLayout, HintFollowsTheDateOrder) {
-  zk::gDateOrder = 210;
-  zk::gDateSeparator = '-';
-  EXPECT_EQ(zk::form_internal::DateTimeHint(false), "(JJ-MM-DD)");
-  zk::gDateOrder = 102;
-  EXPECT_EQ(zk::form_internal::DateTimeHint(false), "(MM-DD-JJ)");
+  zk::base::gDateOrder = 210;
+  zk::base::gDateSeparator = '-';
+  EXPECT_EQ(zk::ui::form_internal::DateTimeHint(false), "(JJ-MM-DD)");
+  zk::base::gDateOrder = 102;
+  EXPECT_EQ(zk::ui::form_internal::DateTimeHint(false), "(MM-DD-JJ)");
 }
 
 TEST_F(FormLayout, OwnWidthsByKind) {
@@ -90,14 +90,14 @@ TEST_F(FormLayout, OwnWidthsByKind) {
     const char* text;
     int16_t end;
   } cases[] = {
-      {zk::kFieldStatic, 0, "Hello", 7},  {zk::kFieldCheck, 1, " ", 4},
-      {zk::kFieldRadio, 1, " ", 4},        {zk::kFieldText, 8, "", 11},
-      {zk::kFieldListRow, 0, "NO", 4},     {zk::kFieldText, 72, "", 75},
+      {zk::ui::kFieldStatic, 0, "Hello", 7},  {zk::ui::kFieldCheck, 1, " ", 4},
+      {zk::ui::kFieldRadio, 1, " ", 4},        {zk::ui::kFieldText, 8, "", 11},
+      {zk::ui::kFieldListRow, 0, "NO", 4},     {zk::ui::kFieldText, 72, "", 75},
   };
   for (const Case& c : cases) {
-    zk::Form f;
-    zk::FormInit(f, 1, 1, 0, 0, nullptr, 0, "");
-    zk::FormAddField(f, c.kind, zk::kTabStopGroup, 2, 1, c.width, 0, c.text, zk::kNoLabel, 0);
+    zk::ui::Form f;
+    zk::ui::FormInit(f, 1, 1, 0, 0, nullptr, 0, "");
+    zk::ui::FormAddField(f, c.kind, zk::ui::kTabStopGroup, 2, 1, c.width, 0, c.text, zk::ui::kNoLabel, 0);
     EXPECT_EQ(f.fields[0].endColumn, c.end) << "kind " << c.kind;
     EXPECT_EQ(f.window.innerWidth, c.end + 1) << "kind " << c.kind;
   }
@@ -105,26 +105,26 @@ TEST_F(FormLayout, OwnWidthsByKind) {
 
 TEST_F(FormLayout, LimitsOfFieldsTextsAndGroups) {
   for (int i = 0; i < 30; ++i) {
-    zk::FormAddField(form, zk::kFieldText, 1, 2, static_cast<int16_t>(i + 1), 4, 0,
-                     std::string(100, 'a'), zk::kNoLabel, 0);
+    zk::ui::FormAddField(form, zk::ui::kFieldText, 1, 2, static_cast<int16_t>(i + 1), 4, 0,
+                     std::string(100, 'a'), zk::ui::kNoLabel, 0);
   }
   EXPECT_EQ(form.lastField, 23);
   EXPECT_EQ(form.fields[23].y, 24);
   EXPECT_EQ(form.fields[0].text.size(), 72u);
 
-  zk::Form g;
-  zk::FormInit(g, 1, 1, 0, 0, nullptr, 0, "");
-  zk::FormAddField(g, zk::kFieldRadio, 40, 2, 1, 1, 0, " ", zk::kNoLabel, 0);
+  zk::ui::Form g;
+  zk::ui::FormInit(g, 1, 1, 0, 0, nullptr, 0, "");
+  zk::ui::FormAddField(g, zk::ui::kFieldRadio, 40, 2, 1, 1, 0, " ", zk::ui::kNoLabel, 0);
   EXPECT_EQ(g.fields[0].group, 10);  // a wild group number stays inside the table
 }
 
 TEST_F(FormLayout, SelectedRadioButtonBecomesItsGroupsCurrentField) {
-  const std::string on(1, static_cast<char>(zk::kRadioMark));
-  zk::FormAddField(form, zk::kFieldRadio, 3, 2, 1, 1, 0, " ", zk::kNoLabel, 0);
-  zk::FormAddField(form, zk::kFieldRadio, 3, 2, 2, 1, 0, on, zk::kNoLabel, 0);
-  zk::FormAddField(form, zk::kFieldRadio, 3, 2, 3, 1, 0, " ", zk::kNoLabel, 0);
+  const std::string on(1, static_cast<char>(zk::ui::kRadioMark));
+  zk::ui::FormAddField(form, zk::ui::kFieldRadio, 3, 2, 1, 1, 0, " ", zk::ui::kNoLabel, 0);
+  zk::ui::FormAddField(form, zk::ui::kFieldRadio, 3, 2, 2, 1, 0, on, zk::ui::kNoLabel, 0);
+  zk::ui::FormAddField(form, zk::ui::kFieldRadio, 3, 2, 3, 1, 0, " ", zk::ui::kNoLabel, 0);
   EXPECT_EQ(form.groups[3].currentField, 1);
-  zk::form_internal::ComputeGroupValues(form);
+  zk::ui::form_internal::ComputeGroupValues(form);
   EXPECT_EQ(form.groups[3].value, 2);
 }
 
@@ -140,7 +140,7 @@ TEST(FormNumbers, RangedTextReadsAsWholeNumber) {
   };
   for (const Case& c : cases) {
     int32_t n = -1;
-    EXPECT_EQ(zk::form_internal::ReadWholeNumber(c.text, n), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(zk::ui::form_internal::ReadWholeNumber(c.text, n), c.ok) << '"' << c.text << '"';
     EXPECT_EQ(n, c.n) << '"' << c.text << '"';
   }
 }

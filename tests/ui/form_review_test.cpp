@@ -9,6 +9,7 @@
 #include "tests/ui/form_harness.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

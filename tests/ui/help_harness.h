@@ -8,6 +8,7 @@
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/window.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 

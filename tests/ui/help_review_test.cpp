@@ -8,8 +8,9 @@
 #include "support/run.h"
 #include "tests/ui/help_harness.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 // Topics opened by the toolkit and by the file manager's menus, dialogs and windows.
@@ -58,7 +59,7 @@ class HelpFilesTest : public test::HelpList, public ::testing::WithParamInterfac
     gProgramHelpFile = "C:\\ZKF%.HLP";
     gCommonHelpFile = "C:\\ZK_%.HLP";
     for (const std::string& name : {"ZKF" + language_ + ".HLP", "ZK_" + language_ + ".HLP"}) {
-      WriteHost(name, zktest::ReadBytes(std::string(ZK_SOURCE_DIR) + "/texts/" + name));
+      WriteHost(name, zk::test::ReadBytes(std::string(ZK_SOURCE_DIR) + "/texts/" + name));
     }
     program_ = FileLines(Host("ZKF" + language_ + ".HLP").string());
     common_ = FileLines(Host("ZK_" + language_ + ".HLP").string());
@@ -125,15 +126,15 @@ INSTANTIATE_TEST_SUITE_P(Languages, HelpFilesTest, ::testing::Values("UK", "NO")
 TEST(HelpInTheFileManager, IndexTypeAheadAndContinuedPage) {
   const std::string exe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
   ASSERT_TRUE(std::filesystem::exists(exe)) << "the file manager is built before these tests";
-  zk::testing::TempTree tree;
+  zk::test::TempTree tree;
   tree.Mkdir("WORK");
   const std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
                                                   {"ZKFLAGS", ""}};
-  const auto r = zk::testing::RunProgram(exe, {"C:\\WORK"}, env, tree.Root(), "F1\nEnter\ntext KEY\nEnter\n");
+  const auto r = zk::test::RunProgram(exe, {"C:\\WORK"}, env, tree.Root(), "F1\nEnter\ntext KEY\nEnter\n");
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Contains("Keyboard and mouse")) << r.screen.Row(5);
   EXPECT_TRUE(r.screen.Contains("All ZK programs use the same keys.")) << "the common file's text";
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -4,8 +4,9 @@
 #include "tests/ui/help_harness.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 const char* const kProgramHelp =
@@ -133,4 +134,4 @@ TEST_F(HelpTest, TooLittleMemoryShowsTheMessageAndOpensNothing) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

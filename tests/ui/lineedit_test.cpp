@@ -7,6 +7,7 @@
 #include "base/keyboard.h"
 #include "tests/ui/form_harness.h"
 #include "ui/lineedit.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

@@ -3,8 +3,9 @@
 
 #include "support/child.h"
 #include "tests/ui/listbox_harness.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 class ListDemo : public test::HeadlessUi {
@@ -23,7 +24,7 @@ class ListDemo : public test::HeadlessUi {
   int Run(const std::string& script) {
     WriteHost("keys.txt", script);
     const std::string exe = Host("ZKDEMO.EXE").string();
-    auto r = zktest::RunChild("/usr/bin/timeout", {"-s", "KILL", "30", exe, "C:\\WORK"},
+    auto r = zk::test::RunChild("/usr/bin/timeout", {"-s", "KILL", "30", exe, "C:\\WORK"},
                               {"ZKDRIVES=C=" + root_.string(), "ZKCONSOLE=headless", "ZKFLAGS=",
                                "ZKKEYS=" + Host("keys.txt").string(), "ZKSCREEN=" + Host("end.txt").string()},
                               root_.string());
@@ -67,4 +68,4 @@ TEST_F(ListDemo, SevenTextWindowsTileInTwoRowsOfFour) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -25,6 +25,7 @@
 #include "support/messages.h"
 #include "support/run.h"
 #include "ui/listbox.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 
@@ -35,7 +36,7 @@ inline std::vector<std::string> ListTexts(const ListBox& list) {
   return v;
 }
 
-class HeadlessUi : public zk::testing::HeadlessDrive {
+class HeadlessUi : public zk::test::HeadlessDrive {
  protected:
   void SetUp() override {
     StartHeadless("zkui3-");
@@ -63,17 +64,17 @@ class HeadlessUi : public zk::testing::HeadlessDrive {
 
   // Installs common messages (index n - 1 holds common message -n) and derives the locale.
   static void CommonMessages(const std::vector<std::pair<int, std::string>>& msgs) {
-    internal::SetMessageBlockForTest(0, zk::testing::MessageFile(msgs));
+    internal::SetMessageBlockForTest(0, zk::test::MessageFile(msgs));
     internal::DeriveLocale();
   }
 
   // The character rows of a screen dump written by a "dump" script line (ASCII cells only).
   std::vector<std::string> DumpRows(const std::string& rel) const {
-    return zk::testing::ParseDump(ReadHost(rel)).rows;
+    return zk::test::ParseDump(ReadHost(rel)).rows;
   }
   // Attribute of a cell in a dump, 1-based.
   int DumpAttr(const std::string& rel, int column, int row) const {
-    return zk::testing::ParseDump(ReadHost(rel)).Attr(column, row);
+    return zk::test::ParseDump(ReadHost(rel)).Attr(column, row);
   }
   std::string DumpPath(const std::string& rel) const { return "dump " + Host(rel).string(); }
 

@@ -2,8 +2,9 @@
 #include "ui/listbox.h"
 
 #include "tests/ui/listbox_harness.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 class ListBoxTest : public test::HeadlessUi {
@@ -221,4 +222,4 @@ TEST_F(ListBoxMemory, EntriesAreCountedAndAppendStopsAboveTheReserve) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

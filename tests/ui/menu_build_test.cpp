@@ -15,15 +15,16 @@
 #include "ui/common.h"
 #include "ui/menu.h"
 #include "ui/menu_internal.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 // Bar "File" and "Edit" with pull-downs; run-time slots stand in for message files.
 class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
-    zk::testing::StartScreen();
+    zk::test::StartScreen();
     MenuResetForTest();
     SetRuntimeMessage(2010, "File", 1);
     SetRuntimeMessage(2011, "Edit", 1);
@@ -222,4 +223,4 @@ TEST_F(Menus, FreeAllEmptiesMenusAndKeys) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -15,6 +15,7 @@
 #include "ui/common.h"
 #include "ui/menu.h"
 #include "ui/menu_internal.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 constexpr int kHighlight = 0x30;  // colour role 4 of the default set
 
 // A screen dump written by a "dump" line: text rows and attribute rows.
-struct Dump : zk::testing::ScreenDump {
+struct Dump : zk::test::ScreenDump {
   int RowsContaining(const std::string& text) const {
     int n = 0;
     for (const auto& r : rows) n += r.find(text) != std::string::npos ? 1 : 0;
@@ -44,7 +45,7 @@ class DemoMenus : public DemoProgram {
     return "dump " + (root_ / name).string();
   }
   Dump Dumped(const std::string& name) const {
-    Dump d{zk::testing::ParseDump(Read(name))};
+    Dump d{zk::test::ParseDump(Read(name))};
     std::erase(d.attrs, std::string());  // blank lines are no attribute rows
     return d;
   }

@@ -10,8 +10,8 @@
 
 namespace {
 
-using zktest::ReadBytes;
-using zktest::WriteBytes;
+using zk::test::ReadBytes;
+using zk::test::WriteBytes;
 
 // A screen dump: the characters (code points) and attributes of every cell.
 struct Screen {
@@ -50,7 +50,7 @@ std::u32string DecodeUtf8(const std::string& s) {
 
 Screen ParseDump(const std::string& dump) {
   Screen screen;
-  const zk::testing::ScreenDump d = zk::testing::ParseDump(dump);
+  const zk::test::ScreenDump d = zk::test::ParseDump(dump);
   for (const std::string& row : d.rows) screen.text.push_back(DecodeUtf8(row));
   for (const std::string& attr : d.attrs) {
     if (!attr.empty()) screen.attrs.push_back(attr);
@@ -78,7 +78,7 @@ class Demo : public ::testing::Test {
     std::filesystem::remove(dir_ / "screen.txt");
     const std::string exe = (dir_ / "ZKDEMO.EXE").string();
     // Killed (137) rather than left hanging when a loop never ends.
-    auto r = zktest::RunChild(
+    auto r = zk::test::RunChild(
         "/usr/bin/timeout", {"-s", "KILL", "30", exe, "C:\\WORK"},
         {"ZKDRIVES=C=" + dir_.str(), "ZKCONSOLE=headless",
          "ZKFLAGS=", "ZKKEYS=" + (dir_ / "keys.txt").string(),
@@ -92,7 +92,7 @@ class Demo : public ::testing::Test {
   }
   Screen Dumped(const std::string& name) const { return ParseDump(ReadBytes(dir_ / name)); }
 
-  zktest::TempDir dir_;
+  zk::test::TempDir dir_;
   Screen final_;
 };
 

@@ -2,8 +2,9 @@
 #include "ui/scrollbar.h"
 
 #include "tests/ui/listbox_harness.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 using ScrollBarTest = test::HeadlessUi;
@@ -89,4 +90,4 @@ TEST_F(ScrollBarTest, DragFollowsThePointerOnlyInsideTheTrack) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -2,8 +2,9 @@
 #include "ui/textwin.h"
 
 #include "tests/ui/listbox_harness.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 class TextWinReview : public test::HeadlessUi {
@@ -70,4 +71,4 @@ TEST_F(TextWinReview, NextAndPreviousWrapOverFreeSlotsAndClicksActivate) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "tests/ui/listbox_harness.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 class TextWinTest : public test::HeadlessUi {
@@ -199,4 +200,4 @@ TEST_F(TextWinTest, FrameShowsPositionTitleAndBoxes) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

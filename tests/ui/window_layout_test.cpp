@@ -16,8 +16,9 @@
 #include "ui/menu.h"
 #include "ui/menu_internal.h"
 #include "ui/window.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 namespace {
 
 // Run-time slots stand in for message files: 2010 "OK", 2011 "No", 2012 "Yes", 2013 a
@@ -25,7 +26,7 @@ namespace {
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
-    zk::testing::StartScreen();
+    zk::test::StartScreen();
     SetRuntimeMessage(2010, "OK", 0);
     SetRuntimeMessage(2011, "No", 0);
     SetRuntimeMessage(2012, "Yes", 0);
@@ -296,4 +297,4 @@ TEST_F(Layout, MovePointFollowsTheKeyTable) {
 }
 
 }  // namespace
-}  // namespace zk
+}  // namespace zk::test

@@ -1,7 +1,9 @@
 // The toolkit demonstration program: a registration table for its demonstrations.
 #pragma once
 
-namespace zk {
+#include "tests/support/layer.h"
+
+namespace zk::test {
 
 // name: the item label, "~" before the hot letter ("~Message boxes"); run: the
 // demonstration, which saves and restores the screen it draws over.
@@ -15,4 +17,4 @@ struct DemoEntry {
 // At most 24 entries; the rest are refused (false).
 bool DemoRegister(DemoEntry entry);
 
-}  // namespace zk
+}  // namespace zk::test

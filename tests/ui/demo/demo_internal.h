@@ -2,9 +2,13 @@
 #pragma once
 #include <cstdint>
 
-namespace zk {
+#include "tests/support/layer.h"
 
+namespace zk::ui {
 struct Menu;
+}
+
+namespace zk::test {
 
 // Program messages of the demo's message file.
 inline constexpr int16_t kMsgDemos = 2, kMsgMenus = 3, kMsgLocked = 4, kMsgHelp = 5, kMsgToggle = 6,
@@ -23,4 +27,4 @@ inline constexpr int16_t kWindowItem = 6, kPointItem = 7, kBoxItem = 8;
 // Runs the window, point or box demonstration for command; others do nothing.
 void RunWindowDemo(int16_t command, Menu& parent);
 
-}  // namespace zk
+}  // namespace zk::test

@@ -12,8 +12,9 @@
 #include "ui/displayopts.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 
 namespace {
 
@@ -101,4 +102,4 @@ const bool registeredTable = DemoRegister({"Characte~r table", RunCharacterTable
 
 }  // namespace
 
-}  // namespace zk
+}  // namespace zk::test

@@ -13,8 +13,9 @@
 #include "ui/help.h"
 #include "ui/listbox.h"
 #include "ui/textwin.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 
 namespace {
 
@@ -121,4 +122,4 @@ const bool registered = DemoRegister({"~Lists", RunLists}) && DemoRegister({"~Te
 
 }  // namespace
 
-}  // namespace zk
+}  // namespace zk::test

@@ -17,8 +17,9 @@
 #include "ui/common.h"
 #include "ui/init.h"
 #include "ui/menu.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 
 namespace {
 
@@ -191,10 +192,10 @@ bool DemoRegister(DemoEntry entry) {
   return true;
 }
 
-}  // namespace zk
+}  // namespace zk::test
 
 int main(int argc, char** argv) {
-  using namespace zk;
+  using namespace zk::test;
   SetCommandLine(argc, argv);
   UiInit();
   ScreenInit();

@@ -11,8 +11,9 @@
 #include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/window.h"
+#include "tests/support/layer.h"
 
-namespace zk {
+namespace zk::test {
 
 namespace {
 
@@ -100,4 +101,4 @@ void RunWindowDemo(int16_t command, Menu& parent) {
   }
 }
 
-}  // namespace zk
+}  // namespace zk::test
