@@ -13,7 +13,7 @@
 
 #include "platform/dos_internal.h"
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 
 constexpr const char* kAttrXattr = "user.zk.attr";  // the stored DOS bits, as find.cpp keeps them
@@ -183,4 +183,4 @@ int ReplaceFile(const std::string& dosPath, const std::string& bytes) {
   return ReplaceFile(dosPath, bytes.data(), bytes.size());
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zk::dos {
+namespace zk::platform::dos {
 
 // The whole new contents at once. kOk or a DOS error code; on error nothing changed.
 int ReplaceFile(const std::string& dosPath, const void* data, std::size_t size);
@@ -52,4 +52,4 @@ class FileReplacement {
   std::string buffer_;
 };
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos

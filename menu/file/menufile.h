@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/colours.h"
+#include "menu/file/layer.h"
 
 namespace zk::menufile {
 

@@ -181,15 +181,15 @@ TEST_F(Settings, SaveOnAFullDiskKeepsTheOldFile) {
     struct rlimit lim {512, 512};
     setrlimit(RLIMIT_FSIZE, &lim);
     std::array<uint8_t, 40> record{};
-    zk::LoadProgramSettings(record.data(), record.size());
-    zk::gProgramSettingsChanged = true;
-    zk::SaveProgramSettings(record.data());
-    _exit(zk::LastResult());
+    zk::base::LoadProgramSettings(record.data(), record.size());
+    zk::base::gProgramSettingsChanged = true;
+    zk::base::SaveProgramSettings(record.data());
+    _exit(zk::base::LastResult());
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), zk::dos::kErrDiskFull);
+  EXPECT_EQ(WEXITSTATUS(status), zk::platform::dos::kErrDiskFull);
   EXPECT_EQ(ReadBytes(dir_ / "ZKF30.CNF"), old);
   int files = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_.str())) ++files;

@@ -6,10 +6,11 @@
 #include "menu/file/menufile.h"
 #include "platform/dos.h"
 #include "support/headless.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
+using namespace zk::test;
 using namespace zk::menufile;
 
 Record Entry(const std::string& title, const std::string& command = "", uint8_t fill = 0) {
@@ -159,7 +160,7 @@ TEST(MenuPlacement, AllZeroColoursAreTheDefaultSet) {
   EXPECT_EQ(MenuColours(h), own);
 }
 
-class MenuFiles : public zk::testing::HeadlessDrive {
+class MenuFiles : public zk::test::HeadlessDrive {
  protected:
   void SetUp() override {
     StartHeadless("zkmenufile");

@@ -7,11 +7,12 @@
 
 #include "dos_fixture.h"
 #include "platform/replace.h"
+#include "tests/support/layer.h"
 
 namespace {
 
-using namespace zk;
-using zk::testing::DosTree;
+using namespace zk::test;
+using zk::test::DosTree;
 
 class Replace : public DosTree {
  protected:

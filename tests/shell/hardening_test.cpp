@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "shell_fixture.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {

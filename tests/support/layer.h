@@ -8,6 +8,11 @@ namespace zk::shell {}
 namespace zk::filer {}
 namespace zk::nlsgen {}
 namespace zk::menulog {}
+namespace zk::menufile {}
+namespace zk::menu {}
+namespace zk::editor {}
+namespace zk::game {}
+namespace zk::install {}
 
 namespace zk::test {
 using namespace zk::platform;
@@ -17,4 +22,9 @@ using namespace zk::shell;
 using namespace zk::filer;
 using namespace zk::nlsgen;
 using namespace zk::menulog;
+using namespace zk::menufile;
+using namespace zk::menu;
+using namespace zk::editor;
+using namespace zk::game;
+using namespace zk::install;
 }  // namespace zk::test
