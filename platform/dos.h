@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ inline constexpr int kErrDiskFull = 39;
 inline constexpr int kErrFileExists = 80;
 inline constexpr int kErrCannotMake = 82;
 inline constexpr int kErrInvalidParameter = 87;
+// Codes of this machine alone, beyond DOS's own.
+inline constexpr int kErrSameFile = 256;   // a copy's target is its source (any name for it)
+inline constexpr int kErrCancelled = 257;  // a copy stopped by its cancel callback
 
 // ---- Attribute bits ----
 inline constexpr uint8_t kAttrReadOnly = 1;
@@ -73,13 +77,18 @@ Device DeviceOf(const std::string& dosPath);
 // A DOS path resolved to the host. dos is the canonical full DOS path (upper case, aliases
 // for existing entries). exists is false when only the last component is missing; host then
 // ends in the name as the suite spelt it, ready to be created.
+// outside: the last component is a symbolic link whose target lies outside the drive's root
+// (or nowhere): listed as a system entry, refused on open, create, delete and rename.
 struct Resolved {
   std::string host;
   std::string dos;
   bool exists = false;
   Device device = Device::None;
+  bool link = false;      // the last component is a symbolic link
+  bool outside = false;
 };
-// kOk, kErrInvalidDrive, kErrPathNotFound (a missing directory, a bad name, too long).
+// kOk, kErrInvalidDrive, kErrPathNotFound (a missing directory, a bad name, too long),
+// kErrAccessDenied (a directory on the way is a link that leads outside the drive).
 int Resolve(const std::string& dosPath, Resolved& out);
 // Canonical full DOS path (DOS's TRUENAME); the last component need not exist.
 int FullPath(const std::string& dosPath, std::string& out);
@@ -91,10 +100,11 @@ std::string DosNameOf(const std::string& hostDir, const std::string& hostName);
 // ---- Find first / find next ----
 struct FindEntry {
   std::string name;   // DOS form: "README.TXT", "LONGNA~1.TXT", ".", ".."
-  uint8_t attr = 0;
+  uint8_t attr = 0;   // a link leading outside the drive (or nowhere): kAttrSystem alone
   uint16_t date = 0;  // packed DOS date
   uint16_t time = 0;  // packed DOS time
   uint64_t size = 0;
+  bool link = false;  // a symbolic link on the host: scans never descend through one
 };
 // Owned by the caller; FindFirst fills it, FindNext walks it.
 struct FindState {
@@ -106,6 +116,17 @@ struct FindState {
 // exactly kAttrVolume. kOk, kErrNoMoreFiles (nothing matches), kErrPathNotFound.
 int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntry& out);
 int FindNext(FindState& st, FindEntry& out);   // kOk or kErrNoMoreFiles
+// The subdirectories of a directory (no ".", ".."), without a stat of any regular file:
+// name, whether it is a link, and the host device and inode of the directory it leads to
+// (for a scan's cycle check). Links leading outside the drive are left out.
+struct DirListEntry {
+  std::string name;
+  bool link = false;
+  bool hidden = false;
+  uint64_t device = 0, inode = 0;
+};
+// kOk, kErrPathNotFound.
+int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out);
 // The DOS 8.3 match of a name against a mask (both upper case).
 bool MatchMask(const std::string& mask, const std::string& name);
 // DOS upper case: a-z and the code-page letters 134, 145, 155 (å æ ø) to 143, 146, 157.
@@ -149,8 +170,34 @@ int MakeDirectory(const std::string& dosPath);   // existing: kErrAccessDenied
 // A current directory of any drive: kErrCurrentDirectory; not empty: kErrAccessDenied.
 int RemoveDirectory(const std::string& dosPath);
 // Bytes available to the user and total size of the drive's host file system (0 = current).
+// ZKFREE=BYTES makes every drive report that many bytes free.
 int DiskFree(char letter, uint64_t& freeBytes, uint64_t& totalBytes);
-void DiskSync();  // flushes the host's buffers
+// The same for the host file system that holds a DOS path (another mount inside a drive);
+// the path need not exist: its nearest existing directory counts.
+int DiskFreeAt(const std::string& dosPath, uint64_t& freeBytes, uint64_t& totalBytes);
+// Flushes the host's buffers of the file systems that hold the mapped drives.
+void DiskSync();
+
+// ---- Same file, copy ----
+// Host device and inode of what a DOS path names, links followed.
+int FileIdentity(const std::string& dosPath, uint64_t& device, uint64_t& inode);
+// True when both paths name one host file or directory: through aliases, other drive
+// letters, symbolic and hard links, linked directories. False when either is missing.
+bool SameFile(const std::string& aDos, const std::string& bDos);
+
+struct CopyCallbacks {
+  std::function<void(uint64_t done, uint64_t total)> progress;  // after every block
+  std::function<bool()> cancel;                                 // asked between blocks: true stops
+};
+// Copies one regular file: data (holes kept), the host mode bits, times to full precision,
+// the stored DOS attribute bits where the target's drive can hold them (no failure where it
+// cannot). The data goes to a temporary name beside the target and is renamed into place,
+// so whatever stops the copy (disk full, a file-size limit, a failing close, cancel) a new
+// target is removed and an existing one is left whole.
+// kOk, kErrSameFile, kErrCancelled, kErrFileNotFound, kErrPathNotFound, kErrAccessDenied
+// (a read-only target, a directory, a device, FIFO or socket, a link leading outside),
+// kErrDiskFull, kErrWriteProtected, kErrReadFault, kErrWriteFault.
+int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCallbacks& cb = {});
 
 // ---- Environment ----
 // The DOS environment: the host's at start, PATH in DOS form (or ZKPATH as it stands),

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,10 +51,24 @@ bool HostNameToCodePage(const std::string& host, std::string& cp);
 std::string CodePageToHostName(const std::string& cp);
 
 struct DirEntry {
-  std::string host;   // the host name as bytes
-  std::string dos;    // its DOS name
-  uint8_t type = 0;   // d_type as listed (DT_UNKNOWN = 0 when not known)
+  std::string host;           // the host name as bytes
+  std::string dos;            // its DOS name
+  mutable uint8_t type = 0;   // d_type as listed (DT_UNKNOWN = 0 until known)
 };
+struct ByHost {
+  using is_transparent = void;
+  bool operator()(const DirEntry& a, const DirEntry& b) const { return a.host < b.host; }
+  bool operator()(const DirEntry& a, const std::string& b) const { return a.host < b; }
+  bool operator()(const std::string& a, const DirEntry& b) const { return a < b.host; }
+};
+struct ByDos {
+  using is_transparent = void;
+  bool operator()(const DirEntry* a, const DirEntry* b) const { return a->dos < b->dos; }
+  bool operator()(const DirEntry* a, const std::string& b) const { return a->dos < b; }
+  bool operator()(const std::string& a, const DirEntry* b) const { return a < b->dos; }
+};
+// Ordered trees, so that a create, delete or rename by this machine costs log n however big
+// the directory is and however its map was first built.
 struct DirMap {
   std::string hostDir;
   dev_t dev = 0;
@@ -60,14 +76,15 @@ struct DirMap {
   int64_t mtimeNs = 0;
   int64_t ctimeNs = 0;
   int64_t size = 0;
-  bool racy = false;                  // listed in the same moment it changed: list again
   bool stale = false;                 // changed by this machine: list again, keeping names
-  int64_t verifyAfterNs = 0;          // after our own change: list once more after this time
-  std::vector<DirEntry> entries;      // byte order of host names
-  std::vector<uint32_t> byDos;        // indices sorted by DOS name
-  // Long host names typed as they stand: upper-cased code-page spelling -> index, sorted;
-  // built on the first lookup that needs it.
-  mutable std::vector<std::pair<std::string, uint32_t>> byUpperHost;
+  // Listed or changed in the same moment the directory changed: a change by another program
+  // in that moment could share the time, so the directory is listed once more after this.
+  int64_t verifyAfterNs = 0;
+  std::set<DirEntry, ByHost> entries;     // byte order of host names
+  std::set<const DirEntry*, ByDos> byDos;
+  // Long host names typed as they stand: upper-cased code-page spelling -> entry; built on
+  // the first lookup that needs it, kept up to date after that.
+  mutable std::multimap<std::string, const DirEntry*> byUpperHost;
   mutable bool upperBuilt = false;
 };
 // The map of a host directory, listed again only when the directory changed; nullptr when
@@ -82,11 +99,16 @@ void ClearDirCache();
 // was exact before, the change is applied to it; otherwise the directory is listed again.
 bool DirCacheCurrent(const std::string& hostDir);
 void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
-                   bool wasCurrent);
+                   bool wasCurrent, uint8_t type = 0);
 void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent);
 // Builds the aliases of a list of host names (byte order, as listed); exposed for tests.
 void AssignDosNames(std::vector<DirEntry>& entries);
-extern uint64_t gDirListings;  // how many times a directory was read from the host
+extern uint64_t gDirListings;
+// A child program ran: what it changed in the moment a map was listed could share that
+// moment's time, so every map not yet verified is listed again on its next use.
+void ChildProgramRan();
+// Whether a DOS name component (upper case) names a device: CON, NUL, AUX.TXT...
+bool IsDeviceName(const std::string& dosComponent);  // how many times a directory was read from the host
 
 // Resolves a DOS path; for internal callers that also need the drive index.
 int ResolveFull(const std::string& dosPath, Resolved& out, int& drive);
@@ -115,6 +137,8 @@ struct HostFacts {
 int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1);
 // Whether entries of a host directory may carry stored attribute bits (find.cpp).
 bool DirMayHoldStored(const std::string& hostDir);
+// A copy takes the source's stored bits along where the target's file system keeps them.
+void CopyStoredBits(int fromFd, int toFd, const std::string& toDir);
 // After a rename into another directory: that directory learns of the entry's stored bits.
 void StoredBitsMoved(const std::string& movedHost, const std::string& toDir);
 

@@ -1,5 +1,7 @@
 // Drive table, per-drive current directories and DOS path resolution confined to each drive.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -40,6 +42,9 @@ void RegisterHandBack() {
 void Init() {
   if (gInitDone) return;
   gInitDone = true;
+  // A file-size limit then fails the write (EFBIG, reported as a full disk) instead of
+  // killing the program with its target half written; children get the default back.
+  signal(SIGXFSZ, SIG_IGN);
   TakeCwdBackName();
   internal::InitEnv();  // code page and DOS version first: names depend on the page
   internal::LoadDriveTable(getenv("ZKDRIVES"));
@@ -200,6 +205,27 @@ static Device DeviceOfName(const std::string& comp) {
   return Device::None;
 }
 
+bool IsDeviceName(const std::string& dosComponent) { return DeviceOfName(dosComponent) != Device::None; }
+
+static bool UnderRoot(const std::string& path, const std::string& root);
+
+// The drive's root is a real boundary: a link is followed only when its target lies inside.
+static bool LinkStaysInside(const std::string& hostPath, const std::string& root) {
+  char buf[PATH_MAX];
+  if (!realpath(hostPath.c_str(), buf)) return false;  // dangling: leads nowhere DOS may go
+  return UnderRoot(buf, root);
+}
+
+// The d_type of an entry, asking the host once when the listing did not tell.
+static uint8_t EntryType(const std::string& hostPath, const DirEntry& e) {
+  if (e.type != DT_UNKNOWN) return e.type;
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) != 0) return DT_UNKNOWN;
+  e.type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG
+                                                                                          : DT_FIFO;
+  return e.type;
+}
+
 int ResolveFull(const std::string& dosPath, Resolved& out, int& drive) {
   Init();
   out = Resolved{};
@@ -229,6 +255,14 @@ int ResolveFull(const std::string& dosPath, Resolved& out, int& drive) {
     if (e) {
       host += sep + e->host;
       canon.push_back(e->dos);
+      if (EntryType(host, *e) == DT_LNK) {
+        bool inside = LinkStaysInside(host, Drives().drives[drive].root);
+        if (!last && !inside) return kErrAccessDenied;
+        if (last) {
+          out.link = true;
+          out.outside = !inside;
+        }
+      }
       continue;
     }
     if (!last) return kErrPathNotFound;
@@ -402,7 +436,7 @@ int SetCurrentDir(const std::string& dosPath) {
   int drive = 0;
   int rc = ResolveFull(dosPath, r, drive);
   if (rc != kOk) return rc;
-  if (!r.exists || r.device != Device::None || !GetDirMap(r.host)) return kErrPathNotFound;
+  if (!r.exists || r.device != Device::None || r.outside || !GetDirMap(r.host)) return kErrPathNotFound;
   std::vector<std::string> comps;
   SplitDosPath(r.dos, drive, comps);
   Drives().drives[drive].cwd = comps;

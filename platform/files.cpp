@@ -1,4 +1,5 @@
 // The handle table: host files and the NUL, CON and printer devices, plus file and directory calls.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -155,12 +157,14 @@ int CreateCommon(const std::string& dosPath, bool mustBeNew, int& handle) {
   int rc = Resolve(dosPath, r);
   if (rc != kOk) return rc;
   if (r.device != Device::None) return OpenDevice(r.device, OpenMode::ReadWrite, handle);
+  if (r.outside) return kErrAccessDenied;
   if (r.exists && mustBeNew) return kErrFileExists;
   int flags = O_RDWR | O_CREAT | (r.exists ? O_TRUNC : O_EXCL);
   std::string parent = ParentOf(r.host);
   bool current = !r.exists && internal::DirCacheCurrent(parent);
   rc = OpenHost(r.host, flags, false, handle);
-  if (rc == kOk && !r.exists) internal::DirEntryAdded(parent, LeafOf(r.host, '/'), LeafOf(r.dos, '\\'), current);
+  if (rc == kOk && !r.exists)
+    internal::DirEntryAdded(parent, LeafOf(r.host, '/'), LeafOf(r.dos, '\\'), current, DT_REG);
   return rc;
 }
 
@@ -242,6 +246,7 @@ int OpenFile(const std::string& dosPath, OpenMode mode, int& handle) {
   if (rc != kOk) return rc;
   if (r.device != Device::None) return OpenDevice(r.device, mode, handle);
   if (!r.exists) return kErrFileNotFound;
+  if (r.outside) return kErrAccessDenied;
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
   return OpenHost(r.host, flags, true, handle);
 }
@@ -359,7 +364,7 @@ int DeleteFile(const std::string& dosPath) {
   Resolved r;
   int rc = Resolve(dosPath, r);
   if (rc != kOk) return rc;
-  if (r.device != Device::None) return kErrAccessDenied;
+  if (r.device != Device::None || r.outside) return kErrAccessDenied;
   if (!r.exists) return kErrFileNotFound;
   struct stat st;
   if (lstat(r.host.c_str(), &st) != 0) return internal::FromErrno(errno);
@@ -400,7 +405,7 @@ int RenameFile(const std::string& fromDos, const std::string& toDos) {
   rc = internal::ResolveFull(toDos, b, db);
   if (rc != kOk) return rc;
   if (da != db) return kErrNotSameDevice;
-  if (a.device != Device::None || b.device != Device::None) return kErrAccessDenied;
+  if (a.device != Device::None || b.device != Device::None || a.outside || b.outside) return kErrAccessDenied;
   if (!a.exists) return kErrFileNotFound;
   if (b.exists || a.dos.size() == 3) return kErrAccessDenied;
   struct stat st;
@@ -430,7 +435,7 @@ int MakeDirectory(const std::string& dosPath) {
   bool current = internal::DirCacheCurrent(parent);
   if (mkdir(r.host.c_str(), 0777) != 0)
     return internal::FromErrno(errno == EEXIST ? EACCES : errno, kErrPathNotFound);
-  internal::DirEntryAdded(parent, LeafOf(r.host, '/'), LeafOf(r.dos, '\\'), current);
+  internal::DirEntryAdded(parent, LeafOf(r.host, '/'), LeafOf(r.dos, '\\'), current, DT_DIR);
   return kOk;
 }
 
@@ -453,17 +458,73 @@ int RemoveDirectory(const std::string& dosPath) {
   return kOk;
 }
 
+namespace {
+// ZKFREE: the free space every drive reports (tests of the disk-space rules).
+bool FreeSeam(uint64_t& bytes) {
+  const char* v = getenv("ZKFREE");
+  if (!v || *v < '0' || *v > '9') return false;
+  char* end = nullptr;
+  unsigned long long n = std::strtoull(v, &end, 10);
+  if (*end != 0) return false;
+  bytes = n;
+  return true;
+}
+
+int FreeOfHost(const std::string& hostDir, uint64_t& freeBytes, uint64_t& totalBytes) {
+  struct statvfs vs;
+  if (statvfs(hostDir.c_str(), &vs) != 0) return kErrDriveNotReady;
+  freeBytes = uint64_t(vs.f_bavail) * vs.f_frsize;
+  totalBytes = uint64_t(vs.f_blocks) * vs.f_frsize;
+  uint64_t seam = 0;
+  if (FreeSeam(seam)) {
+    freeBytes = seam;
+    totalBytes = std::max(totalBytes, seam);
+  }
+  return kOk;
+}
+}  // namespace
+
 int DiskFree(char letter, uint64_t& freeBytes, uint64_t& totalBytes) {
   freeBytes = totalBytes = 0;
   if (letter == 0) letter = CurrentDriveLetter();
   if (!DriveMapped(letter)) return kErrInvalidDrive;
-  struct statvfs vs;
-  if (statvfs(DriveRoot(letter).c_str(), &vs) != 0) return kErrDriveNotReady;
-  freeBytes = uint64_t(vs.f_bavail) * vs.f_frsize;
-  totalBytes = uint64_t(vs.f_blocks) * vs.f_frsize;
-  return kOk;
+  return FreeOfHost(DriveRoot(letter), freeBytes, totalBytes);
 }
 
-void DiskSync() { sync(); }
+int DiskFreeAt(const std::string& dosPath, uint64_t& freeBytes, uint64_t& totalBytes) {
+  freeBytes = totalBytes = 0;
+  int drive = 0;
+  std::vector<std::string> comps;
+  int rc = internal::SplitDosPath(dosPath, drive, comps);
+  if (rc != kOk) return rc;
+  // The nearest directory of the path that exists holds what would be written there.
+  for (;;) {
+    Resolved r;
+    if (Resolve(internal::JoinDosPath(drive, comps), r) == kOk && r.exists && r.device == Device::None &&
+        !r.outside) {
+      struct stat st;
+      std::string host = stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? ParentOf(r.host) : r.host;
+      return FreeOfHost(host, freeBytes, totalBytes);
+    }
+    if (comps.empty()) return kErrPathNotFound;
+    comps.pop_back();
+  }
+}
+
+void DiskSync() {
+  // Each drive's file system once; the rest of the machine is none of ours.
+  std::vector<dev_t> done;
+  for (char letter : MappedDrives()) {
+    std::string root = DriveRoot(letter);
+    struct stat st;
+    if (stat(root.c_str(), &st) != 0) continue;
+    if (std::find(done.begin(), done.end(), st.st_dev) != done.end()) continue;
+    done.push_back(st.st_dev);
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    syncfs(fd);
+    close(fd);
+  }
+}
 
 }  // namespace zk::platform::dos

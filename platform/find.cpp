@@ -118,6 +118,12 @@ static bool MarkDir(const std::string& hostDir) {
   return setxattr(hostDir.c_str(), kDirMarkXattr, &c, 1, 0) == 0;
 }
 
+void CopyStoredBits(int fromFd, int toFd, const std::string& toDir) {
+  uint8_t stored = 0;
+  if (fgetxattr(fromFd, kAttrXattr, &stored, 1) != 1) return;
+  if (MarkDir(toDir)) fsetxattr(toFd, kAttrXattr, &stored, 1, 0);  // a drive without them: defaults
+}
+
 void StoredBitsMoved(const std::string& movedHost, const std::string& toDir) {
   uint8_t stored = 0;
   if (getxattr(movedHost.c_str(), kAttrXattr, &stored, 1) == 1) MarkDir(toDir);
@@ -137,7 +143,8 @@ int FromErrno(int e, int missingCode) {
     case ENOENT: return missingCode;
     case ENOTDIR: return kErrPathNotFound;
     case ENAMETOOLONG: return kErrPathNotFound;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ENOTEMPTY: case EEXIST:
+    case EROFS: return kErrWriteProtected;
+    case EACCES: case EPERM: case EISDIR: case ENOTEMPTY: case EEXIST:
     case ETXTBSY: case EXDEV: case EBUSY: case ELOOP:
       return e == EEXIST ? kErrFileExists : e == EXDEV ? kErrNotSameDevice : kErrAccessDenied;
     case ENOSPC: case EDQUOT: case EFBIG: return kErrDiskFull;

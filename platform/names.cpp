@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -248,7 +249,9 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
     if (!HostNameToCodePage(entries[i].host, cp)) continue;
     std::string& up = upper[i];
     up = DosUpperString(cp);
-    if (!IsValid83(up) || taken.Contains(up)) continue;
+    // A host file named like a device (con.txt, nul) would open the device under its own
+    // name: it gets an alias, as every other name DOS cannot show.
+    if (!IsValid83(up) || taken.Contains(up) || IsDeviceName(up)) continue;
     auto [it, fresh] = owner.try_emplace(up, i);
     if (fresh) continue;
     // Case variants: the upper-case spelling wins, then the lower-case one, then byte order.
@@ -341,28 +344,40 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
     return false;
   }
   ++gDirListings;
-  std::vector<DirEntry> old;
-  old.swap(m.entries);
+  std::vector<DirEntry> listed;
   while (struct dirent* e = readdir(d)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    m.entries.push_back(DirEntry{n, {}, e->d_type});
+    listed.push_back(DirEntry{n, {}, e->d_type});
   }
   closedir(d);
   std::vector<uint32_t> order =
-      SortedIndex(m.entries, [](const DirEntry& e) -> const std::string& { return e.host; });
+      SortedIndex(listed, [](const DirEntry& e) -> const std::string& { return e.host; });
   std::vector<DirEntry> sorted;
   sorted.reserve(order.size());
-  for (uint32_t i : order) sorted.push_back(std::move(m.entries[i]));
-  m.entries.swap(sorted);
-  for (size_t i = 0, j = 0; i < m.entries.size() && j < old.size();) {  // both in byte order
-    if (m.entries[i].host < old[j].host) ++i;
-    else if (old[j].host < m.entries[i].host) ++j;
-    else m.entries[i++].dos = std::move(old[j++].dos);
+  for (uint32_t i : order) sorted.push_back(std::move(listed[i]));
+  auto old = m.entries.begin();
+  for (DirEntry& e : sorted) {  // both in byte order
+    while (old != m.entries.end() && old->host < e.host) ++old;
+    if (old != m.entries.end() && old->host == e.host) e.dos = old->dos;
   }
-  AssignDosNames(m.entries);
-  m.byDos = SortedIndex(m.entries, [](const DirEntry& e) -> const std::string& { return e.dos; });
+  AssignDosNames(sorted);
+  std::vector<uint32_t> byDos =
+      SortedIndex(sorted, [](const DirEntry& e) -> const std::string& { return e.dos; });
+  m.byDos.clear();
+  m.entries.clear();
+  std::vector<const DirEntry*> at(sorted.size());
+  for (size_t i = 0; i < sorted.size(); ++i) at[i] = &*m.entries.insert(m.entries.end(), std::move(sorted[i]));
+  for (uint32_t i : byDos) m.byDos.insert(m.byDos.end(), at[i]);
   return true;
+}
+
+// The upper-cased code-page spelling of a long host name, false when it has none worth keeping.
+bool UpperSpelling(const DirEntry& e, std::string& up) {
+  std::string cp;
+  if (!HostNameToCodePage(e.host, cp)) return false;
+  up = DosUpperString(cp);
+  return up != e.dos;
 }
 }  // namespace
 
@@ -378,11 +393,13 @@ const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
     return nullptr;
   }
   auto it = gCache.find(hostDir);
-  if (it != gCache.end() && !it->second->racy && !it->second->stale && SameStat(*it->second, st) &&
+  if (it != gCache.end() && !it->second->stale && SameStat(*it->second, st) &&
       (it->second->verifyAfterNs == 0 || NowNs() < it->second->verifyAfterNs))
     return it->second.get();
-  if (it != gCache.end() && (it->second->dev != st.st_dev || it->second->ino != st.st_ino))
-    it->second->entries.clear();  // another directory under the same name: nothing to keep
+  if (it != gCache.end() && (it->second->dev != st.st_dev || it->second->ino != st.st_ino)) {
+    it->second->byDos.clear();  // another directory under the same name: nothing to keep
+    it->second->entries.clear();
+  }
   if (it == gCache.end()) {
     if (gCache.size() >= kCacheLimit) gCache.clear();
     it = gCache.emplace(hostDir, std::make_unique<DirMap>()).first;
@@ -400,29 +417,24 @@ const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
   m.mtimeNs = Ns(st.st_mtim);
   m.ctimeNs = Ns(st.st_ctim);
   m.size = st.st_size;
-  m.racy = NowNs() - m.mtimeNs < kRacyNs;
   m.stale = false;
-  m.verifyAfterNs = 0;
+  m.verifyAfterNs = NowNs() - m.mtimeNs < kRacyNs ? m.mtimeNs + kRacyNs : 0;
   return &m;
 }
 
 const DirEntry* LookupDos(const DirMap& m, const std::string& dosName) {
-  auto it = std::lower_bound(m.byDos.begin(), m.byDos.end(), dosName,
-                             [&](uint32_t i, const std::string& n) { return m.entries[i].dos < n; });
-  if (it != m.byDos.end() && m.entries[*it].dos == dosName) return &m.entries[*it];
+  auto it = m.byDos.find(dosName);
+  if (it != m.byDos.end()) return *it;
   if (IsValid83(dosName)) return nullptr;
   // A long host name typed as it stands (any case) names its entry too.
   if (!m.upperBuilt) {
     m.upperBuilt = true;
-    for (uint32_t i = 0; i < m.entries.size(); ++i) {
-      std::string cp;
-      if (HostNameToCodePage(m.entries[i].host, cp)) m.byUpperHost.emplace_back(DosUpperString(cp), i);
-    }
-    std::sort(m.byUpperHost.begin(), m.byUpperHost.end());
+    std::string up;
+    for (const DirEntry& e : m.entries)
+      if (UpperSpelling(e, up)) m.byUpperHost.emplace(up, &e);
   }
-  auto u = std::lower_bound(m.byUpperHost.begin(), m.byUpperHost.end(), std::make_pair(dosName, uint32_t(0)));
-  if (u != m.byUpperHost.end() && u->first == dosName) return &m.entries[u->second];
-  return nullptr;
+  auto u = m.byUpperHost.find(dosName);
+  return u == m.byUpperHost.end() ? nullptr : u->second;
 }
 
 void InvalidateDir(const std::string& hostDir) {
@@ -430,14 +442,14 @@ void InvalidateDir(const std::string& hostDir) {
   if (it != gCache.end()) it->second->stale = true;
 }
 
-static DirMap* CurrentMapUnchecked(const std::string& hostDir) {
-  auto it = gCache.find(hostDir);
-  return it == gCache.end() || it->second->stale ? nullptr : it->second.get();
+void ChildProgramRan() {
+  for (auto& [dir, m] : gCache)
+    if (m->verifyAfterNs != 0) m->stale = true;
 }
 
 static DirMap* CurrentMap(const std::string& hostDir) {
   auto it = gCache.find(hostDir);
-  if (it == gCache.end() || it->second->racy || it->second->stale) return nullptr;
+  if (it == gCache.end() || it->second->stale) return nullptr;
   struct stat st;
   if (stat(hostDir.c_str(), &st) != 0 || !SameStat(*it->second, st)) return nullptr;
   return it->second.get();
@@ -446,9 +458,9 @@ static DirMap* CurrentMap(const std::string& hostDir) {
 bool DirCacheCurrent(const std::string& hostDir) { return CurrentMap(hostDir) != nullptr; }
 
 // Our own change is applied to the map instead of listing the directory again, so copying
-// into or deleting from a big directory stays linear. A change by another program in the same
-// instant could share the directory's new time: once the moment has passed, the directory is
-// listed once more to catch it.
+// into or deleting from a big directory costs the same per file as in a small one. A change
+// by another program in the same instant could share the directory's new time: once the
+// moment has passed, the directory is listed once more to catch it.
 static void Restamp(DirMap& m) {
   struct stat st;
   if (stat(m.hostDir.c_str(), &st) != 0) {
@@ -458,39 +470,49 @@ static void Restamp(DirMap& m) {
   m.mtimeNs = Ns(st.st_mtim);
   m.ctimeNs = Ns(st.st_ctim);
   m.size = st.st_size;
-  m.verifyAfterNs = NowNs() - m.mtimeNs < kRacyNs ? m.mtimeNs + kRacyNs : 0;
-  m.byUpperHost.clear();
-  m.upperBuilt = false;
+  int64_t verify = NowNs() - m.mtimeNs < kRacyNs ? m.mtimeNs + kRacyNs : 0;
+  m.verifyAfterNs = std::max(m.verifyAfterNs, verify);
+}
+
+static DirMap* MapToChange(const std::string& hostDir, bool wasCurrent) {
+  if (!wasCurrent) return nullptr;
+  auto it = gCache.find(hostDir);
+  return it == gCache.end() || it->second->stale ? nullptr : it->second.get();
 }
 
 void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
-                   bool wasCurrent) {
-  DirMap* m = wasCurrent ? CurrentMapUnchecked(hostDir) : nullptr;
+                   bool wasCurrent, uint8_t type) {
+  DirMap* m = MapToChange(hostDir, wasCurrent);
   if (!m) return InvalidateDir(hostDir);
-  auto pos = std::lower_bound(m->entries.begin(), m->entries.end(), hostName,
-                              [](const DirEntry& e, const std::string& n) { return e.host < n; });
-  if (pos != m->entries.end() && pos->host == hostName) return Restamp(*m);
-  uint32_t at = uint32_t(pos - m->entries.begin());
-  m->entries.insert(pos, DirEntry{hostName, dosName, 0});
-  for (uint32_t& i : m->byDos)
-    if (i >= at) ++i;
-  auto d = std::lower_bound(m->byDos.begin(), m->byDos.end(), dosName,
-                            [&](uint32_t i, const std::string& n) { return m->entries[i].dos < n; });
-  m->byDos.insert(d, at);
+  if (m->entries.find(hostName) != m->entries.end()) return Restamp(*m);
+  if (m->byDos.find(dosName) != m->byDos.end()) {
+    m->stale = true;  // the name is someone else's: list again
+    return;
+  }
+  const DirEntry* e = &*m->entries.insert(DirEntry{hostName, dosName, type}).first;
+  m->byDos.insert(e);
+  std::string up;
+  if (m->upperBuilt && UpperSpelling(*e, up)) m->byUpperHost.emplace(up, e);
   Restamp(*m);
 }
 
 void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent) {
-  DirMap* m = wasCurrent ? CurrentMapUnchecked(hostDir) : nullptr;
+  DirMap* m = MapToChange(hostDir, wasCurrent);
   if (!m) return InvalidateDir(hostDir);
-  auto pos = std::lower_bound(m->entries.begin(), m->entries.end(), hostName,
-                              [](const DirEntry& e, const std::string& n) { return e.host < n; });
-  if (pos == m->entries.end() || pos->host != hostName) return InvalidateDir(hostDir);
-  uint32_t at = uint32_t(pos - m->entries.begin());
+  auto pos = m->entries.find(hostName);
+  if (pos == m->entries.end()) return InvalidateDir(hostDir);
+  const DirEntry* e = &*pos;
+  m->byDos.erase(e);
+  std::string up;
+  if (m->upperBuilt && UpperSpelling(*e, up)) {
+    for (auto u = m->byUpperHost.find(up); u != m->byUpperHost.end() && u->first == up; ++u) {
+      if (u->second == e) {
+        m->byUpperHost.erase(u);
+        break;
+      }
+    }
+  }
   m->entries.erase(pos);
-  m->byDos.erase(std::find(m->byDos.begin(), m->byDos.end(), at));
-  for (uint32_t& i : m->byDos)
-    if (i > at) --i;
   Restamp(*m);
 }
 void ClearDirCache() { gCache.clear(); }
@@ -503,10 +525,8 @@ std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
   Init();
   const internal::DirMap* m = internal::GetDirMap(hostDir);
   if (!m) return {};
-  auto it = std::lower_bound(m->entries.begin(), m->entries.end(), hostName,
-                             [](const internal::DirEntry& e, const std::string& n) { return e.host < n; });
-  if (it != m->entries.end() && it->host == hostName) return it->dos;
-  return {};
+  auto it = m->entries.find(hostName);
+  return it == m->entries.end() ? std::string() : it->dos;
 }
 
 }  // namespace zk::platform::dos

@@ -1,5 +1,6 @@
 // Host child processes through posix_spawn: no host shell, DOS error codes on failure.
 #include "platform/process.h"
+#include "platform/dos_internal.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -101,6 +102,7 @@ ProcessResult ProcessRun(const ProcessSpec& job) {
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
@@ -132,6 +134,7 @@ ProcessResult ProcessRun(const ProcessSpec& job) {
     r.exitCode = 255;
     return r;
   }
+  internal::ChildProgramRan();
   if (WIFEXITED(status)) {
     r.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
