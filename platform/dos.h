@@ -203,6 +203,9 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
 // The DOS environment: the host's at start, PATH in DOS form (or ZKPATH as it stands),
 // COMSPEC the DOS path of COMMAND.COM beside the running executable.
 std::string GetEnv(const std::string& name);   // name in any case; empty when unset
+// The machine's own variables (ZKDRIVES, ZKCWD, ZKHOSTRUN...): fixed from the moment the
+// first program of the suite starts, never settable from DOS; SetEnv leaves them alone.
+bool IsMachineVariable(const std::string& name);
 bool EnvIsSet(const std::string& name);
 void SetEnv(const std::string& name, const std::string& value);  // empty value: unset
 void UnsetEnv(const std::string& name);

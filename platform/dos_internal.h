@@ -132,9 +132,13 @@ struct HostFacts {
   uint64_t size = 0;
   int64_t mtime = 0;
   bool isDir = false;
+  bool link = false;
+  uint64_t device = 0, inode = 0;  // of what a link leads to
 };
 // dirFd: the open parent directory when there is one (hostName is then relative to it).
-int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1);
+// root: the drive's root, when a link must be checked against it.
+int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1,
+             const std::string* root = nullptr);
 // Whether entries of a host directory may carry stored attribute bits (find.cpp).
 bool DirMayHoldStored(const std::string& hostDir);
 // A copy takes the source's stored bits along where the target's file system keeps them.

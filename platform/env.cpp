@@ -161,6 +161,19 @@ std::string EncodeDriveTable() {
 
 }  // namespace internal
 
+// The drive table and what the machine hands to its children itself. ZKSHELLDEPTH and the
+// key-script hand-over belong to the interpreter and the console, which set them in code.
+const std::set<std::string>& FixedVariables() {
+  static const std::set<std::string> names = {"ZKDRIVES", "ZKCWD",      "ZKCWDBACK", "ZKPATH",
+                                              "ZKCODEPAGE", "ZKCLOCK", "ZKHOSTRUN"};
+  return names;
+}
+
+bool IsMachineVariable(const std::string& name) {
+  std::string up = Upper(name);
+  return FixedVariables().count(up) || up == "ZKSHELLDEPTH" || up == "ZKKEYSHANDOVER";
+}
+
 std::string GetEnv(const std::string& name) {
   Init();
   auto it = Find(name);
@@ -175,7 +188,7 @@ bool EnvIsSet(const std::string& name) {
 
 void SetEnv(const std::string& name, const std::string& value) {
   Init();
-  if (name.empty() || name.find('=') != std::string::npos) return;
+  if (name.empty() || name.find('=') != std::string::npos || FixedVariables().count(Upper(name))) return;
   if (value.empty()) return UnsetEnv(name);
   PutVar(name, value);
   gEnv.setSinceStart.insert(Upper(name));
@@ -184,6 +197,7 @@ void SetEnv(const std::string& name, const std::string& value) {
 
 void UnsetEnv(const std::string& name) {
   Init();
+  if (FixedVariables().count(Upper(name))) return;
   auto it = Find(name);
   if (it != gEnv.vars.end()) gEnv.vars.erase(it);
   gEnv.unsetSinceStart.insert(Upper(name));
@@ -213,7 +227,8 @@ std::vector<std::string> ChildEnvironment() {
     r.push_back(kv);
   }
   for (const std::string& n : gEnv.setSinceStart) {
-    if (n == "PATH" || n == "COMSPEC" || n == "ZKCWDBACK") continue;
+    // Each of the machine's own variables appears once, with the machine's value.
+    if (n == "PATH" || n == "COMSPEC" || FixedVariables().count(n)) continue;
     auto it = Find(n);
     if (it != gEnv.vars.end()) r.push_back(it->first + "=" + it->second);
   }

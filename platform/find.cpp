@@ -7,8 +7,11 @@
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <thread>
 
@@ -75,17 +78,32 @@ std::string VolumeLabel(int drive) {
 
 namespace internal {
 
+// Whether a link's target lies inside the drive's root (a dangling one leads nowhere).
+static bool LinkInside(const std::string& fullPath, const std::string& root) {
+  char buf[PATH_MAX];
+  if (!realpath(fullPath.c_str(), buf)) return false;
+  if (root == "/") return true;
+  size_t n = root.size();
+  return std::strncmp(buf, root.c_str(), n) == 0 && (buf[n] == 0 || buf[n] == '/');
+}
+
 // The facts of one entry. at/statName locate it for fstatat; the stored bits are read from
-// xattrPath only when one is given.
+// xattrPath only when one is given. A link is checked against root when one is given
+// (fullPath names it then): one leading outside is a system entry and nothing more.
 static int StatEntry(int at, const char* statName, const std::string& hostName, const char* xattrPath,
-                     HostFacts& f) {
+                     HostFacts& f, const std::string* root = nullptr, const std::string* fullPath = nullptr) {
   f = HostFacts{};
   struct stat st;
-  if (fstatat(at, statName, &st, 0) != 0) {
-    if (fstatat(at, statName, &st, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno);
-    f.attr = kAttrSystem;  // a dangling link: listed, never opened
-    f.mtime = st.st_mtim.tv_sec;
-    return kOk;
+  if (fstatat(at, statName, &st, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno);
+  if (S_ISLNK(st.st_mode)) {
+    f.link = true;
+    struct stat target;
+    if (fstatat(at, statName, &target, 0) != 0 || (root && fullPath && !LinkInside(*fullPath, *root))) {
+      f.attr = kAttrSystem;  // dangling or leading outside: listed, never opened
+      f.mtime = st.st_mtim.tv_sec;
+      return kOk;
+    }
+    st = target;
   }
   bool regular = S_ISREG(st.st_mode);
   f.isDir = S_ISDIR(st.st_mode);
@@ -98,6 +116,8 @@ static int StatEntry(int at, const char* statName, const std::string& hostName, 
   if (regular && !(st.st_mode & S_IWUSR)) f.attr |= kAttrReadOnly;
   f.size = regular ? uint64_t(st.st_size) : 0;
   f.mtime = st.st_mtim.tv_sec;
+  f.device = uint64_t(st.st_dev);
+  f.inode = uint64_t(st.st_ino);
   return kOk;
 }
 
@@ -129,12 +149,13 @@ void StoredBitsMoved(const std::string& movedHost, const std::string& toDir) {
   if (getxattr(movedHost.c_str(), kAttrXattr, &stored, 1) == 1) MarkDir(toDir);
 }
 
-int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd) {
+int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd,
+             const std::string* root) {
   // Relative to an open directory the kernel skips walking the path again for every entry.
   int at = dirFd >= 0 ? dirFd : AT_FDCWD;
   const char* name = dirFd >= 0 ? hostName.c_str() : hostPath.c_str();
   bool stored = DirMayHoldStored(ParentDir(hostPath));
-  return StatEntry(at, name, hostName, stored ? hostPath.c_str() : nullptr, f);
+  return StatEntry(at, name, hostName, stored ? hostPath.c_str() : nullptr, f, root, &hostPath);
 }
 
 int FromErrno(int e, int missingCode) {
@@ -210,6 +231,7 @@ static FindEntry MakeEntry(const std::string& name, const HostFacts& f) {
   FindEntry e;
   e.name = name;
   e.attr = f.attr;
+  e.link = f.link;
   e.size = f.size;
   PackDateTime(f.mtime, e.date, e.time);
   return e;
@@ -239,14 +261,18 @@ struct Probe {
   int rc = kOk;
 };
 
-static void StatRun(const std::string& hostDir, int dirFd, bool stored, Probe* from, Probe* to) {
+static void StatRun(const std::string& hostDir, const std::string& root, int dirFd, bool stored, Probe* from,
+                    Probe* to) {
   std::string sep = hostDir == "/" ? "" : "/";
   std::string path;
   for (Probe* p = from; p != to; ++p) {
     const std::string& name = p->e->host;
-    if (stored || dirFd < 0) path.assign(hostDir).append(sep).append(name);
+    // The full path is needed for stored bits, without the directory open, and for a link.
+    bool link = p->e->type == DT_LNK || p->e->type == DT_UNKNOWN;
+    if (stored || dirFd < 0 || link) path.assign(hostDir).append(sep).append(name);
     const char* statName = dirFd >= 0 ? name.c_str() : path.c_str();
-    p->rc = StatEntry(dirFd >= 0 ? dirFd : AT_FDCWD, statName, name, stored ? path.c_str() : nullptr, p->f);
+    p->rc = StatEntry(dirFd >= 0 ? dirFd : AT_FDCWD, statName, name, stored ? path.c_str() : nullptr, p->f,
+                      &root, &path);
   }
 }
 
@@ -254,7 +280,8 @@ static void StatRun(const std::string& hostDir, int dirFd, bool stored, Probe* f
 // them out over the processors.
 constexpr size_t kStatsPerHelper = 16384;
 
-static void StatAll(const std::string& hostDir, int dirFd, bool stored, std::vector<Probe>& probes) {
+static void StatAll(const std::string& hostDir, const std::string& root, int dirFd, bool stored,
+                    std::vector<Probe>& probes) {
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   size_t helpers = std::min<size_t>({cores - 1, probes.size() / kStatsPerHelper, 3});
   std::vector<std::thread> threads;
@@ -265,23 +292,23 @@ static void StatAll(const std::string& hostDir, int dirFd, bool stored, std::vec
     Probe* from = base + h * share;
     Probe* to = h == helpers ? base + probes.size() : from + share;
     try {
-      threads.emplace_back([&hostDir, dirFd, stored, from, to] {
+      threads.emplace_back([&hostDir, &root, dirFd, stored, from, to] {
         sigset_t all;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals stay with the program's thread
-        StatRun(hostDir, dirFd, stored, from, to);
+        StatRun(hostDir, root, dirFd, stored, from, to);
       });
     } catch (...) {
-      StatRun(hostDir, dirFd, stored, from, to);  // no thread to be had: do it here
+      StatRun(hostDir, root, dirFd, stored, from, to);  // no thread to be had: do it here
     }
   }
-  StatRun(hostDir, dirFd, stored, base, helpers ? base + share : base + probes.size());
+  StatRun(hostDir, root, dirFd, stored, base, helpers ? base + share : base + probes.size());
   for (std::thread& t : threads) t.join();
 }
 
 // Every entry of a listed directory that matches the mask and the search attribute.
-static void ListMatches(const std::string& hostDir, const DirMap& m, const std::string& mask, uint8_t attr,
-                        std::vector<FindEntry>& out) {
+static void ListMatches(const std::string& hostDir, const std::string& root, const DirMap& m,
+                        const std::string& mask, uint8_t attr, std::vector<FindEntry>& out) {
   int dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool stored = DirMayHoldStored(hostDir);
   bool all = mask == "*.*" || mask == "????????.???";
@@ -297,7 +324,7 @@ static void ListMatches(const std::string& hostDir, const DirMap& m, const std::
     if (!stored && GuessAttr(e, guess) && !Wanted(guess, attr)) continue;
     probes.push_back(Probe{&e, {}, kOk});
   }
-  StatAll(hostDir, dirFd, stored, probes);
+  StatAll(hostDir, root, dirFd, stored, probes);
   if (dirFd >= 0) close(dirFd);
   out.reserve(out.size() + probes.size());
   for (const Probe& p : probes)
@@ -326,6 +353,7 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
   if (!m) return kErrPathNotFound;
   bool isRoot = dir.dos.size() == 3;
   std::string sep = dir.host == "/" ? "" : "/";
+  const std::string& root = Drives().drives[drive].root;
   if (attr == kAttrVolume) {
     if (isRoot && MatchMask(mask, VolumeLabel(drive))) {
       FindEntry v;
@@ -342,7 +370,7 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
       st.matches.push_back(d);
     } else if (const DirEntry* e = LookupDos(*m, mask)) {
       HostFacts f;
-      if (StatHost(dir.host + sep + e->host, e->host, f) == kOk && Wanted(f.attr, attr))
+      if (StatHost(dir.host + sep + e->host, e->host, f, -1, &root) == kOk && Wanted(f.attr, attr))
         st.matches.push_back(MakeEntry(e->dos, f));
     }
   } else {
@@ -354,7 +382,7 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
         if (MatchMask(mask, "..")) st.matches.push_back(MakeEntry("..", f));
       }
     }
-    ListMatches(dir.host, *m, mask, attr, st.matches);
+    ListMatches(dir.host, root, *m, mask, attr, st.matches);
   }
   if (st.matches.empty()) return kErrNoMoreFiles;
   return FindNext(st, out);
@@ -363,6 +391,36 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
 int FindNext(FindState& st, FindEntry& out) {
   if (st.next >= st.matches.size()) return kErrNoMoreFiles;
   out = st.matches[st.next++];
+  return kOk;
+}
+
+int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out) {
+  out.clear();
+  Resolved dir;
+  int drive = 0;
+  int rc = ResolveFull(dosDir, dir, drive);
+  if (rc != kOk) return rc == kErrAccessDenied ? kErrPathNotFound : rc;
+  if (!dir.exists || dir.device != Device::None || dir.outside) return kErrPathNotFound;
+  const DirMap* m = GetDirMap(dir.host);
+  if (!m) return kErrPathNotFound;
+  const std::string& root = Drives().drives[drive].root;
+  std::string sep = dir.host == "/" ? "" : "/";
+  int dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int at = dirFd >= 0 ? dirFd : AT_FDCWD;
+  std::string path;
+  for (const DirEntry& e : m->entries) {
+    // The listing's type decides: regular files, devices and the like cost nothing.
+    if (e.type != DT_DIR && e.type != DT_LNK && e.type != DT_UNKNOWN) continue;
+    path.assign(dir.host).append(sep).append(e.host);
+    const char* name = dirFd >= 0 ? e.host.c_str() : path.c_str();
+    struct stat st;
+    if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    bool link = S_ISLNK(st.st_mode);
+    if (link && (fstatat(at, name, &st, 0) != 0 || !LinkInside(path, root))) continue;
+    if (!S_ISDIR(st.st_mode)) continue;
+    out.push_back(DirListEntry{e.dos, link, e.host[0] == '.', uint64_t(st.st_dev), uint64_t(st.st_ino)});
+  }
+  if (dirFd >= 0) close(dirFd);
   return kOk;
 }
 
@@ -380,6 +438,7 @@ int GetAttributes(const std::string& dosPath, uint8_t& attr) {
   int rc = ResolveExisting(dosPath, r);
   if (rc != kOk) return rc;
   if (r.device != Device::None) { attr = 0; return kOk; }
+  if (r.outside) { attr = kAttrSystem; return kOk; }
   HostFacts f;
   rc = StatHost(r.host, BaseName(r.host), f);
   if (rc == kOk) attr = f.attr;
@@ -390,7 +449,7 @@ int SetAttributes(const std::string& dosPath, uint8_t attr) {
   Resolved r;
   int rc = ResolveExisting(dosPath, r);
   if (rc != kOk) return rc;
-  if (r.device != Device::None) return kErrAccessDenied;
+  if (r.device != Device::None || r.outside) return kErrAccessDenied;
   struct stat st;
   if (stat(r.host.c_str(), &st) != 0) return FromErrno(errno);
   bool regular = S_ISREG(st.st_mode);
@@ -438,6 +497,7 @@ int SetFileTime(const std::string& dosPath, uint16_t date, uint16_t time) {
   int rc = ResolveExisting(dosPath, r);
   if (rc != kOk) return rc;
   if (r.device != Device::None) return kOk;
+  if (r.outside) return kErrAccessDenied;
   struct timespec ts[2];
   ts[0].tv_nsec = UTIME_OMIT;
   ts[0].tv_sec = 0;
@@ -453,6 +513,7 @@ int CopyFileTimes(const std::string& fromDos, const std::string& toDos) {
   if (rc == kOk) rc = ResolveExisting(toDos, b);
   if (rc != kOk) return rc;
   if (a.device != Device::None || b.device != Device::None) return kOk;
+  if (a.outside || b.outside) return kErrAccessDenied;
   struct stat st;
   if (stat(a.host.c_str(), &st) != 0) return FromErrno(errno);
   struct timespec ts[2] = {st.st_atim, st.st_mtim};

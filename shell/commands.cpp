@@ -97,6 +97,10 @@ void CmdSet(const std::string& tail) {
   }
   std::string name = ToUpperAscii(t.substr(0, eq));
   std::string value = t.substr(eq + 1);
+  if (dos::IsMachineVariable(name)) {  // the drive table is fixed: no batch file moves it
+    ErrLine("Access denied");
+    return;
+  }
   if (value.empty()) {
     dos::UnsetEnv(name);
   } else {

@@ -261,7 +261,11 @@ void RunExternal(const std::string& word, const std::string& tail, bool call) {
     return;
   }
   bool hasPath = cut != std::string::npos;
-  if (!hasPath && word.find('/') == std::string::npos) {
+  // The host fallback is no boundary (a host program reaches whatever the user can), so it
+  // can be switched off; the switch is the machine's, out of reach of SET.
+  const char* hostRun = std::getenv("ZKHOSTRUN");
+  bool fallback = !(hostRun && std::string(hostRun) == "0");
+  if (fallback && !hasPath && word.find('/') == std::string::npos) {
     std::string lower = word;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string host = dos::FindHostProgram(lower);

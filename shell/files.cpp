@@ -225,7 +225,7 @@ void CmdType(const std::string& tail) {
     return;
   }
   char buf[16384];
-  while (!gInterrupted) {  // Ctrl+C stops a long listing, as on DOS
+  while (!gInterrupted && gShell.outputError == 0) {  // Ctrl+C stops a long listing, as on DOS
     size_t got = 0;
     if (dos::ReadFile(h, buf, sizeof buf, got) != dos::kOk || got == 0) break;
     std::string_view chunk(buf, got);
@@ -272,17 +272,25 @@ std::string ApplyNameMask(const std::string& name, const std::string& mask) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-// Copies a file's bytes; append adds to the end of an existing target.
-int CopyBytes(const std::string& from, const std::string& to, bool append) {
+// Copies the bytes of a device or concatenates files: append adds to the end of the target.
+// A copy that does not finish takes back what it wrote: a new target goes, an appended one
+// is cut back to its old length.
+int CopyBytes(const std::string& from, const std::string& to, bool append, bool& created) {
   int in = -1, out = -1;
+  created = false;
   int rc = dos::OpenFile(from, dos::OpenMode::Read, in);
   if (rc != dos::kOk) return rc;
+  uint64_t oldSize = 0;
   if (append) {
     rc = dos::OpenFile(to, dos::OpenMode::ReadWrite, out);
     int64_t pos = 0;
-    if (rc == dos::kOk) dos::SeekFile(out, 0, 2, pos);
+    if (rc == dos::kOk) rc = dos::SeekFile(out, 0, 2, pos);
+    oldSize = uint64_t(pos);
   } else {
+    dos::Resolved r;
+    bool existed = dos::Resolve(to, r) == dos::kOk && r.exists;
     rc = dos::CreateFile(to, out);
+    created = rc == dos::kOk && !existed && !dos::HandleIsDevice(out);
   }
   if (rc != dos::kOk) {
     dos::CloseFile(in);
@@ -292,18 +300,27 @@ int CopyBytes(const std::string& from, const std::string& to, bool append) {
   bool fromDevice = dos::DeviceOf(from) != dos::Device::None;
   static char buf[65536];
   for (;;) {
+    if (gInterrupted) {
+      rc = dos::kErrCancelled;
+      break;
+    }
     size_t got = 0, put = 0;
     rc = dos::ReadFile(in, buf, sizeof buf, got);
     if (rc != dos::kOk || got == 0) break;
     const void* end = fromDevice ? std::memchr(buf, 0x1A, got) : nullptr;
     if (end) got = static_cast<size_t>(static_cast<const char*>(end) - buf);
     rc = dos::WriteFile(out, buf, got, put);
-    if (rc != dos::kOk || end || gInterrupted) break;
+    if (rc != dos::kOk || end) break;
   }
   dos::CloseFile(in);
+  if (rc != dos::kOk && append && !dos::HandleIsDevice(out)) {
+    int64_t pos = 0;
+    size_t none = 0;
+    if (dos::SeekFile(out, int64_t(oldSize), 0, pos) == dos::kOk) dos::WriteFile(out, buf, 0, none);
+  }
   int closeRc = dos::CloseFile(out);
   if (rc == dos::kOk) rc = closeRc;
-  if (rc != dos::kOk && !append) dos::DeleteFile(to);  // never leave half a copy behind
+  if (rc != dos::kOk && created) dos::DeleteFile(to);  // never leave half a copy behind
   return rc;
 }
 
@@ -340,9 +357,13 @@ std::string CopyErrorText(int rc, const std::string& to) {
     case dos::kErrAccessDenied: return "Access denied";
     case dos::kErrPathNotFound: return "Invalid directory";
     case dos::kErrDriveNotReady: return "Not ready error writing device " + to;
+    case dos::kErrWriteProtected: return "Write protect error writing drive " + to.substr(0, 1);
+    case dos::kErrSameFile: return "File cannot be copied onto itself";
     default: return "File creation error";
   }
 }
+
+bool IsDevicePath(const std::string& p) { return dos::DeviceOf(p) != dos::Device::None; }
 
 // COPY's files: the sources (A+B+C, each a name, a mask or a directory) as found.
 bool FindCopySources(const std::string& arg, std::vector<Match>& all, bool& anyWild,
@@ -397,9 +418,11 @@ void CmdCopy(const std::string& tail) {
   bool concat = !dstDir && !HasWildcard(dst) && (sourceCount > 1 || all.size() > 1);
   if (concat) {
     if (dst.empty()) dst = JoinDir(all[0].dir, all[0].name);
-    // DOS would overwrite a later source with the first ones before reading it.
+    // DOS would overwrite a later source with the first ones before reading it; which name
+    // the source goes by (a link, an alias) makes no difference.
     for (size_t i = 1; i < all.size(); ++i) {
-      if (CanonicalOf(JoinDir(all[i].dir, all[i].name)) == CanonicalOf(dst)) {
+      std::string from = JoinDir(all[i].dir, all[i].name);
+      if (CanonicalOf(from) == CanonicalOf(dst) || dos::SameFile(from, dst)) {
         ErrLine("Content of destination lost before copy");
         OutLine("        0 file(s) copied");
         return;
@@ -408,13 +431,15 @@ void CmdCopy(const std::string& tail) {
   }
   int copied = 0;
   bool appendNext = false;
+  bool concatCreated = false;
   for (const Match& m : all) {
     std::string from = JoinDir(m.dir, m.name);
     std::string to = dstDir ? JoinDir(dst, m.name)
                      : HasWildcard(dst) ? JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)))
                                         : dst;
     if (anyWild || all.size() > 1) OutLine(CanonicalOf(from));
-    if (CanonicalOf(from) == CanonicalOf(to)) {
+    bool same = CanonicalOf(from) == CanonicalOf(to) || dos::SameFile(from, to);
+    if (same) {
       if (concat && !appendNext) {  // COPY A+B A: A keeps its bytes, B goes after them
         appendNext = true;
         continue;
@@ -422,13 +447,36 @@ void CmdCopy(const std::string& tail) {
       ErrLine("File cannot be copied onto itself");
       continue;
     }
-    int rc = CopyBytes(from, to, concat && appendNext);
+    dos::Resolved before;
+    bool existed = dos::Resolve(to, before) == dos::kOk && before.exists;
+    int rc = dos::kOk;
+    bool created = false;
+    if (concat || IsDevicePath(from) || IsDevicePath(to)) {
+      rc = CopyBytes(from, to, concat && appendNext, created);
+      if (concat && created) concatCreated = true;
+    } else {
+      dos::CopyCallbacks cb;
+      cb.cancel = [] { return gInterrupted != 0; };
+      rc = dos::CopyFile(from, to, cb);
+    }
+    if (rc == dos::kErrCancelled) {
+      // Stopped half way: the target is gone (or, over an old file, that file is whole).
+      ErrLine(CanonicalOf(to) + (existed && !(concat && concatCreated) ? " left as it was" : " removed"));
+      if (concat && concatCreated && !created) dos::DeleteFile(to);
+      if (concat) copied = 0;
+      break;
+    }
     if (rc != dos::kOk) {
       ErrLine(CopyErrorText(rc, to));
-      if (rc == dos::kErrDiskFull) break;
+      if (concat) {
+        // A concatenation that failed part way is no copy: what it made goes.
+        if (concatCreated && !created) dos::DeleteFile(to);
+        copied = 0;
+        break;
+      }
+      if (rc == dos::kErrDiskFull || rc == dos::kErrWriteProtected) break;
       continue;
     }
-    if (!concat) dos::CopyFileTimes(from, to);
     appendNext = concat;
     if (!concat || copied == 0) ++copied;
   }
@@ -451,14 +499,17 @@ void CmdDel(const std::string& tail) {
   if (fileSpec.back() == '\\' || fileSpec.back() == ':' || IsDirectory(fileSpec)) fileSpec = JoinDir(fileSpec, "*.*");
   std::string name = NamePart(fileSpec);
   if (name == "*.*" || name == "*") {
-    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false, false)) {
+    // Only Y deletes: the end of the input, Ctrl+C or any other answer keeps the files.
+    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false, false, false)) {
       return;
     }
   }
   int rc = 0;
   std::vector<Match> all = FindFiles(fileSpec, rc);
   if (all.empty()) {
-    ErrLine(rc == dos::kErrPathNotFound ? "Invalid directory" : "File not found");
+    ErrLine(rc == dos::kErrPathNotFound ? "Invalid directory"
+            : rc == dos::kErrAccessDenied ? "Access denied"
+                                          : "File not found");
     return;
   }
   for (const Match& m : all) {

@@ -26,9 +26,13 @@ extern "C" void OnInterrupt(int) { gInterrupted = 1; }
 void WriteAll(int fd, std::string_view s) {
   while (!s.empty()) {
     ssize_t n = write(fd, s.data(), s.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a closed pipe or a full disk: output is lost, the batch goes on as on DOS
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A reader that went away costs the output only; a full disk or a file-size limit is
+      // a failed command (the redirection reports it and removes what it created).
+      int e = n == 0 ? ENOSPC : errno;
+      if (fd == 1 && e != EPIPE && gShell.outputError == 0) gShell.outputError = e;
+      return;
     }
     s.remove_prefix(static_cast<size_t>(n));
   }
@@ -103,6 +107,14 @@ void ErrLine(std::string_view text) {
 
 bool StdoutIsTerminal() { return isatty(1) != 0; }
 
+void ReportOutputError() {
+  int e = gShell.outputError;
+  if (e == 0) return;
+  bool full = e == ENOSPC || e == EFBIG || e == EDQUOT;
+  WriteAll(2, full ? "Insufficient disk space\r\n" : "Write fault error writing device\r\n");
+  gShell.lastFailed = true;
+}
+
 int TerminalRows() {
   struct winsize ws {};
   if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 1) return ws.ws_row;
@@ -147,13 +159,13 @@ int ReadKeyFrom(int fd) {
 
 int ReadInputKey() { return ReadKeyFrom(0); }
 
-bool AskYesNo(std::string_view prompt, bool toStderr, bool fromConsole) {
+bool AskYesNo(std::string_view prompt, bool toStderr, bool fromConsole, bool noAnswer) {
   int fd = fromConsole ? open("/dev/tty", O_RDWR | O_CLOEXEC) : -1;
   bool own = fd >= 0;
   if (!own) fd = 0;
   bool lines = !isatty(fd);  // an answer from a file or a pipe is a line
   int outFd = toStderr ? 2 : 1;
-  bool answer = true;
+  bool answer = noAnswer;
   for (;;) {
     WriteDos(outFd, prompt);
     gInterrupted = 0;
@@ -241,7 +253,11 @@ struct SavedHandles {
 };
 
 // Host file descriptor for a DOS redirection target; -1 with a message when it fails.
-int OpenTarget(const std::string& target, bool forOutput, bool append, int& printer) {
+// Like COPY and TYPE, redirection opens only regular files and the DOS devices by name:
+// a FIFO, a host device, a socket or a link leading outside the drive is refused, and a
+// read-only file is never written. created tells whether the file is new.
+int OpenTarget(const std::string& target, bool forOutput, bool append, int& printer, bool& created) {
+  created = false;
   dos::Device dev = dos::DeviceOf(target);
   if (dev == dos::Device::Nul) return open("/dev/null", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
   if (dev == dos::Device::Con) {
@@ -266,40 +282,48 @@ int OpenTarget(const std::string& target, bool forOutput, bool append, int& prin
   dos::Resolved r;
   int rc = dos::Resolve(target, r);
   if (rc != dos::kOk) {
-    ErrLine(rc == dos::kErrInvalidDrive ? "Invalid drive specification"
-                                        : (forOutput ? "File creation error" : "File not found"));
+    ErrLine(rc == dos::kErrInvalidDrive    ? "Invalid drive specification"
+            : rc == dos::kErrAccessDenied ? "Access denied"
+                                           : (forOutput ? "File creation error" : "File not found"));
     return -1;
   }
+  uint8_t attr = 0;
+  bool isDir = r.exists && !r.outside && dos::GetAttributes(target, attr) == dos::kOk &&
+               (attr & dos::kAttrDirectory);
+  int h = -1;
   if (!forOutput) {
-    int fd = r.exists ? open(r.host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      close(fd);
-      fd = -1;
-    }
-    if (fd < 0) ErrLine("File not found");
-    return fd;
-  }
-  struct stat st {};
-  if (r.exists && stat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    rc = isDir ? dos::kErrFileNotFound : dos::OpenFile(target, dos::OpenMode::Read, h);
+  } else if (isDir) {
     ErrLine("File creation error");
     return -1;
+  } else if (append && r.exists) {
+    rc = dos::OpenFile(target, dos::OpenMode::ReadWrite, h);
+  } else {
+    rc = dos::CreateFile(target, h);
+    created = rc == dos::kOk && !r.exists;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  int fd = open(r.host.c_str(), flags, 0644);
+  if (rc != dos::kOk) {
+    ErrLine(rc == dos::kErrAccessDenied || rc == dos::kErrWriteProtected ? "Access denied"
+            : forOutput                                                 ? "File creation error"
+                                                                        : "File not found");
+    return -1;
+  }
+  int fd = fcntl(dos::HandleHostFd(h), F_DUPFD_CLOEXEC, 3);
+  dos::CloseFile(h);
   if (fd < 0) {
-    ErrLine(errno == EACCES ? "Access denied" : "File creation error");
-    return fd;
+    ErrLine("Too many open files");
+    return -1;
   }
+  if (!forOutput || !append) return fd;
   // >> writes over a text file's end mark, so the new lines are not hidden behind it.
+  struct stat st {};
   char last = 0;
-  if (append && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    int rd = open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
-    bool marked = rd >= 0 && pread(rd, &last, 1, st.st_size - 1) == 1 && last == 0x1A;
-    if (rd >= 0) close(rd);
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last == 0x1A) {
     // A mark that cannot go stays; the text then goes after it and nothing is lost.
-    if (marked && ftruncate(fd, st.st_size - 1) != 0) marked = false;
+    if (ftruncate(fd, st.st_size - 1) != 0) {
+    }
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
   return fd;
 }
 
@@ -335,13 +359,15 @@ void Restore(SavedHandles& s) {
 }
 
 // Runs one stage of a pipeline with its handles set; pipeIn/pipeOut are host fds or -1.
-void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
+// False when the stage's output could not be written whole.
+bool RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
   SavedHandles saved;
   bool ok = true;
+  bool created = false;
   if (pipeIn >= 0) ok = Redirect(0, pipeIn, saved.in);
   if (ok && pipeOut >= 0) ok = Redirect(1, pipeOut, saved.out);
   if (ok && !stage.redir.input.empty()) {
-    int fd = OpenTarget(stage.redir.input, false, false, saved.printer);
+    int fd = OpenTarget(stage.redir.input, false, false, saved.printer, created);
     if (fd < 0) ok = false;
     else {
       if (saved.in >= 0) {  // a file named with < wins over the pipe
@@ -352,8 +378,11 @@ void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
       }
     }
   }
+  std::string createdHost;
   if (ok && !stage.redir.output.empty()) {
-    int fd = OpenTarget(stage.redir.output, true, stage.redir.append, saved.printer);
+    int fd = OpenTarget(stage.redir.output, true, stage.redir.append, saved.printer, created);
+    dos::Resolved r;
+    if (fd >= 0 && created && dos::Resolve(stage.redir.output, r) == dos::kOk) createdHost = r.dos;
     if (fd < 0) ok = false;
     else if (saved.out >= 0) {
       dup2(fd, 1);
@@ -362,6 +391,8 @@ void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
       ok = Redirect(1, fd, saved.out);
     }
   }
+  int outerError = gShell.outputError;
+  gShell.outputError = 0;
   if (ok) {
     bool redirected = saved.in >= 0 || saved.out >= 0;
     if (redirected) ++gShell.redirectDepth;
@@ -369,6 +400,14 @@ void RunStage(const PipeStage& stage, int pipeIn, int pipeOut) {
     if (redirected) --gShell.redirectDepth;
   }
   Restore(saved);
+  bool whole = gShell.outputError == 0;
+  if (!whole) {
+    ReportOutputError();
+    // Half a file the line itself created is no result: it goes.
+    if (!createdHost.empty()) dos::DeleteFile(createdHost);
+  }
+  gShell.outputError = outerError;
+  return whole;
 }
 
 // A pipe's data goes through a host temporary file, as DOS did: each stage ends before the
@@ -412,8 +451,14 @@ void RunLine(const std::string& rawLine) {
       }
     }
     int outKeep = out >= 0 ? dup(out) : -1;  // stage i writes, stage i+1 reads the same file
-    RunStage(stages[i], prev, out);
+    bool whole = RunStage(stages[i], prev, out);
     prev = -1;
+    if (!whole && outKeep >= 0) {  // a cut intermediate file is never passed on
+      close(outKeep);
+      outKeep = -1;
+      ErrLine("Intermediate file error during pipe");
+      break;
+    }
     if (outKeep >= 0) {
       lseek(outKeep, 0, SEEK_SET);
       prev = outKeep;

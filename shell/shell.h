@@ -44,6 +44,7 @@ struct ShellState {
   int shellDepth = 0;
   int redirectDepth = 0;       // > 0 while a command runs with redirected handles
   uint64_t handOvers = 0;      // batch files started without CALL: each one takes over
+  int outputError = 0;         // errno of a failed write to standard output (0: none)
   std::vector<BatchContext> batch;
 };
 extern ShellState gShell;
@@ -63,12 +64,16 @@ void ErrLine(std::string_view text);
 bool StdoutIsTerminal();
 // DOS text as a terminal shows it: code-page glyphs in UTF-8, console controls as they are.
 std::string TerminalText(std::string_view text);
+// The failed write to standard output is reported (on standard error: the output is what
+// failed) and the command counts as failed.
+void ReportOutputError();
 // Bytes to standard output exactly as they are.
 void WriteRawOut(std::string_view bytes);
 // One key from standard input (PAUSE): a byte, or -1 at the end of input.
 int ReadInputKey();
-// A Y/N answer, from the console or from standard input; true for Y. No answer: true.
-bool AskYesNo(std::string_view prompt, bool toStderr, bool fromConsole);
+// A Y/N answer, from the console or from standard input; true for Y. No answer (end of
+// input, Ctrl+C): noAnswer.
+bool AskYesNo(std::string_view prompt, bool toStderr, bool fromConsole, bool noAnswer = true);
 // Terminal rows of standard output, 25 when unknown.
 int TerminalRows();
 
