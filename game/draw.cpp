@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "msg/game.h"
 #include "ui/buttonbar.h"
+#include "game/layer.h"
 
 namespace zk::game {
 

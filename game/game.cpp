@@ -22,6 +22,7 @@
 #include "ui/help.h"
 #include "ui/init.h"
 #include "ui/menu.h"
+#include "game/layer.h"
 
 namespace zk::game {
 

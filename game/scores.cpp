@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "game/layer.h"
 
 namespace zk::game {
 

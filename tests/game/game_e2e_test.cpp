@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace zk::testing;
+using namespace zk::test;
 using zk::game::GameSettings;
 
 // Number of pieces placed by dropping each at once, until one has no room; as the game

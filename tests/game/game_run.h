@@ -10,7 +10,7 @@
 #include "game/well.h"
 #include "support/run.h"
 
-namespace zk::testing {
+namespace zk::test {
 
 inline RunResult RunGame(const TempTree& tree, const std::string& keys,
                          const std::string& clock = "1992-12-21T12:00:00") {
@@ -128,4 +128,4 @@ inline std::string ClockForPieces(const std::vector<int>& wanted) {
   return "";
 }
 
-}  // namespace zk::testing
+}  // namespace zk::test
