@@ -12,6 +12,7 @@
 #include "filer/filer.h"
 #include "filer/keybars.h"
 #include "filer/settings.h"
+#include "filer/target.h"
 #include "filer/windows.h"
 #include "ui/form.h"
 #include "ui/help.h"
@@ -29,18 +30,6 @@ constexpr int16_t kRadioLabel = 4;  // label column after "( )"
 
 std::string RadioText(bool on) { return on ? std::string(1, static_cast<char>(kRadioMark)) : " "; }
 
-// Runs a dialog over the screen and puts the screen back; keys pressed inside it
-// never leave a command for the main loop.
-int16_t RunDialog(Form& form) {
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gPendingCommand = 0;
-  return result;
-}
-
 void ResortWindow(int slot, bool reread) {
   if (Win(slot).kind != kFileWin) return;
   if (reread) {
@@ -53,6 +42,17 @@ void ResortWindow(int slot, bool reread) {
 }
 
 }  // namespace
+
+// Keys pressed inside a dialog never leave a command for the main loop.
+int16_t RunDialog(Form& form) {
+  int16_t result = -1;
+  ScreenImage image;
+  SaveScreen(image);
+  FormRun(form, result);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  return result;
+}
 
 int16_t SortDialog() {
   Form form;
@@ -260,47 +260,9 @@ int16_t UserKeyDialog() {
 }
 
 int ChooseWindow(int16_t titleMessage) {
-  int current = CurrentSlot();
-  std::array<uint8_t, kSlots> slots{};
-  int n = 0;
-  for (int s = 0; s < kSlots; ++s) {
-    if (!TextWin(s)) continue;
-    if (s == current && Win(s).kind == kFileWin) continue;
-    slots[n++] = static_cast<uint8_t>(s);
-  }
-  if (n == 0) return 99;
-  ScreenImage image;
-  SaveScreen(image);
-  ListBox list;
-  ListBoxInit(list, 999, 999, 64, std::min(n, 9));
-  if (titleMessage == 21) {
-    WindowInit(list.window, kCentred, kFromParent, 64, std::min(n, 9) + 2, PullDown(4), 4, "");
-  } else {
-    WindowInit(list.window, kCentred, kFromParent, 64, std::min(n, 9) + 2, PullDown(1), 6, "");
-  }
-  WindowAddOkCancel(list.window, -22);
-  list.title = MessageText(titleMessage);
-  list.dataSize = 1;
-  ListBoxOpen(list);
-  for (int i = 0; i < n; ++i) {
-    std::string text = WindowPath(slots[i]);
-    if (Win(slots[i]).kind == kTreeWin) text = text.substr(0, 2) + MessageText(19);
-    ListBoxAppend(list, text, &slots[i]);
-  }
-  ListBoxRewind(list);
-  ListBoxRedraw(list);
-  list.result = -1;
-  while (list.result < 0) {
-    ListBoxStep(list);
-    gPendingCommand = 0;
-    if (list.redraw) ListBoxRedraw(list);
-  }
-  int chosen = 99;
-  if (list.result == 0 && ListBoxData(list)) chosen = *ListBoxData(list);
-  ListBoxClose(list);
-  RestoreScreen(image);
-  gPendingCommand = 0;
-  return chosen;
+  std::string none;
+  return ChooseTarget("", "", titleMessage == 21 ? TargetMode::kWindowList : TargetMode::kCompare,
+                      none);
 }
 
 }  // namespace zk::filer

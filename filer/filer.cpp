@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "filer/commands.h"
 #include "filer/dialogs.h"
+#include "filer/fileops.h"
 #include "filer/keybars.h"
 #include "filer/layout.h"
 #include "filer/settings.h"
@@ -454,7 +455,8 @@ void Dispatch(int16_t command) {
       break;
     }
     default:
-      break;  // commands of the file operations, tree, viewer and run modules
+      OperationCommand(command, result);
+      break;
   }
   MenuBarCloseOnOk(gMenuBar, result);
 }

@@ -1,0 +1,35 @@
+// File operations of file windows: delete, copy, move, attributes, rename, directories.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zk::filer {
+
+// Operation codes.
+inline constexpr int16_t kOpDelete = 1;
+inline constexpr int16_t kOpCopy = 2;
+inline constexpr int16_t kOpMove = 3;
+inline constexpr int16_t kOpAttributes = 4;
+inline constexpr int16_t kOpRename = 5;
+
+// The commands of this module; false when the command is not one of them. result is
+// what the menu bar is closed on (0 done).
+bool OperationCommand(int16_t command, int16_t& result);
+
+// The operation on the marked files of the current file window, or on its current entry.
+void FileWindowOperation(int16_t code);
+
+// F2: a directory made inside the current directory entry.
+void MakeDirectoryCommand();
+
+// Removes the directory name inside parent (a path ending in "\"), asking first when ask
+// is set; closes the windows on it. False when it was not removed.
+bool RemoveDirectoryOf(const std::string& parent, const std::string& name, bool ask);
+
+// After a directory was removed: other windows drop its entry or node.
+void WindowsAfterRemoval(int fromSlot, const std::string& parent, const std::string& name);
+
+// "C:\CONFIG.SYS", "C:\COMMAND.COM" and "C:\AUTOEXEC.BAT", as whole paths.
+bool IsProtectedFile(const std::string& path);
+
+}  // namespace zk::filer

@@ -1,0 +1,301 @@
+// Choose target: open windows as rows, a typed path made and opened, the source refused.
+#include "filer/target.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/dosfile.h"
+#include "base/keyboard.h"
+#include "base/messages.h"
+#include "base/screen.h"
+#include "base/state.h"
+#include "base/strings.h"
+#include "filer/copyfile.h"
+#include "filer/dialogs.h"
+#include "filer/filer.h"
+#include "filer/opdialogs.h"
+#include "filer/windows.h"
+#include "platform/dos.h"
+#include "ui/form.h"
+#include "ui/listbox.h"
+#include "ui/msgbox.h"
+#include "ui/textwin.h"
+
+namespace zk::filer {
+
+namespace {
+
+constexpr uint8_t kTypedRow = 0xFF;
+constexpr int16_t kResultTyped = 2;
+
+// Rows of the list: slots, and the typed-path row in file mode.
+std::vector<uint8_t> ListedSlots(TargetMode mode) {
+  std::vector<uint8_t> slots;
+  int current = CurrentSlot();
+  for (int s = 0; s < kSlots; ++s) {
+    if (!TextWin(s) || Win(s).kind == kNoWindow) continue;
+    if (mode == TargetMode::kTree) {
+      if (Win(s).kind == kTreeWin) slots.push_back(static_cast<uint8_t>(s));
+      continue;
+    }
+    if (s == current && Win(s).kind == kFileWin) continue;
+    if (mode == TargetMode::kFile && Win(s).kind == kViewerWin) continue;
+    slots.push_back(static_cast<uint8_t>(s));
+  }
+  return slots;
+}
+
+// The list dialog: a slot, kTypedRow, or kTargetCancelled.
+int RunList(const std::string& title, TargetMode mode, const std::vector<uint8_t>& slots) {
+  std::vector<uint8_t> rows = slots;
+  if (mode == TargetMode::kFile) rows.push_back(kTypedRow);
+  if (rows.empty()) return kTargetCancelled;
+  int shown = std::min<int>(static_cast<int>(rows.size()), 9);
+  ScreenImage image;
+  SaveScreen(image);
+  ListBox list;
+  ListBoxInit(list, 999, 999, 64, shown);
+  if (mode == TargetMode::kWindowList) {
+    WindowInit(list.window, kCentred, kFromParent, 64, shown + 2, PullDown(4), 4, "");
+  } else if (mode == TargetMode::kCompare) {
+    WindowInit(list.window, kCentred, kFromParent, 64, shown + 2, PullDown(1), 6, "");
+  } else {
+    WindowInit(list.window, kCentred, kFromParent, 64, shown + 2, PullDown(1), 2, "");
+  }
+  if (mode == TargetMode::kFile) WindowAddButton(list.window, -36, kF5, kResultTyped);
+  WindowAddOkCancel(list.window, -22);
+  list.title = title.substr(0, 79);
+  list.dataSize = 1;
+  ListBoxOpen(list);
+  for (uint8_t s : rows) {
+    std::string text;
+    if (s == kTypedRow) {
+      text = MessageText(20);
+    } else {
+      text = WindowPath(s);
+      if (Win(s).kind == kTreeWin) text = text.substr(0, 2) + MessageText(19);
+    }
+    ListBoxAppend(list, text, &s);
+  }
+  ListBoxRewind(list);
+  ListBoxRedraw(list);
+  list.result = -1;
+  while (list.result < 0) {
+    ListBoxStep(list);
+    gPendingCommand = 0;
+    if (list.redraw) ListBoxRedraw(list);
+  }
+  int chosen = kTargetCancelled;
+  if (list.result == kResultTyped) {
+    chosen = kTypedRow;
+  } else if (list.result == 0 && ListBoxData(list)) {
+    chosen = *ListBoxData(list);
+  }
+  ListBoxClose(list);
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  return chosen;
+}
+
+// The typed-path dialog; Up and Down bring the listed windows' paths. Empty when the
+// field was left empty or the dialog cancelled.
+std::string TypedPathDialog(const std::vector<uint8_t>& slots, bool& cancelled) {
+  Form form;
+  FormInit(form, kCentred, kCentred, 66, 4, nullptr, 0, "*E2");
+  form.window.title = MessageText(20).substr(0, 40);
+  WindowAddOkCancel(form.window, -22);
+  FormAddField(form, kFieldText, 1, 2, 2, 60, kFieldUpper, "", kNoLabel, 0);
+  ScreenImage image;
+  SaveScreen(image);
+  FormDraw(form);
+  int at = -1;
+  int16_t result = -1;
+  while (result < 0) {
+    FormStep(form, result);
+    if (result < 0 && (gLastKey == kUp || gLastKey == kDown) && !slots.empty()) {
+      int n = static_cast<int>(slots.size());
+      at = gLastKey == kDown ? (at + 1) % n : (at <= 0 ? n - 1 : at - 1);
+      form.fields[0].text = WindowPath(slots[at]).substr(0, 60);
+      form.cursorColumn = 1;
+      FormDraw(form);
+    }
+  }
+  RestoreScreen(image);
+  gPendingCommand = 0;
+  cancelled = result != 0;
+  return cancelled ? std::string() : TrimRight(form.fields[0].text);
+}
+
+// Whether the missing last component of path is a directory (true) or a file name.
+bool AskDirectoryOrFile(const std::string& path, bool& cancelled) {
+  Form form;
+  std::string line = SubstitutePercent(MessageText(18), path);
+  FormInit(form, kCentred, kCentred,
+           static_cast<int16_t>(std::clamp<size_t>(line.size() + 4, 44, 78)), 6, nullptr, 0,
+           "*E4");
+  WindowAddOkCancel(form.window, -22);
+  FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, line.substr(0, 74), kNoLabel, 0);
+  std::string mark(1, static_cast<char>(kRadioMark));
+  FormAddField(form, kFieldRadio, 2, 2, 4, 1, 0, mark, 16, 4);
+  FormAddField(form, kFieldRadio, 2, 2, 5, 1, 0, " ", 17, 4);
+  form.groups[2].value = 1;
+  form.currentField = 1;
+  int16_t result = RunDialog(form);
+  cancelled = result != 0;
+  return form.groups[2].value != 2;
+}
+
+bool IsDirectory(const std::string& path) {
+  if (path.size() == 3) return dos::DriveMapped(path[0]);
+  uint8_t attr = 0;
+  return dos::GetAttributes(path, attr) == dos::kOk && (attr & dos::kAttrDirectory);
+}
+
+bool Exists(const std::string& path) {
+  uint8_t attr = 0;
+  return dos::GetAttributes(path, attr) == dos::kOk;
+}
+
+// The directory a typed path names (ending in "\"), made when missing; empty to go back
+// to the list. A last component naming a file becomes givenName.
+std::string TypedTarget(const std::vector<uint8_t>& slots, std::string& givenName,
+                        bool& cancelled) {
+  std::string typed = TypedPathDialog(slots, cancelled);
+  if (typed.empty()) return std::string();
+  std::string path = CompletePath(typed);
+  if (path.empty() || !dos::DriveMapped(path[0])) {
+    MessageBox("", 82, kButtonsOk);
+    return std::string();
+  }
+  if (path.size() == 3) return path;
+  bool endsInSlash = typed.back() == '\\';
+  std::string name;
+  if (Exists(path) && !IsDirectory(path)) {
+    name = path.substr(path.rfind('\\') + 1);
+  } else if (!Exists(path) && !endsInSlash) {
+    bool stop = false;
+    bool directory = AskDirectoryOrFile(path, stop);
+    if (stop) return std::string();
+    if (!directory) name = path.substr(path.rfind('\\') + 1);
+  }
+  if (!name.empty()) {
+    path.resize(path.size() - name.size() - 1);
+    if (path.size() == 2) path += "\\";
+  }
+  if (path.size() > 3 && MakePath(path)) {
+    MessageBox("", 73, kButtonsOk);
+    DiskReset();
+    return std::string();
+  }
+  if (!IsDirectory(path)) {
+    MessageBox("", 73, kButtonsOk);
+    return std::string();
+  }
+  givenName = name;
+  return AddBackslash(path);
+}
+
+std::string WithoutBackslash(const std::string& dir) {
+  if (dir.size() > 3 && dir.back() == '\\') return dir.substr(0, dir.size() - 1);
+  return dir;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  if (UpperString(AddBackslash(a)) == UpperString(AddBackslash(b))) return true;
+  return SameFile(WithoutBackslash(a), WithoutBackslash(b));
+}
+
+}  // namespace
+
+std::string CompletePath(const std::string& typedIn) {
+  std::string typed = UpperString(typedIn);
+  for (char& c : typed) {
+    if (c == '/') c = '\\';
+  }
+  char drive = 0;
+  if (typed.size() >= 2 && typed[1] == ':') {
+    drive = typed[0];
+    typed = typed.substr(2);
+  } else {
+    drive = dos::CurrentDriveLetter();
+  }
+  if (drive < 'A' || drive > 'Z') return std::string();
+  if (typed.empty() || typed[0] != '\\') {
+    std::string cur = CurrentDir(drive - 'A' + 1);
+    typed = (cur.size() > 2 ? cur.substr(2) : std::string("\\")) + typed;
+  }
+  std::vector<std::string> parts;
+  size_t start = 1;
+  while (start <= typed.size()) {
+    size_t end = typed.find('\\', start);
+    if (end == std::string::npos) end = typed.size();
+    std::string part = typed.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    if (!TypedNameValid(part)) return std::string();
+    parts.push_back(part);
+  }
+  std::string out(1, drive);
+  out += ":\\";
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  // The window path adds a "\" and a file name needs room after it.
+  if (out.size() > 78) return std::string();
+  return out;
+}
+
+int ChooseTarget(const std::string& name, const std::string& sourceDir, TargetMode mode,
+                 std::string& givenName) {
+  int source = CurrentSlot();
+  std::vector<uint8_t> slots = ListedSlots(mode);
+  int16_t titleMessage = mode == TargetMode::kWindowList ? 21
+                         : mode == TargetMode::kCompare  ? 40
+                                                         : 22;
+  std::string title = MessageText(titleMessage);
+  if (titleMessage == 22) title = SubstitutePercent(title, name);
+  givenName.clear();
+  for (;;) {
+    int row = RunList(title, mode, slots);
+    if (row == kTargetCancelled) return kTargetCancelled;
+    if (mode == TargetMode::kWindowList || mode == TargetMode::kCompare) return row;
+    std::string dir;
+    int target = -1;
+    if (row == kTypedRow) {
+      bool cancelled = false;
+      dir = TypedTarget(slots, givenName, cancelled);
+      if (dir.empty()) continue;
+    } else if (Win(row).kind == kFileWin) {
+      dir = WindowPath(row);
+      target = row;
+    } else {
+      continue;  // a tree row leads into the tree, which tree windows bring
+    }
+    if (SameDirectory(dir, sourceDir)) {
+      MessageBox("", 23, kButtonsOk);
+      givenName.clear();
+      continue;
+    }
+    if (target < 0) {
+      target = SlotShowing(dir);
+      if (target < 0) {
+        // No window for the target: the operation cannot keep it in step, so it stops.
+        if (TextWinCount() > kToolLimit || !OpenFileWindow(dir, kToolLimit, true, true, false)) {
+          if (TextWinCount() > kToolLimit) OutOfMemoryBox();
+          TextWinActivate(source);
+          RedrawAll();
+          return kTargetCancelled;
+        }
+        target = CurrentSlot();
+        TextWinActivate(source);
+        RedrawAll();
+      }
+    }
+    return target;
+  }
+}
+
+}  // namespace zk::filer
