@@ -30,8 +30,8 @@ struct HandleGuard {
 
 // The data of an open source into an open target; kOk, or the DOS error with
 // readFailed telling which side failed. false from progress gives kStatusCancelled.
-int CopyData(int from, int to, uint64_t total, const CopyProgress& progress,
-             bool& readFailed, bool& cancelled) {
+int CopyData(int from, int to, uint64_t total, const CopyProgress& progress, bool& readFailed,
+             bool& cancelled) {
   std::vector<char> buffer(total < kBlock ? static_cast<size_t>(total) + 1 : kBlock);
   uint64_t done = 0;
   for (;;) {

@@ -17,6 +17,8 @@
 #include "filer/settings.h"
 #include "filer/target.h"
 #include "filer/windows.h"
+#include "msg/common.h"
+#include "msg/filer.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/msgbox.h"
@@ -37,11 +39,11 @@ struct Operation {
   std::string targetDir;
   bool askNames = false;
   uint16_t newAttr = 0;
-  std::string givenName;        // a typed file name, for the first file only
+  std::string givenName;  // a typed file name, for the first file only
   int done = 0;
   bool cancelled = false;
   bool outOfMemory = false;
-  Entry* keep = nullptr;        // the entry to be current again at the end
+  Entry* keep = nullptr;  // the entry to be current again at the end
   // The target list by name, so each file finds its entry at once.
   std::unordered_map<std::string, Entry*> targetNames;
   uint64_t lastDraw = 0;
@@ -54,12 +56,18 @@ int SlotOf(const WinRecord* w) {
   return -1;
 }
 
-void ShowNotPossible() { MessageBox("", 84, kButtonsOk); }
+void ShowNotPossible() { MessageBox("", msg::filer::kNotPossibleHere, kButtonsOk); }
 
 // A pressed Esc, taken from the keys typed while the operation works; other keys are
 // read and dropped as the operation goes on.
 bool EscapePressed() {
-  if (!con::IsHeadless()) con::WaitInput(0);
+  // The terminal is read at most every 50 ms: each look also flushes the screen.
+  static uint64_t lastLook = 0;
+  uint64_t now = dos::MonotonicMs();
+  if (!con::IsHeadless() && now - lastLook >= kRedrawMs) {
+    lastLook = now;
+    con::WaitInput(0);
+  }
   con::KeyEvent ev;
   while (con::PeekKeyEvent(ev)) {
     con::PopKeyEvent();
@@ -69,7 +77,9 @@ bool EscapePressed() {
 }
 
 std::string ProgressText(const Operation& op, const std::string& path) {
-  int16_t message = op.code == kOpRename ? 44 : static_cast<int16_t>(40 + op.code);
+  int16_t message = op.code == kOpRename
+                        ? msg::filer::kAttributeProgress
+                        : static_cast<int16_t>(msg::filer::kDeleteProgress - kOpDelete + op.code);
   std::string t = SubstitutePercent(MessageText(message), path);
   if (op.code == kOpCopy || op.code == kOpMove) t = SubstitutePercent(t, op.targetDir);
   return t;
@@ -164,8 +174,7 @@ bool TargetExists(const std::string& path) {
 }
 
 // Copy or move of one file; the status the loop counts by.
-int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path,
-                   const std::string& progress) {
+int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::string& progress) {
   std::string name = e->FullName();
   if (!op.givenName.empty()) {
     name = op.givenName;
@@ -180,13 +189,14 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path,
   }
   std::string to = op.targetDir + name;
   if (SameFile(path, to)) {
-    MessageBox("", 23, kButtonsOk);
+    MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
     return kStatusNothing;
   }
   // What is on the disk decides, not only what the target window lists.
   bool exists = op.targetNames.count(name) > 0 || TargetExists(to);
   if (exists && gSettings.confirmOverwrite) {
-    int16_t key = MessageBox(SubstitutePercent(MessageText(46), to), 0, kButtonsYesNo);
+    int16_t key = MessageBox(SubstitutePercent(MessageText(msg::filer::kOverwriteQuestion), to), 0,
+                             kButtonsYesNo);
     if (key == kEsc) return kStatusCancelled;
     if (key > 0 && key < 256 && UpperChar(static_cast<char>(key)) != UpperChar(gYesLetter)) {
       return kStatusNothing;
@@ -249,7 +259,7 @@ int16_t RenameOne(Operation& op, Entry* e) {
   if (RenameDialog(oldName, newName) != 0) return kStatusNothing;
   std::string from = op.sourceDir + oldName, to = op.sourceDir + newName;
   if (dos::RenameFile(from, to) != dos::kOk) {
-    MessageBox("", 58, kButtonsOk);
+    MessageBox("", msg::filer::kRenameFileFailed, kButtonsOk);
     DiskReset();
     return kStatusNothing;
   }
@@ -342,8 +352,9 @@ void PerFileLoop(Operation& op) {
 }
 
 void ShowResult(const Operation& op) {
-  std::string count = op.done > 0 ? std::to_string(op.done) : MessageText(28);
-  gMessageText = SubstitutePercent(MessageText(static_cast<int16_t>(op.code + 28)), count);
+  std::string count = op.done > 0 ? std::to_string(op.done) : MessageText(msg::filer::kNoneCount);
+  gMessageText = SubstitutePercent(
+      MessageText(static_cast<int16_t>(msg::filer::kDeletedInFiles - kOpDelete + op.code)), count);
   DrawStatusRow();
 }
 
@@ -386,10 +397,11 @@ void FileWindowOperation(int16_t code) {
     tempMark = c;
     common = c->attr;
   }
-  if (marked > 1) name = MessageText(52);
+  if (marked > 1) name = MessageText(msg::filer::kMarkedFiles);
   bool go = true;
   if (code == kOpDelete && (marked > 0 || !w.current->IsDirectory())) {
-    go = MessageBox(SubstitutePercent(MessageText(-39), name), 0, kButtonsOkCancel) != kEsc;
+    go = MessageBox(SubstitutePercent(MessageText(msg::common::kDeleteQuestion), name), 0,
+                    kButtonsOkCancel) != kEsc;
   } else if (code == kOpCopy || code == kOpMove) {
     int target = ChooseTarget(name, op.sourceDir, TargetMode::kFile, op.givenName);
     go = target != kTargetCancelled;
@@ -423,12 +435,12 @@ bool RemoveDirectoryOf(const std::string& parent, const std::string& name, bool 
   for (int rc = dos::FindFirst(path + "\\*.*", dos::kAttrAllEntries, st, f); rc == dos::kOk;
        rc = dos::FindNext(st, f)) {
     if (f.name != "." && f.name != "..") {
-      MessageBox("", 74, kButtonsOk);
+      MessageBox("", msg::filer::kRemoveDirFailed, kButtonsOk);
       return false;
     }
   }
-  if (ask && MessageBox(SubstitutePercent(MessageText(72), name), 0, kButtonsOkCancel) !=
-                 kEnter) {
+  if (ask && MessageBox(SubstitutePercent(MessageText(msg::filer::kRemoveDirQuestion), name), 0,
+                        kButtonsOkCancel) != kEnter) {
     return false;
   }
   char drive = path[0];
@@ -436,7 +448,7 @@ bool RemoveDirectoryOf(const std::string& parent, const std::string& name, bool 
     dos::SetCurrentDir(std::string(1, drive) + ":\\");
   }
   if (dos::RemoveDirectory(path) != dos::kOk) {
-    MessageBox("", 74, kButtonsOk);
+    MessageBox("", msg::filer::kRemoveDirFailed, kButtonsOk);
     DiskReset();
     return false;
   }
@@ -486,7 +498,7 @@ void MakeDirectoryCommand() {
   bool err = false;
   MakeDir(parent + "\\" + name, err);
   if (err) {
-    MessageBox("", 73, kButtonsOk);
+    MessageBox("", msg::filer::kMakeDirFailed, kButtonsOk);
     DiskReset();
   }
   RedrawAll();
@@ -494,13 +506,26 @@ void MakeDirectoryCommand() {
 
 bool OperationCommand(int16_t command, int16_t& result) {
   switch (command) {
-    case cmdDelete: FileWindowOperation(kOpDelete); break;
-    case cmdCopy: FileWindowOperation(kOpCopy); break;
-    case cmdMove: FileWindowOperation(kOpMove); break;
-    case cmdAttributes: FileWindowOperation(kOpAttributes); break;
-    case cmdRename: FileWindowOperation(kOpRename); break;
-    case cmdMakeDir: MakeDirectoryCommand(); break;
-    default: return false;
+    case cmdDelete:
+      FileWindowOperation(kOpDelete);
+      break;
+    case cmdCopy:
+      FileWindowOperation(kOpCopy);
+      break;
+    case cmdMove:
+      FileWindowOperation(kOpMove);
+      break;
+    case cmdAttributes:
+      FileWindowOperation(kOpAttributes);
+      break;
+    case cmdRename:
+      FileWindowOperation(kOpRename);
+      break;
+    case cmdMakeDir:
+      MakeDirectoryCommand();
+      break;
+    default:
+      return false;
   }
   result = 0;
   return true;

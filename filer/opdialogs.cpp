@@ -12,6 +12,8 @@
 #include "filer/copyfile.h"
 #include "filer/dialogs.h"
 #include "filer/filer.h"
+#include "msg/common.h"
+#include "msg/filer.h"
 #include "platform/dos.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -45,7 +47,7 @@ int16_t AskName(Build build, std::string& name, bool (*valid)(const std::string&
       name = text;
       return 0;
     }
-    MessageBox("", 82, kButtonsOk);
+    MessageBox("", msg::filer::kInvalidName, kButtonsOk);
   }
 }
 
@@ -72,26 +74,26 @@ bool TypedNameValid(const std::string& name) {
 }
 
 int16_t ErrorDialog(int16_t status, const std::string& name, int dosError, char drive) {
-  std::string reason = SubstitutePercent(MessageText(static_cast<int16_t>(status + 46)), name);
-  if (dosError == dos::kErrAccessDenied) reason += MessageText(50);
-  if (dosError == dos::kErrWriteProtected) reason += MessageText(51);
+  std::string reason = SubstitutePercent(
+      MessageText(static_cast<int16_t>(msg::filer::kDeleteFailed - 1 + status)), name);
+  if (dosError == dos::kErrAccessDenied) reason += MessageText(msg::filer::kAccessDenied);
+  if (dosError == dos::kErrWriteProtected) reason += MessageText(msg::filer::kWriteProtected);
   std::string space;
   if (status == kStatusTargetFailed) {
-    space = SubstitutePercent(MessageText(128), std::string(1, drive));
+    space = SubstitutePercent(MessageText(msg::filer::kFreeSpaceLine), std::string(1, drive));
     space = SubstitutePercent(space, FreeSpaceText(UpperChar(drive) - 'A' + 1));
   }
-  std::string last = MessageText(129);
+  std::string last = MessageText(msg::filer::kRetrySkipHint);
   int16_t rows = status == kStatusTargetFailed ? 7 : 5;
   size_t widest = std::max({reason.size(), space.size(), last.size()});
   Form form;
   FormInit(form, kCentred, kCentred, DialogWidth(widest, 44), rows, nullptr, 0, "*E5");
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, reason.substr(0, 74), kNoLabel, 0);
   if (!space.empty()) FormAddField(form, kFieldStatic, 1, 2, 4, 0, 0, space, kNoLabel, 0);
-  FormAddField(form, kFieldStatic, 1, 2, static_cast<int16_t>(rows - 1), 0, 0, last, kNoLabel,
-               0);
-  WindowAddButton(form.window, -2, static_cast<uint8_t>(gYesLetter), kResultRetry);
-  WindowAddButton(form.window, -1, static_cast<uint8_t>(gNoLetter), kResultSkip);
-  WindowAddButton(form.window, -20, kEsc, 1);
+  FormAddField(form, kFieldStatic, 1, 2, static_cast<int16_t>(rows - 1), 0, 0, last, kNoLabel, 0);
+  WindowAddButton(form.window, msg::common::kYes, static_cast<uint8_t>(gYesLetter), kResultRetry);
+  WindowAddButton(form.window, msg::common::kNo, static_cast<uint8_t>(gNoLetter), kResultSkip);
+  WindowAddButton(form.window, msg::common::kCancel, kEsc, 1);
   Beep();
   int16_t result = RunDialog(form);
   if (result == kResultRetry) return kStatusTry;
@@ -103,10 +105,10 @@ int16_t NameDialog(int16_t code, std::string& name, bool& askNames, int windowRo
   int16_t y = windowRows > 10 ? 7 : static_cast<int16_t>(gScreenRows - 8);
   auto build = [&](Form& form, const std::string& text) {
     FormInit(form, kCentred, y, 50, 4, nullptr, 0, "*E3");
-    WindowAddOkCancel(form.window, -22);
-    WindowAddButton(form.window, 26, kCtrlEnter, kResultCtrlEnter);
+    WindowAddOkCancel(form.window, msg::common::kOk);
+    WindowAddButton(form.window, msg::filer::kStopAskingNames, kCtrlEnter, kResultCtrlEnter);
     FormAddField(form, kFieldText, 1, 32, 2, 12, kFieldUpper, text,
-                 code == 2 ? 24 : 25, -30);
+                 code == 2 ? msg::filer::kCopyTargetName : msg::filer::kMoveTargetName, -30);
   };
   int16_t button = 0;
   int16_t rc = AskName(build, name, TypedNameValid, button);
@@ -115,18 +117,19 @@ int16_t NameDialog(int16_t code, std::string& name, bool& askNames, int windowRo
 }
 
 int16_t AttributeDialog(uint16_t& attr, const std::string& name, bool filter) {
-  std::string title = filter ? MessageText(69) : SubstitutePercent(MessageText(27), name);
+  std::string title = filter ? MessageText(msg::filer::kAttributeFilter)
+                             : SubstitutePercent(MessageText(msg::filer::kAttributeLine), name);
   Form form;
   FormInit(form, 999, 999, DialogWidth(title.size(), 40), 8, PullDown(filter ? 2 : 1),
            filter ? 3 : 4, filter ? "*C" : "*B4");
-  WindowAddOkCancel(form.window, -22);
+  WindowAddOkCancel(form.window, msg::common::kOk);
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, title, kNoLabel, 0);
   constexpr uint16_t kBits[4] = {dos::kAttrReadOnly, dos::kAttrHidden, dos::kAttrSystem,
                                  dos::kAttrArchive};
   int16_t ticks = 0;
   for (int i = 0; i < 4; ++i) {
     FormAddField(form, kFieldCheck, 2, 2, static_cast<int16_t>(4 + i), 1, 0,
-                 CheckText(attr & kBits[i]), static_cast<int16_t>(136 + i), 5);
+                 CheckText(attr & kBits[i]), static_cast<int16_t>(msg::filer::kReadOnly + i), 5);
     if (attr & kBits[i]) ticks = static_cast<int16_t>(ticks | (1 << i));
   }
   form.groups[2].value = ticks;
@@ -143,9 +146,11 @@ int16_t AttributeDialog(uint16_t& attr, const std::string& name, bool filter) {
 int16_t RenameDialog(const std::string& oldName, std::string& newName) {
   auto build = [&](Form& form, const std::string& text) {
     FormInit(form, 999, 999, 52, 6, PullDown(1), 5, "*B3");
-    WindowAddOkCancel(form.window, -22);
-    FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, MessageText(54) + oldName, kNoLabel, 0);
-    FormAddField(form, kFieldText, 2, 35, 4, 12, kFieldUpper, text, 55, -33);
+    WindowAddOkCancel(form.window, msg::common::kOk);
+    FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0,
+                 MessageText(msg::filer::kRenameOldName) + oldName, kNoLabel, 0);
+    FormAddField(form, kFieldText, 2, 35, 4, 12, kFieldUpper, text, msg::filer::kRenameNewName,
+                 -33);
   };
   newName = oldName;
   int16_t button = 0;
@@ -154,10 +159,10 @@ int16_t RenameDialog(const std::string& oldName, std::string& newName) {
 }
 
 int16_t MakeDirDialog(const std::string& parent, std::string& name) {
-  std::string line = MessageText(134) + parent;
+  std::string line = MessageText(msg::filer::kMakeDirParent) + parent;
   auto build = [&](Form& form, const std::string& text) {
     FormInit(form, 2, 999, DialogWidth(line.size(), 40), 6, PullDown(1), 10, "*C1");
-    WindowAddOkCancel(form.window, -22);
+    WindowAddOkCancel(form.window, msg::common::kOk);
     FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, line.substr(0, 74), kNoLabel, 0);
     FormAddField(form, kFieldText, 2, 2, 5, 12, kFieldUpper, text, kNoLabel, 0);
   };

@@ -16,6 +16,8 @@
 #include "filer/filer.h"
 #include "filer/opdialogs.h"
 #include "filer/windows.h"
+#include "msg/common.h"
+#include "msg/filer.h"
 #include "platform/dos.h"
 #include "ui/form.h"
 #include "ui/listbox.h"
@@ -63,18 +65,20 @@ int RunList(const std::string& title, TargetMode mode, const std::vector<uint8_t
   } else {
     WindowInit(list.window, kCentred, kFromParent, 64, shown + 2, PullDown(1), 2, "");
   }
-  if (mode == TargetMode::kFile) WindowAddButton(list.window, -36, kF5, kResultTyped);
-  WindowAddOkCancel(list.window, -22);
+  if (mode == TargetMode::kFile)
+    WindowAddButton(list.window, msg::common::kEdit, kF5, kResultTyped);
+  WindowAddOkCancel(list.window, msg::common::kOk);
   list.title = title.substr(0, 79);
   list.dataSize = 1;
   ListBoxOpen(list);
   for (uint8_t s : rows) {
     std::string text;
     if (s == kTypedRow) {
-      text = MessageText(20);
+      text = MessageText(msg::filer::kTypedPathRow);
     } else {
       text = WindowPath(s);
-      if (Win(s).kind == kTreeWin) text = text.substr(0, 2) + MessageText(19);
+      if (Win(s).kind == kTreeWin)
+        text = text.substr(0, 2) + MessageText(msg::filer::kTreeRowSuffix);
     }
     ListBoxAppend(list, text, &s);
   }
@@ -103,8 +107,8 @@ int RunList(const std::string& title, TargetMode mode, const std::vector<uint8_t
 std::string TypedPathDialog(const std::vector<uint8_t>& slots, bool& cancelled) {
   Form form;
   FormInit(form, kCentred, kCentred, 66, 4, nullptr, 0, "*E2");
-  form.window.title = MessageText(20).substr(0, 40);
-  WindowAddOkCancel(form.window, -22);
+  form.window.title = MessageText(msg::filer::kTypedPathRow).substr(0, 40);
+  WindowAddOkCancel(form.window, msg::common::kOk);
   FormAddField(form, kFieldText, 1, 2, 2, 60, kFieldUpper, "", kNoLabel, 0);
   ScreenImage image;
   SaveScreen(image);
@@ -130,15 +134,14 @@ std::string TypedPathDialog(const std::vector<uint8_t>& slots, bool& cancelled) 
 // Whether the missing last component of path is a directory (true) or a file name.
 bool AskDirectoryOrFile(const std::string& path, bool& cancelled) {
   Form form;
-  std::string line = SubstitutePercent(MessageText(18), path);
+  std::string line = SubstitutePercent(MessageText(msg::filer::kPathNotFound), path);
   FormInit(form, kCentred, kCentred,
-           static_cast<int16_t>(std::clamp<size_t>(line.size() + 4, 44, 78)), 6, nullptr, 0,
-           "*E4");
-  WindowAddOkCancel(form.window, -22);
+           static_cast<int16_t>(std::clamp<size_t>(line.size() + 4, 44, 78)), 6, nullptr, 0, "*E4");
+  WindowAddOkCancel(form.window, msg::common::kOk);
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, line.substr(0, 74), kNoLabel, 0);
   std::string mark(1, static_cast<char>(kRadioMark));
-  FormAddField(form, kFieldRadio, 2, 2, 4, 1, 0, mark, 16, 4);
-  FormAddField(form, kFieldRadio, 2, 2, 5, 1, 0, " ", 17, 4);
+  FormAddField(form, kFieldRadio, 2, 2, 4, 1, 0, mark, msg::filer::kLastIsDirectory, 4);
+  FormAddField(form, kFieldRadio, 2, 2, 5, 1, 0, " ", msg::filer::kLastIsFile, 4);
   form.groups[2].value = 1;
   form.currentField = 1;
   int16_t result = RunDialog(form);
@@ -165,7 +168,7 @@ std::string TypedTarget(const std::vector<uint8_t>& slots, std::string& givenNam
   if (typed.empty()) return std::string();
   std::string path = CompletePath(typed);
   if (path.empty() || !dos::DriveMapped(path[0])) {
-    MessageBox("", 82, kButtonsOk);
+    MessageBox("", msg::filer::kInvalidName, kButtonsOk);
     return std::string();
   }
   if (path.size() == 3) return path;
@@ -184,12 +187,12 @@ std::string TypedTarget(const std::vector<uint8_t>& slots, std::string& givenNam
     if (path.size() == 2) path += "\\";
   }
   if (path.size() > 3 && MakePath(path)) {
-    MessageBox("", 73, kButtonsOk);
+    MessageBox("", msg::filer::kMakeDirFailed, kButtonsOk);
     DiskReset();
     return std::string();
   }
   if (!IsDirectory(path)) {
-    MessageBox("", 73, kButtonsOk);
+    MessageBox("", msg::filer::kMakeDirFailed, kButtonsOk);
     return std::string();
   }
   givenName = name;
@@ -252,11 +255,11 @@ int ChooseTarget(const std::string& name, const std::string& sourceDir, TargetMo
                  std::string& givenName) {
   int source = CurrentSlot();
   std::vector<uint8_t> slots = ListedSlots(mode);
-  int16_t titleMessage = mode == TargetMode::kWindowList ? 21
-                         : mode == TargetMode::kCompare  ? 40
-                                                         : 22;
+  int16_t titleMessage = mode == TargetMode::kWindowList ? msg::filer::kWindowListTitle
+                         : mode == TargetMode::kCompare  ? msg::filer::kCompareTitle
+                                                         : msg::filer::kTargetTitle;
   std::string title = MessageText(titleMessage);
-  if (titleMessage == 22) title = SubstitutePercent(title, name);
+  if (titleMessage == msg::filer::kTargetTitle) title = SubstitutePercent(title, name);
   givenName.clear();
   for (;;) {
     int row = RunList(title, mode, slots);
@@ -275,7 +278,7 @@ int ChooseTarget(const std::string& name, const std::string& sourceDir, TargetMo
       continue;  // a tree row leads into the tree, which tree windows bring
     }
     if (SameDirectory(dir, sourceDir)) {
-      MessageBox("", 23, kButtonsOk);
+      MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
       givenName.clear();
       continue;
     }

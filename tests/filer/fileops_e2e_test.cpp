@@ -54,9 +54,7 @@ class FileOps : public ::testing::Test {
     tree.Write("WORK/ZKF.WIN", raw);
   }
 
-  RunResult Run(const std::string& keys) {
-    return RunFiler(tree, keys, {"C:\\WORK"}, tree.Root());
-  }
+  RunResult Run(const std::string& keys) { return RunFiler(tree, keys, {"C:\\WORK"}, tree.Root()); }
 
   // DOS attributes as the machine reads them from the drive.
   int Attr(const std::string& rel) {
@@ -194,7 +192,9 @@ TEST_F(FileOps, AFullDiskLeavesNoPartialTargetWithRetrySkipAndCancel) {
   auto run = [&](const std::string& keys) {
     const std::map<std::string, std::string> env = {
         {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-        {"ZKCLOCK", "1992-12-21T12:00:00"}, {"ZKCODEPAGE", "437"}, {"ZKPATH", ""},
+        {"ZKCLOCK", "1992-12-21T12:00:00"},
+        {"ZKCODEPAGE", "437"},
+        {"ZKPATH", ""},
         {"TZ", "UTC"}};
     return RunProgram("/bin/sh",
                       {"-c", "ulimit -f 100; trap '' XFSZ; exec \"$0\" \"$@\"",
@@ -234,7 +234,8 @@ TEST_F(FileOps, AttributesOfMarkedFilesAndRename) {
   Layout({"C:\\SRC\\"}, "C.DAT");
   r = Run("Shift+F9\nEnd\ntext \\X\nEnter\n");
   EXPECT_TRUE(r.screen.Contains("Not a valid DOS name")) << r.screen.Text();
-  r = Run("Shift+F9\nEnd\nBackspace\nBackspace\nBackspace\nBackspace\nBackspace\n"
+  r =
+      Run("Shift+F9\nEnd\nBackspace\nBackspace\nBackspace\nBackspace\nBackspace\n"
           "text d.new\nEnter\n");
   EXPECT_FALSE(tree.Exists("SRC/C.DAT"));
   EXPECT_EQ(tree.Read("SRC/D.NEW"), "charlie");
@@ -296,10 +297,12 @@ TEST_F(FileOps, TheSameFileByAnotherDriveIsRefusedAndKept) {
   Layout({"C:\\SRC\\", "D:\\SRC\\"}, "A.TXT");
   const std::map<std::string, std::string> env = {
       {"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-      {"ZKCLOCK", "1992-12-21T12:00:00"}, {"ZKCODEPAGE", "437"}, {"ZKPATH", ""},
+      {"ZKCLOCK", "1992-12-21T12:00:00"},
+      {"ZKCODEPAGE", "437"},
+      {"ZKPATH", ""},
       {"TZ", "UTC"}};
-  RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env,
-                           tree.Root(), "Alt+F6\nEnter\n");
+  RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Root(),
+                           "Alt+F6\nEnter\n");
   EXPECT_TRUE(r.screen.Contains("Target is the same as the source")) << r.screen.Text();
   EXPECT_EQ(tree.Read("SRC/A.TXT"), "alpha\r\n");
 }
