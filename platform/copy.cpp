@@ -12,7 +12,7 @@
 
 #include "platform/dos_internal.h"
 
-namespace zk::dos {
+namespace zk::platform::dos {
 namespace {
 
 std::string ParentOf(const std::string& hostPath) {
@@ -203,4 +203,4 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
   return rc;
 }
 
-}  // namespace zk::dos
+}  // namespace zk::platform::dos
