@@ -1,8 +1,10 @@
-// Copy file and the same-file test of the file operations.
+// Copy file: one file of a copy or move, with the statuses the per-file loop counts by.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "filer/layer.h"
 
 namespace zk::filer {
 
@@ -19,17 +21,13 @@ inline constexpr int16_t kStatusCancelled = 99;
 // partial target is removed and the status is kStatusCancelled).
 using CopyProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
-// Copies source to target (an existing target is replaced) with times and attributes;
-// status 0, 2, 3 or 99. A failed copy never leaves a partial target, and the source's
-// attributes are what they were before, whatever happened.
+// Copies source to target (an existing target is replaced) with times and attributes,
+// through the DOS machine's copy service; status 0, 2, 3 or 99. A failed copy leaves no
+// partial target, and the source's attributes are what they were, whatever happened.
 int16_t CopyFile(const std::string& source, const std::string& target,
                  const CopyProgress& progress = nullptr);
 
 // The DOS error behind the last failed status (5 access denied, 19 write-protected ...).
 int LastCopyError();
-
-// True when both DOS paths name one host file or directory (aliases, other drive
-// letters, links); false when either does not exist.
-bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace zk::filer

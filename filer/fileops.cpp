@@ -188,7 +188,7 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::
     RedrawAll();
   }
   std::string to = op.targetDir + name;
-  if (SameFile(path, to)) {
+  if (dos::SameFile(path, to)) {
     MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
     return kStatusNothing;
   }

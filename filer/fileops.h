@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "filer/layer.h"
+
 namespace zk::filer {
 
 // Operation codes.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "filer/layer.h"
+
 namespace zk::filer {
 
 // The error dialog for file status 1, 2 or 3 on the file name (the DOS error decides the

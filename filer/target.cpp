@@ -206,7 +206,7 @@ std::string WithoutBackslash(const std::string& dir) {
 
 bool SameDirectory(const std::string& a, const std::string& b) {
   if (UpperString(AddBackslash(a)) == UpperString(AddBackslash(b))) return true;
-  return SameFile(WithoutBackslash(a), WithoutBackslash(b));
+  return dos::SameFile(WithoutBackslash(a), WithoutBackslash(b));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "filer/layer.h"
+
 namespace zk::filer {
 
 enum class TargetMode { kFile, kTree, kWindowList, kCompare };

@@ -11,12 +11,12 @@
 
 namespace {
 
-namespace dos = zk::dos;
+namespace dos = zk::platform::dos;
 using zk::filer::LayoutRecord;
-using zk::testing::RunFiler;
-using zk::testing::RunProgram;
-using zk::testing::RunResult;
-using zk::testing::TempTree;
+using zk::test::RunFiler;
+using zk::test::RunProgram;
+using zk::test::RunResult;
+using zk::test::TempTree;
 
 // 20 December 1992, 09:15:42 local time (UTC in these runs).
 constexpr time_t kStamp = 724842942;
