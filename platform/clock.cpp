@@ -16,6 +16,7 @@ namespace {
 struct ClockState {
   int64_t offsetMs = 0;
   bool shifted = false;      // ZKCLOCK given or the clock set: children must follow
+  bool setHere = false;      // set by this program (or by a child of it): handed back at exit
   bool isVirtual = false;
   int64_t virtualMs = 0;     // Unix milliseconds of the virtual clock
   uint64_t virtualElapsed = 0;
@@ -54,6 +55,7 @@ void SetNowMs(int64_t ms) {
   if (gClock.isVirtual) gClock.virtualMs = ms;
   else gClock.offsetMs = ms - HostMs();
   gClock.shifted = true;
+  gClock.setHere = true;
 }
 
 bool ValidDate(int y, int m, int d) {
@@ -76,6 +78,13 @@ void InitClock() {
 }
 
 void ResetClock() { gClock = ClockState{}; }
+
+void TakeClockBack(int64_t unixMs) { SetNowMs(unixMs); }
+
+std::string ClockHandBackLine() {
+  if (!gClock.setHere) return {};
+  return "CLOCK=" + std::to_string(NowMs());
+}
 
 }  // namespace internal
 

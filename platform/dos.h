@@ -201,7 +201,8 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
 
 // ---- Environment ----
 // The DOS environment: the host's at start, PATH in DOS form (or ZKPATH as it stands),
-// COMSPEC the DOS path of COMMAND.COM beside the running executable.
+// COMSPEC as the parent handed it down, else the DOS path of COMMAND.COM beside the running
+// executable; children always get it.
 std::string GetEnv(const std::string& name);   // name in any case; empty when unset
 // The machine's own variables (ZKDRIVES, ZKCWD, ZKHOSTRUN...): fixed from the moment the
 // first program of the suite starts, never settable from DOS; SetEnv leaves them alone.

@@ -123,6 +123,10 @@ void ResetClock();
 void InitEnv();          // code page and DOS version
 void InitEnvironment();  // the DOS environment (needs the drives)
 void InitClock();
+// The clock a child set, taken back from its hand-back file (Unix milliseconds).
+void TakeClockBack(int64_t unixMs);
+// "CLOCK=<Unix ms>" when this program set the clock (or took one back), else empty.
+std::string ClockHandBackLine();
 void InitMemory();
 void InitFiles();
 

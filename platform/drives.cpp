@@ -495,6 +495,8 @@ void HandBackCurrentDirectories() {
   int fd = open(gCwdBackPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
   std::string dirs = EncodeCurrentDirectories();
+  std::string clock = internal::ClockHandBackLine();
+  if (!clock.empty()) dirs += "\n" + clock;
   size_t done = 0;
   while (done < dirs.size()) {
     ssize_t n = write(fd, dirs.data() + done, dirs.size() - done);

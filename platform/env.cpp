@@ -137,7 +137,8 @@ void InitEnvironment() {
   if (!dosPath.empty()) gEnv.vars.emplace_back("PATH", dosPath);
   std::string exeDir = gEnv.exeHost.substr(0, gEnv.exeHost.rfind('/'));
   std::string dosDir;
-  if (!exeDir.empty() && HostToDos(exeDir, dosDir)) {
+  // COMSPEC handed down by the parent stays: the machine has one command interpreter.
+  if (Find("COMSPEC") == gEnv.vars.end() && !exeDir.empty() && HostToDos(exeDir, dosDir)) {
     if (dosDir.back() != '\\') dosDir += '\\';
     PutVar("COMSPEC", dosDir + "COMMAND.COM");
   }
@@ -216,7 +217,8 @@ std::string ClockForChild();  // clock.cpp
 std::vector<std::string> ChildEnvironment() {
   Init();
   // ZKCWDBACK names the file of the program the interpreter started: never a grandchild's.
-  std::set<std::string> replaced = {"ZKPATH", "ZKDRIVES", "ZKCWD", "ZKCODEPAGE", "ZKCLOCK", "ZKCWDBACK"};
+  std::set<std::string> replaced = {"ZKPATH", "ZKDRIVES", "ZKCWD", "ZKCODEPAGE", "ZKCLOCK", "ZKCWDBACK",
+                                    "COMSPEC"};
   for (const std::string& n : gEnv.setSinceStart) replaced.insert(n);
   for (const std::string& n : gEnv.unsetSinceStart) replaced.insert(n);
   std::vector<std::string> r;
@@ -232,6 +234,7 @@ std::vector<std::string> ChildEnvironment() {
     auto it = Find(n);
     if (it != gEnv.vars.end()) r.push_back(it->first + "=" + it->second);
   }
+  if (EnvIsSet("COMSPEC")) r.push_back("COMSPEC=" + GetEnv("COMSPEC"));
   r.push_back("ZKPATH=" + GetEnv("PATH"));
   r.push_back("ZKDRIVES=" + internal::EncodeDriveTable());
   r.push_back("ZKCWD=" + internal::EncodeCwds());

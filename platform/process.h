@@ -27,6 +27,34 @@ ProcessResult ProcessRun(const ProcessSpec& job);
 // handler: a program killed while a child runs passes the signal on.
 int RunningChild();
 
+// ---- DOS programs of this machine ----
+// Words of a command tail as a DOS program's start-up code splits it: blanks and tabs part
+// them, double quotes group blanks into a word and are dropped.
+std::vector<std::string> SplitCommandTail(const std::string& tail);
+
+// The program a DOS command word names: the name as given when it ends in COM, EXE, BAT or
+// BTM, else the name with COM, EXE, BAT in that order; in the current directory and then
+// along the DOS PATH, or only where a word with a drive or directory says. The canonical
+// full DOS path, or empty when there is none (or the word names another kind of file).
+std::string FindDosProgram(const std::string& word);
+
+// A program of the DOS machine started by another, as DOS starts a child: in the DOS
+// current directory, with the DOS environment (ChildEnvironment, then env on top: an entry
+// replaces one of the same name, "NAME=" removes it). With handsBack the child is given a
+// hand-back file (ZKCWDBACK) and what it leaves there is taken back when it ends: its
+// current drive and directories and, when it set them, its date and time.
+struct DosChildSpec {
+  std::string hostProgram;
+  std::vector<std::string> argv;   // argv[0] included
+  std::vector<std::string> env;
+  bool handsBack = true;
+};
+ProcessResult RunDosChild(const DosChildSpec& spec);
+
+// What a child handed back (HandBackCurrentDirectories' text): the current directories
+// ("D:\DATA;C:\ZKU", only those that still exist are taken) and a "CLOCK=" line.
+void TakeHandBack(const std::string& text);
+
 // The host executable NAME along the host PATH (or NAME itself when it holds a '/');
 // empty when there is none.
 std::string FindHostProgram(const std::string& name);

@@ -1,5 +1,6 @@
 // Programs: DOS command resolution, host executables, the host PATH fallback.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,68 +17,9 @@ namespace zk::shell {
 
 namespace {
 
-bool FileThere(const std::string& dosPath, std::string& full) {
-  dos::FindState st;
-  dos::FindEntry e;
-  if (dos::FindFirst(dosPath, dos::kAttrHidden | dos::kAttrSystem, st, e) != dos::kOk) return false;
-  if (e.attr & dos::kAttrDirectory) return false;
-  size_t cut = dosPath.find_last_of("\\:");
-  std::string named = cut == std::string::npos ? e.name : dosPath.substr(0, cut + 1) + e.name;
-  if (dos::FullPath(named, full) != dos::kOk) full = named;
-  return true;
-}
-
 std::string Extension(const std::string& name) {
   size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : ToUpperAscii(name.substr(dot + 1));
-}
-
-// Every child hears how deep this interpreter runs, whatever it is called: a copy of
-// COMMAND.COM under another name counts on from there.
-std::vector<std::string> HostEnvironment(const std::string& cwdBack) {
-  std::vector<std::string> env;
-  std::string key = std::string(kShellDepthVar) + "=";
-  std::string back = std::string(kCwdBackVar) + "=";
-  for (std::string& e : dos::ChildEnvironment()) {
-    if (e.compare(0, key.size(), key) != 0 && e.compare(0, back.size(), back) != 0) {
-      env.push_back(std::move(e));
-    }
-  }
-  env.push_back(key + std::to_string(gShell.shellDepth + 1));
-  if (!cwdBack.empty()) env.push_back(back + cwdBack);
-  return env;
-}
-
-// A fresh host file name for the child's current directories; the child creates the file,
-// so a program that never hands anything back leaves nothing behind.
-std::string MakeCwdBackFile() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/zkcwdXXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return {};
-  close(fd);
-  unlink(tmpl.c_str());
-  return tmpl;
-}
-
-void TakeBackCurrentDirs(const std::string& path) {
-  if (path.empty()) return;
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  std::string text;
-  char buf[1024];
-  ssize_t n = 0;
-  while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0 && text.size() < 8192) {
-    text.append(buf, static_cast<size_t>(n));
-  }
-  if (fd >= 0) close(fd);
-  unlink(path.c_str());
-  if (!text.empty()) ApplyCurrentDirs(text);
-}
-
-std::string HostCurrentDir() {
-  dos::Resolved r;
-  if (dos::Resolve(dos::GetCurrentDir(), r) == dos::kOk && r.exists) return r.host;
-  return {};
 }
 
 // The terminal settings the interpreter started with, put back after every child: a
@@ -91,18 +33,18 @@ struct TerminalGuard {
   }
 };
 
-// dosProgram: a program of the DOS machine, which hands its current directories back.
+// dosProgram: a program of the DOS machine, which hands back its current directories and
+// the clock it set. Every child hears how deep this interpreter runs, whatever it is
+// called: a copy of COMMAND.COM under another name counts on from there.
 void RunHost(const std::string& hostProgram, std::vector<std::string> argv, bool dosProgram) {
   static const TerminalGuard guard;
-  std::string back = dosProgram ? MakeCwdBackFile() : std::string();
-  dos::ProcessSpec job;
-  job.program = hostProgram;
+  dos::DosChildSpec job;
+  job.hostProgram = hostProgram;
   job.argv = std::move(argv);
-  job.env = HostEnvironment(back);
-  job.workDir = HostCurrentDir();
-  dos::ProcessResult r = dos::ProcessRun(job);
+  job.env = {std::string(kShellDepthVar) + "=" + std::to_string(gShell.shellDepth + 1)};
+  job.handsBack = dosProgram;
+  dos::ProcessResult r = dos::RunDosChild(job);
   guard.Restore();
-  TakeBackCurrentDirs(back);
   DieOfPendingSignal();
   switch (r.dosError) {
     case 0:
@@ -144,13 +86,28 @@ std::string HostArgument(const std::string& arg) {
   return host;
 }
 
-void RunSelf(const std::string& tail) {
+// The interpreter a COMMAND word starts: the COMMAND.COM it names (along the DOS PATH for a
+// bare word), else the one COMSPEC names, else this very program.
+std::string InterpreterHost(const std::string& word) {
+  std::string named = dos::FindDosProgram(word);
+  if (Extension(named) != "COM") named.clear();
+  for (const std::string& dosPath : {named, dos::GetEnv("COMSPEC")}) {
+    dos::Resolved r;
+    if (dosPath.empty() || dos::Resolve(dosPath, r) != dos::kOk || !r.exists) continue;
+    struct stat st {};
+    if (stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(r.host.c_str(), X_OK) == 0) return r.host;
+  }
   std::string self = dos::ProgramHostPath();
   if (self.empty()) {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n > 0) self.assign(buf, static_cast<size_t>(n));
   }
+  return self;
+}
+
+void RunSelf(const std::string& word, const std::string& tail) {
+  std::string self = InterpreterHost(word);
   if (gShell.shellDepth + 1 >= kMaxShellDepth) {
     ErrLine("Command interpreters nested too deeply");
     return;
@@ -174,74 +131,13 @@ void RunSelf(const std::string& tail) {
 
 }  // namespace
 
-std::string EncodeCurrentDirs() { return dos::EncodeCurrentDirectories(); }
-
-void ApplyCurrentDirs(const std::string& dirs) {
-  std::vector<std::string> list;
-  size_t b = 0;
-  while (b < dirs.size()) {
-    size_t e = dirs.find(';', b);
-    if (e == std::string::npos) e = dirs.size();
-    std::string d = Trim(dirs.substr(b, e - b));
-    while (!d.empty() && (d.back() == '\n' || d.back() == '\r')) d.pop_back();
-    list.push_back(d);
-    b = e + 1;
-  }
-  // Only what still exists is taken; a vanished directory leaves its drive as it was.
-  bool currentOk = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string& d = list[i];
-    bool ok = d.size() >= 3 && d[1] == ':' && dos::SetCurrentDir(d) == dos::kOk;
-    if (i == 0) currentOk = ok;
-  }
-  if (currentOk) dos::SelectDrive(list[0][0]);
-}
-
-std::string FindDosProgram(const std::string& word) {
-  if (word.empty() || word.find_first_of("*?") != std::string::npos) return {};
-  size_t cut = word.find_last_of("\\:");
-  bool hasPath = cut != std::string::npos;
-  std::string dir = hasPath ? word.substr(0, cut + 1) : std::string();
-  std::string name = hasPath ? word.substr(cut + 1) : word;
-  if (name.empty()) return {};
-  std::vector<std::string> names;
-  if (name.find('.') != std::string::npos) {
-    std::string ext = Extension(name);
-    // BTM is a batch file too when named in full: the suite writes CALL X.BTM lines.
-    if (ext != "COM" && ext != "EXE" && ext != "BAT" && ext != "BTM") return {};
-    names.push_back(name);
-  } else {
-    for (const char* ext : {".COM", ".EXE", ".BAT"}) names.push_back(name + ext);
-  }
-  std::vector<std::string> dirs;
-  if (hasPath) {
-    dirs.push_back(dir);
-  } else {
-    dirs.push_back("");
-    std::string path = dos::GetEnv("PATH");
-    size_t b = 0;
-    while (b <= path.size()) {
-      size_t e = path.find(';', b);
-      if (e == std::string::npos) e = path.size();
-      std::string d = Trim(path.substr(b, e - b));
-      if (!d.empty()) dirs.push_back(d.back() == '\\' || d.back() == ':' ? d : d + "\\");
-      b = e + 1;
-    }
-  }
-  std::string full;
-  for (const std::string& d : dirs) {
-    for (const std::string& n : names) {
-      if (FileThere(d + n, full)) return full;
-    }
-  }
-  return {};
-}
+std::string FindDosProgram(const std::string& word) { return dos::FindDosProgram(word); }
 
 void RunExternal(const std::string& word, const std::string& tail, bool call) {
   size_t cut = word.find_last_of("\\:");
   std::string base = ToUpperAscii(cut == std::string::npos ? word : word.substr(cut + 1));
   if (base == "COMMAND" || base == "COMMAND.COM") {
-    RunSelf(tail);
+    RunSelf(word, tail);
     return;
   }
   std::string found = FindDosProgram(word);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 
+#include "platform/process.h"
+
 namespace zk::shell {
 
 namespace {
@@ -172,26 +174,7 @@ CommandSplit SplitCommand(std::string_view line) {
   return r;
 }
 
-std::vector<std::string> SplitArgs(std::string_view tail) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < tail.size()) {
-    while (i < tail.size() && IsBlank(tail[i])) ++i;
-    if (i >= tail.size()) break;
-    std::string word;
-    bool quoted = false;
-    while (i < tail.size() && (quoted || !IsBlank(tail[i]))) {
-      if (tail[i] == '"') {
-        quoted = !quoted;
-      } else {
-        word += tail[i];
-      }
-      ++i;
-    }
-    out.push_back(word);
-  }
-  return out;
-}
+std::vector<std::string> SplitArgs(std::string_view tail) { return dos::SplitCommandTail(std::string(tail)); }
 
 std::vector<std::string> SplitParams(std::string_view tail) {
   std::vector<std::string> out;

@@ -16,14 +16,6 @@ inline constexpr size_t kMaxBatchDepth = 32;
 inline constexpr int kMaxShellDepth = 10;
 // Host variable that tells a child interpreter how deep it runs; never shown by SET.
 inline constexpr const char* kShellDepthVar = "ZKSHELLDEPTH";
-// Host variable naming a host file that a DOS program creates when it ends, holding its
-// current directories ("D:\DATA;C:\ZKU", the current drive first): on DOS they are the
-// machine's, so a program that changes them changes them for the interpreter too.
-inline constexpr const char* kCwdBackVar = "ZKCWDBACK";
-
-// The current directories in that form, and taking them over.
-std::string EncodeCurrentDirs();
-void ApplyCurrentDirs(const std::string& dirs);
 
 // One batch file being run: DOS reads each line afresh at the saved offset.
 struct BatchContext {

@@ -48,6 +48,19 @@ TEST_F(DateTime, CurrentTextsAndTheirSetting) {
   EXPECT_FALSE(SetSystemDateTime("990230", false));  // 30 February
 }
 
+TEST_F(DateTime, TwoDigitYearsFrom80AreThisCenturysAndBelowTheNext) {
+  struct Row {
+    const char* text;
+    bool ok;
+    int year;
+  };
+  for (const Row& r : {Row{"800101", true, 1980}, Row{"790101", true, 2079}, Row{"000229", true, 2000},
+                       Row{"010229", false, 2000}, Row{"991301", false, 2000}}) {
+    EXPECT_EQ(SetSystemDateTime(r.text, false), r.ok) << r.text;
+    EXPECT_EQ(dos::Now().year, r.year) << r.text;  // a refused date leaves the clock
+  }
+}
+
 TEST_F(DateTime, FileDateTimeTexts) {
   uint16_t date = static_cast<uint16_t>((2005 - 1980) << 9 | 3 << 5 | 7);
   uint16_t time = static_cast<uint16_t>(10 << 11 | 4 << 5 | 9);

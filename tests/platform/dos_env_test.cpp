@@ -179,5 +179,22 @@ TEST_F(DosEnv, ProgramPathIsTheTestBinaryOnADrive) {
   EXPECT_EQ(dos::GetEnv("COMSPEC"), p.substr(0, p.rfind('\\') + 1) + "COMMAND.COM");
 }
 
+TEST_F(DosEnv, InheritedComspecStaysAndEveryChildGetsTheCurrentOne) {
+  setenv("ZKDRIVES", "D=/", 1);
+  setenv("COMSPEC", "C:\\ZKU\\COMMAND.COM", 1);
+  dos::ResetForTest();
+  unsetenv("COMSPEC");
+  EXPECT_EQ(dos::GetEnv("COMSPEC"), "C:\\ZKU\\COMMAND.COM");
+  auto count = [](const std::vector<std::string>& env, const std::string& kv) {
+    return std::count(env.begin(), env.end(), kv);
+  };
+  auto env = dos::ChildEnvironment();
+  EXPECT_EQ(count(env, "COMSPEC=C:\\ZKU\\COMMAND.COM"), 1);
+  dos::SetEnv("COMSPEC", "D:\\OTHER\\COMMAND.COM");  // SET COMSPEC in a batch file
+  env = dos::ChildEnvironment();
+  EXPECT_EQ(count(env, "COMSPEC=D:\\OTHER\\COMMAND.COM"), 1);
+  EXPECT_EQ(count(env, "COMSPEC=C:\\ZKU\\COMMAND.COM"), 0);
+}
+
 }  // namespace
 }  // namespace zk::test

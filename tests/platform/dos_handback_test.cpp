@@ -70,5 +70,24 @@ TEST_F(DosHandBack, InterpreterContinuesWhereTheProgramLeftTheDrives) {
   EXPECT_EQ(r.output, "C:\\\r\nD:\\DATA\r\nC:\\UTIL\r\n");
 }
 
+// The date a program sets lasts for the programs the batch file runs after it.
+TEST_F(DosHandBack, InterpreterKeepsTheClockTheProgramSet) {
+  std::string shell = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << "COMMAND.COM is built before these tests";
+  ASSERT_EQ(symlink(ZK_MOVEDIR, Host("c/MOVEDIR.EXE").c_str()), 0);
+  Write("c/T.BAT", "@ECHO OFF\r\nMOVEDIR\r\nDATE < NUL\r\nCOMMAND /C DATE < NUL\r\n");
+  std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + Host("c") + ";D=" + Host("d")},
+                                            {"ZKTEST_CHDIR_TO", "D:\\DATA"},
+                                            {"ZKTEST_SET_DATE", "1"},
+                                            {"ZKCLOCK", "1992-12-21T09:05:07"},
+                                            {"ZKCWDBACK", ""},
+                                            {"ZKCWD", ""}};
+  RunResult r = RunProgram(shell, {"/C", "T"}, env, Host("c"), "", false);
+  EXPECT_EQ(r.exitCode, 0);
+  size_t first = r.output.find("06-07-1995");
+  ASSERT_NE(first, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("06-07-1995", first + 1), std::string::npos) << r.output;  // and in a child
+}
+
 }  // namespace
 }  // namespace zk::test

@@ -77,5 +77,30 @@ TEST(Process, FindHostProgramSearchesThePath) {
   EXPECT_EQ(dos::FindHostProgram(""), "");
 }
 
+// COMMAND names the interpreter along the DOS PATH; without one there, COMSPEC's; without
+// that, the running one.
+TEST(Process, CommandRunsTheInterpreterOfPathThenComspecThenItself) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> env;
+    std::string out;
+  };
+  const std::vector<Row> rows = {
+      {"on PATH", {"ZKPATH=C:\\BIN", "COMSPEC=C:\\ALT\\SHELL.COM"}, "path /C ECHO hi\n"},
+      {"COMSPEC", {"ZKPATH=C:\\NONE", "COMSPEC=C:\\ALT\\SHELL.COM"}, "comspec /C ECHO hi\n"},
+      {"itself", {"ZKPATH=C:\\NONE", "COMSPEC=C:\\ALT\\GONE.COM"}, "hi\r\n"},
+  };
+  for (const Row& r : rows) {
+    ShellTree t;
+    t.Write("c/BIN/COMMAND.COM", "#!/bin/sh\necho path \"$@\"\n");
+    t.Write("c/ALT/SHELL.COM", "#!/bin/sh\necho comspec \"$@\"\n");
+    chmod(t.Host("c/BIN/COMMAND.COM").c_str(), 0755);
+    chmod(t.Host("c/ALT/SHELL.COM").c_str(), 0755);
+    for (const std::string& e : r.env) t.SetEnv(e);
+    RunResult res = t.Run({"/C", "COMMAND /C ECHO hi"});
+    EXPECT_EQ(res.out, r.out) << r.what << " " << res.err;
+  }
+}
+
 }  // namespace
 }  // namespace zk::test

@@ -1,0 +1,71 @@
+// A DOS program run as a child of a full-screen program: resolve, hand over, take back.
+#include "base/child.h"
+
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "base/layer.h"
+
+namespace zk::base {
+namespace {
+
+constexpr int64_t kMemoryReserve = 6000;  // what a DOS program needs at the very least
+
+bool IsBatch(const std::string& dosPath) {
+  size_t dot = dosPath.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : dosPath.substr(dot + 1);
+  return ext == "BAT" || ext == "BTM";
+}
+
+// A name that exists but is no program gives access denied, as DOS's EXEC refuses it.
+int NotFoundOrDenied(const std::string& program) {
+  dos::Resolved r;
+  if (dos::Resolve(program, r) == dos::kOk && r.exists) return kChildAccessDenied;
+  return kChildNotFound;
+}
+
+int ChildError(int dosError) {
+  switch (dosError) {
+    case 0: return kChildDone;
+    case 2: case 3: return kChildNotFound;
+    case 8: return kChildNoMemory;
+    default: return kChildAccessDenied;
+  }
+}
+
+}  // namespace
+
+int RunChildProgram(const std::string& program, const std::string& commandLine, int* exitCode) {
+  if (exitCode) *exitCode = 0;
+  std::string found = dos::FindDosProgram(program);
+  if (found.empty()) return NotFoundOrDenied(program);
+  std::vector<std::string> argv;
+  std::string run = found;
+  if (IsBatch(found)) {
+    run = dos::GetEnv("COMSPEC");
+    argv = {"COMMAND.COM", "/C", found + (commandLine.empty() ? "" : " " + commandLine)};
+  }
+  dos::Resolved r;
+  if (run.empty() || dos::Resolve(run, r) != dos::kOk || !r.exists) return kChildNotFound;
+  if (argv.empty()) {
+    argv.push_back(r.host);
+    for (std::string& w : dos::SplitCommandTail(commandLine)) argv.push_back(std::move(w));
+  }
+  int64_t free = dos::LargestFreeBlock();
+  if (free <= kMemoryReserve) return kChildNoMemory;
+
+  dos::DosChildSpec job;
+  job.hostProgram = r.host;
+  job.argv = std::move(argv);
+  job.env = {"ZKMEM=" + std::to_string(free)};
+  con::Suspend();
+  dos::ProcessResult done = dos::RunDosChild(job);
+  con::Resume();
+  int rc = ChildError(done.dosError);
+  if (rc == kChildDone && exitCode) *exitCode = done.exitCode;
+  return rc;
+}
+
+}  // namespace zk::base
