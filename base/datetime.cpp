@@ -59,7 +59,7 @@ DateTimeFields SplitDateTime(std::string_view text, bool isTime) {
     d.text = TwoDigits(d.value);
     d.maximum = isTime ? kTimeMax[i] : kDateMax[i];
   }
-  int code = gDateOrder;
+  int code = gLocale.dateOrder;
   int y = code % 10, m = (code % 100) / 10, d = code / 100;
   // A code that is no order of the three positions would show one field twice and lose
   // another: day, month, year then.
@@ -86,9 +86,9 @@ std::string FormatDateTime(std::string_view text, bool isTime) {
     const DateTimeField& d = f.field[static_cast<std::size_t>(i)];
     return d.value > d.maximum ? std::string("00") : TwoDigits(d.value);
   };
-  if (isTime) return shown(0) + static_cast<char>(gTimeSeparator) + shown(1);
+  if (isTime) return shown(0) + static_cast<char>(gLocale.timeSeparator) + shown(1);
   std::array<int, 3> order = DisplayOrder(f, false);
-  const char sep = static_cast<char>(gDateSeparator);
+  const char sep = static_cast<char>(gLocale.dateSeparator);
   return shown(order[0]) + sep + shown(order[1]) + sep + shown(order[2]);
 }
 
@@ -115,7 +115,7 @@ bool EditDateTime(std::string& text, int16_t column, int16_t row, uint8_t attrEd
   std::string digits;
   for (int k = 0; k < 3; ++k) digits += f.field[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].text;
   const int last = isTime ? 4 : 6;
-  const char sep = static_cast<char>(isTime ? gTimeSeparator : gDateSeparator);
+  const char sep = static_cast<char>(isTime ? gLocale.timeSeparator : gLocale.dateSeparator);
   auto draw = [&](uint8_t attr) {
     std::string s = digits.substr(0, 2) + sep + digits.substr(2, 2);
     if (!isTime) s += sep + digits.substr(4, 2);
@@ -129,7 +129,7 @@ bool EditDateTime(std::string& text, int16_t column, int16_t row, uint8_t attrEd
     draw(attrEdit);
     SetCursorPos(static_cast<int16_t>(column + pos + (pos - 1) / 2 - 1), row);
     WaitKey();
-    int16_t k = gLastKey;
+    int16_t k = gKeyboard.lastKey;
     if (k >= '0' && k <= '9') {
       digits[static_cast<std::size_t>(pos - 1)] = static_cast<char>(k);
       if (pos == last) {

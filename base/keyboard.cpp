@@ -16,9 +16,7 @@
 
 namespace zk::base {
 
-int16_t gLastKey = 0;
-int16_t gPendingCommand = 0;
-int16_t gMenuBarKeyCount = 0;
+KeyboardState gKeyboard;
 
 namespace {
 
@@ -106,7 +104,7 @@ void SaverStep() {
   WriteAt(gSaver.column, gSaver.row, " ", 7);
   if (++gSaver.column > 80) {
     gSaver.column = 1;
-    if (++gSaver.row > gScreenRows) gSaver.row = 1;
+    if (++gSaver.row > gScreen.rows) gSaver.row = 1;
   }
 }
 
@@ -123,13 +121,13 @@ void SaverEnd() {
 void TranslateKey(int16_t key) {
   for (int i = 0; i < gMenuKeyCount; ++i) {
     if (gMenuKeys[static_cast<std::size_t>(i)] == key) {
-      gPendingCommand = (i + 1 <= gMenuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : key;
+      gKeyboard.pendingCommand = (i + 1 <= gKeyboard.menuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : key;
       return;
     }
   }
   // An empty entry (user key 0) never matches: no key reads as 0.
   for (const UserKey& u : gUserKeys) {
-    if (u.userKey == key && u.userKey != 0) gPendingCommand = u.commandKey;
+    if (u.userKey == key && u.userKey != 0) gKeyboard.pendingCommand = u.commandKey;
   }
 }
 
@@ -142,7 +140,7 @@ bool WaitLoop(int64_t limitMs) {
   const bool hook = gCommon.ctrlInsDetect;
   const bool timed = limitMs >= 0;
   const int64_t deadline = timed ? con::NowMs() + limitMs : 0;
-  gLastKey = 0;
+  gKeyboard.lastKey = 0;
   Wait w;
   gSaver.active = false;
   gSaver.column = 1;
@@ -171,7 +169,7 @@ bool WaitLoop(int64_t limitMs) {
         clockDue = false;
       }
     }
-    if (!keyWaiting && w.tapped == 0 && gLastKey == 0) {
+    if (!keyWaiting && w.tapped == 0 && gKeyboard.lastKey == 0) {
       if (gSaver.active) continue;
       int step = MouseButtonHeld() ? kHeldWaitMs : kIdleWaitMs;
       if (timed) {
@@ -195,22 +193,22 @@ bool WaitLoop(int64_t limitMs) {
     break;
   }
   if (w.tapped != 0) {
-    gLastKey = static_cast<int16_t>(-w.tapped);
+    gKeyboard.lastKey = static_cast<int16_t>(-w.tapped);
   } else if (keyWaiting) {
     con::KeyEvent ev;
     con::PeekKeyEvent(ev);
     con::PopKeyEvent();
     uint8_t ch = ev.word & 0xFF;
-    gLastKey = ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
+    gKeyboard.lastKey = ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
   }
-  switch (gLastKey) {
+  switch (gKeyboard.lastKey) {
     case kUp: case kDown: case kLeft: case kRight: case kIns: case kDel:
-      if (w.held == con::kShiftRight || w.held == con::kShiftLeft) gLastKey = static_cast<int16_t>(-gLastKey);
+      if (w.held == con::kShiftRight || w.held == con::kShiftLeft) gKeyboard.lastKey = static_cast<int16_t>(-gKeyboard.lastKey);
       break;
     default: break;
   }
-  if (gLastKey == 32 && ShiftState() == -4) gLastKey = kCtrlSpace;
-  TranslateKey(gLastKey);
+  if (gKeyboard.lastKey == 32 && ShiftState() == -4) gKeyboard.lastKey = kCtrlSpace;
+  TranslateKey(gKeyboard.lastKey);
   MouseShow();
   return true;
 }
@@ -223,12 +221,12 @@ bool WaitKeyFor(int32_t ms) { return WaitLoop(std::max<int32_t>(ms, 0)); }
 
 void WaitKeyUpper() {
   WaitKey();
-  if (gLastKey >= 1 && gLastKey <= 255) gLastKey = UpperChar(static_cast<uint8_t>(gLastKey));
+  if (gKeyboard.lastKey >= 1 && gKeyboard.lastKey <= 255) gKeyboard.lastKey = UpperChar(static_cast<uint8_t>(gKeyboard.lastKey));
 }
 
 void ClearKey() {
-  gLastKey = 0;
-  gPendingCommand = 0;
+  gKeyboard.lastKey = 0;
+  gKeyboard.pendingCommand = 0;
 }
 
 int16_t ShiftState() { return static_cast<int16_t>(-(con::ShiftFlags() & 0x0F)); }
@@ -290,7 +288,7 @@ bool IsMenuKey(int16_t key) {
 
 void ClearMenuKeys() {
   gMenuKeyCount = 0;
-  gMenuBarKeyCount = 0;
+  gKeyboard.menuBarKeyCount = 0;
 }
 
 int MenuKeyCount() { return gMenuKeyCount; }
@@ -315,8 +313,7 @@ void SetUserKeysRaw(const uint8_t* b, int count) {
 
 namespace internal {
 void KeyboardResetForTest() {
-  gLastKey = 0;
-  gPendingCommand = 0;
+  gKeyboard.Reset();
   ClearMenuKeys();
   gUserKeys.fill(UserKey{});
   gSaver = Saver{};

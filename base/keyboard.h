@@ -50,12 +50,17 @@ inline constexpr int16_t kTapRightShift = -1, kTapLeftShift = -2, kTapCtrl = -4,
                          kTapAlt = -8;
 
 // --- Shared state ------------------------------------------------------------------
-extern int16_t gLastKey;
-extern int16_t gPendingCommand;
+struct KeyboardState {
+  int16_t lastKey = 0;
+  int16_t pendingCommand = 0;
+  int16_t menuBarKeyCount = 0;  // how many of the first menu keys open the pull-down menus
+
+  void Reset() { *this = KeyboardState{}; }
+};
+
+extern KeyboardState gKeyboard;
 
 inline constexpr int kMenuKeyMax = 127;
-// How many of the first menu keys open the menu bar's pull-down menus.
-extern int16_t gMenuBarKeyCount;
 
 inline constexpr int kUserKeyMax = 11;
 struct UserKey {

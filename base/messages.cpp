@@ -16,11 +16,7 @@
 
 namespace zk::base {
 
-char gYesLetter = 'J';
-char gNoLetter = 'N';
-uint16_t gDateSeparator = '.';
-uint16_t gTimeSeparator = ':';
-uint16_t gDateOrder = 12;
+Locale gLocale;
 
 namespace {
 
@@ -195,8 +191,8 @@ namespace {
 
 bool LoadBothTables(std::string& failure) {
   FreeMessageFiles();
-  if (!LoadTable(gTables[0], gCommonMessageFile, failure) ||
-      !LoadTable(gTables[1], gProgramMessageFile, failure)) {
+  if (!LoadTable(gTables[0], gProgram.commonMessageFile, failure) ||
+      !LoadTable(gTables[1], gProgram.messageFile, failure)) {
     return false;
   }
   internal::DeriveLocale();
@@ -231,26 +227,22 @@ bool LoadMessageTables() {
 
 void DeriveLocale() {
   std::string format = MessageText(-3);
-  gDateSeparator = FieldValue(format, 10, '.');
-  gTimeSeparator = FieldValue(format, 13, ':');
-  if (gDateSeparator == 0 || gDateSeparator > 255) gDateSeparator = '.';
-  if (gTimeSeparator == 0 || gTimeSeparator > 255) gTimeSeparator = ':';
+  gLocale.dateSeparator = FieldValue(format, 10, '.');
+  gLocale.timeSeparator = FieldValue(format, 13, ':');
+  if (gLocale.dateSeparator == 0 || gLocale.dateSeparator > 255) gLocale.dateSeparator = '.';
+  if (gLocale.timeSeparator == 0 || gLocale.timeSeparator > 255) gLocale.timeSeparator = ':';
   uint16_t order = FieldValue(format, 16, 12);
-  gDateOrder = (order == 12 || order == 210 || order == 102) ? order : 12;
-  gYesLetter = LetterOf(-2, 'J');
-  gNoLetter = LetterOf(-1, 'N');
-  SetRuntimeMessage(2001, SubstitutePercent(MessageText(-37), gDisplayName), MessageHotKey(-37));
+  gLocale.dateOrder = (order == 12 || order == 210 || order == 102) ? order : 12;
+  gLocale.yesLetter = LetterOf(-2, 'J');
+  gLocale.noLetter = LetterOf(-1, 'N');
+  SetRuntimeMessage(2001, SubstitutePercent(MessageText(-37), gProgram.displayName), MessageHotKey(-37));
 }
 
 void MessagesResetForTest() {
   FreeMessageFiles();
   gLoadedLanguage.clear();
   for (RuntimeMessage& m : gRuntime) m = RuntimeMessage{};
-  gYesLetter = 'J';
-  gNoLetter = 'N';
-  gDateSeparator = '.';
-  gTimeSeparator = ':';
-  gDateOrder = 12;
+  gLocale.Reset();
 }
 
 void SetMessageBlockForTest(int table, std::vector<uint8_t> block) {

@@ -24,10 +24,16 @@ void SetRuntimeMessage(int16_t number, const std::string& text, int16_t hotKey);
 std::string SubstitutePercent(const std::string& templ, const std::string& text);
 
 // Locale values from the common messages; before loading 'J' and 'N', '.' ':' and 12.
-extern char gYesLetter;
-extern char gNoLetter;
-extern uint16_t gDateSeparator;   // character code
-extern uint16_t gTimeSeparator;   // character code
-extern uint16_t gDateOrder;       // 12, 210 or 102: digits give the places of day, month, year
+struct Locale {
+  char yesLetter = 'J';
+  char noLetter = 'N';
+  uint16_t dateSeparator = '.';   // character code
+  uint16_t timeSeparator = ':';   // character code
+  uint16_t dateOrder = 12;        // 12, 210 or 102: digits give the places of day, month, year
+
+  void Reset() { *this = Locale{}; }
+};
+
+extern Locale gLocale;
 
 }  // namespace zk::base

@@ -14,7 +14,7 @@ int gShowCount = 0;  // the driver's pointer counter: shown while 0 or above
 }
 
 void MouseReset() {
-  gMouse = MouseState{};
+  gMouse.Reset();
   gMouse.present = con::MousePresent();
   if (gMouse.present) con::MouseEnable(true);
   gShowCount = -1;
@@ -116,7 +116,7 @@ void MouseToKey() {
   MousePoll();
   bool click = TakeClick();
   if (click && gMouse.buttons == gMouse.cancelButton) {
-    gLastKey = 27;
+    gKeyboard.lastKey = 27;
     return;
   }
   for (const MouseZone& z : *gMouse.zones) {
@@ -124,7 +124,7 @@ void MouseToKey() {
     bool due = click || (gMouse.holdCount > 40 && z.repeat);
     if (due && gMouse.buttons == gMouse.selectButton && gMouse.clickColumn >= z.left &&
         gMouse.clickColumn <= z.right && gMouse.clickRow >= z.top && gMouse.clickRow <= z.bottom) {
-      gLastKey = z.key;
+      gKeyboard.lastKey = z.key;
       if (gMouse.holdCount > 0) gMouse.holdCount = 0;
       else ++gMouse.holdCount;
       return;

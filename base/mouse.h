@@ -30,9 +30,12 @@ struct MouseState {
   int16_t holdButtons = -1;
   int16_t holdCount = 0;
   ZoneList* zones = nullptr;        // current zone list, or none
+
+  void Reset() { *this = MouseState{}; }
 };
 extern MouseState gMouse;
 
+// The record reset, then the driver asked whether a mouse is there.
 void MouseReset();
 void MouseShow();
 void MouseHide();

@@ -15,12 +15,7 @@
 
 namespace zk::base {
 
-int16_t gSelectionMarkerStyle = 0;
-bool gMonochrome = false;
-std::string gMessageText;
-int16_t gFootHeight = 3;
-int16_t gButtonOffset = 2;
-int16_t gButtonStyle = 0;
+ScreenState gScreen;
 void (*gRedrawChromeHook)() = nullptr;
 
 namespace {
@@ -58,10 +53,10 @@ std::string Padded(std::string text, std::size_t width) {
 
 void ScreenInit() {
   con::ConsoleInit();
-  gMonochrome = false;  // terminals are colour displays
-  gSelectionMarkerStyle = gMonochrome ? 2 : 0;
-  gMessageText.clear();
-  gScreenRows = static_cast<int16_t>(con::SetRows(25));
+  gScreen.monochrome = false;  // terminals are colour displays
+  gScreen.selectionMarkerStyle = gScreen.monochrome ? 2 : 0;
+  gScreen.messageText.clear();
+  gScreen.rows = static_cast<int16_t>(con::SetRows(25));
   ClearMenuKeys();
   SetUserKeys(nullptr, 0);
 }
@@ -218,7 +213,7 @@ void ScrollDown(int16_t left, int16_t top, int16_t right, int16_t bottom, bool w
 }
 
 void ClearScreen() {
-  FillBox(1, 1, kScreenColumns, static_cast<int16_t>(gScreenRows), 7);
+  FillBox(1, 1, kScreenColumns, static_cast<int16_t>(gScreen.rows), 7);
   SetCursorPos(1, 1);
 }
 
@@ -227,7 +222,7 @@ void SetTempMessage(std::string_view text) {
 }
 
 void ShowMessage(int16_t number, bool busy) {
-  auto row = static_cast<int16_t>(gScreenRows - 1);
+  auto row = static_cast<int16_t>(gScreen.rows - 1);
   uint8_t attr = busy ? ColourAttr(kRoleWork) : ColourAttr(kRoleMessage);
   if (busy) PutChar(1, row, '>', static_cast<uint8_t>(ColourAttr(kRoleWork) | 0x80));
   else PutChar(1, row, ' ', attr);
@@ -236,25 +231,25 @@ void ShowMessage(int16_t number, bool busy) {
 }
 
 void DrawStatusRow() {
-  auto row = static_cast<int16_t>(gScreenRows - 1);
-  if (!gMessageText.empty()) {
-    WriteAt(1, row, Padded(gMessageText, 80), ColourAttr(kRoleWork));
+  auto row = static_cast<int16_t>(gScreen.rows - 1);
+  if (!gScreen.messageText.empty()) {
+    WriteAt(1, row, Padded(gScreen.messageText, 80), ColourAttr(kRoleWork));
     return;
   }
-  std::string title = gTitleLine.substr(0, 79);
+  std::string title = gProgram.titleLine.substr(0, 79);
   auto blanks = static_cast<int16_t>(79 - title.size());
   if (blanks >= 1) FillBox(1, row, blanks, row, ColourAttr(kRoleWork));
   WriteAt(static_cast<int16_t>(80 - title.size()), row, title + " ", 7);
 }
 
 void SetScreenMode() {
-  int want = (gCommon.manyLines && gModeSwitchAllowed) ? 50 : 25;
-  if (want != gScreenRows) {
+  int want = (gCommon.manyLines && gProgram.modeSwitchAllowed) ? 50 : 25;
+  if (want != gScreen.rows) {
     int page = 0;
-    if (gDosVersion >= 330) page = dos::GetCodePage();
+    if (gProgram.dosVersion >= 330) page = dos::GetCodePage();
     int got = con::SetRows(want);
     if (page) dos::SetCodePage(page);
-    if (got != gScreenRows) {
+    if (got != gScreen.rows) {
       // A mode switch clears the screen, as on the PC.
       uint8_t* v = con::VideoMemory();
       for (std::size_t i = 0; i < kScreenImageBytes; i += 2) {
@@ -262,7 +257,7 @@ void SetScreenMode() {
         v[i + 1] = 7;
       }
     }
-    gScreenRows = static_cast<int16_t>(got);
+    gScreen.rows = static_cast<int16_t>(got);
   }
   SetCursorShape(0);
 }
@@ -275,19 +270,19 @@ void SetUpMouse() {
     MouseReset();
     SetCurrentZones(zones);
     MouseSetSwapped(gCommon.mouseSwapped);
-    MouseLimit(1, 1, kScreenColumns, static_cast<int16_t>(gScreenRows));
+    MouseLimit(1, 1, kScreenColumns, static_cast<int16_t>(gScreen.rows));
     MouseShow();
   } else {
     MouseSetAbsent();
   }
   if (gMouse.present) {
-    gFootHeight = 4;
-    gButtonOffset = 1;
-    gButtonStyle = 2;
+    gScreen.footHeight = 4;
+    gScreen.buttonOffset = 1;
+    gScreen.buttonStyle = 2;
   } else {
-    gFootHeight = 3;
-    gButtonOffset = 2;
-    gButtonStyle = 0;
+    gScreen.footHeight = 3;
+    gScreen.buttonOffset = 2;
+    gScreen.buttonStyle = 0;
   }
 }
 
@@ -302,20 +297,15 @@ void RestoreScreenMode() {
   SetCursorShape(1);
   MouseHide();
   int startRows = 25;
-  if (gScreenRows != startRows && gModeSwitchAllowed) gScreenRows = static_cast<int16_t>(con::SetRows(startRows));
+  if (gScreen.rows != startRows && gProgram.modeSwitchAllowed) gScreen.rows = static_cast<int16_t>(con::SetRows(startRows));
 }
 
 namespace internal {
 void ScreenResetForTest() {
   gShape = 1;
-  gMessageText.clear();
-  gSelectionMarkerStyle = 0;
-  gMonochrome = false;
+  gScreen.Reset();
   gRedrawChromeHook = nullptr;
-  gFootHeight = 3;
-  gButtonOffset = 2;
-  gButtonStyle = 0;
-  gScreenRows = static_cast<int16_t>(con::SetRows(25));
+  gScreen.rows = static_cast<int16_t>(con::SetRows(25));
   con::SetCursorShape(1);
   con::SetCursorPos(1, 1);
   std::memset(con::VideoMemory(), 0, kScreenImageBytes);

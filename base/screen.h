@@ -14,17 +14,20 @@ inline constexpr std::size_t kScreenImageBytes = 8000;
 // 80 columns x 50 rows of char/attribute pairs, whatever the current row count.
 using ScreenImage = std::array<uint8_t, kScreenImageBytes>;
 
-// Selection-marker style: 0 on colour displays, 2 on monochrome.
-extern int16_t gSelectionMarkerStyle;
-// True when the display started in the monochrome mode (7).
-extern bool gMonochrome;
-// The program's message text for the message row (at most 80 characters, empty at start).
-extern std::string gMessageText;
+struct ScreenState {
+  int rows = 25;                      // 25, 43 or 50
+  int16_t selectionMarkerStyle = 0;   // 0 on colour displays, 2 on monochrome
+  bool monochrome = false;            // the display started in the monochrome mode (7)
+  std::string messageText;            // for the message row: at most 80 characters
+  // The program's button style, fixed by SetUpMouse.
+  int16_t footHeight = 3;
+  int16_t buttonOffset = 2;
+  int16_t buttonStyle = 0;
 
-// Button style of the program, fixed by SetUpMouse: foot height, button offset, style.
-extern int16_t gFootHeight;
-extern int16_t gButtonOffset;
-extern int16_t gButtonStyle;
+  void Reset() { *this = ScreenState{}; }
+};
+
+extern ScreenState gScreen;
 
 // Redraws the top row, message line, key bar and menu bar; set by the toolkit, called by
 // ResetScreen (the base library cannot call up into the toolkit itself).

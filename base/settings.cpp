@@ -64,7 +64,7 @@ void ColoursToBytes(uint8_t* b) {
 }  // namespace
 
 void LoadCommonSettings() {
-  int slot = FileOpen(gCommonSettingsFile, kCommonRecordSize, kModeRead);
+  int slot = FileOpen(gProgram.commonSettingsFile, kCommonRecordSize, kModeRead);
   if (slot < 0) {
     gCommon = CommonSettings{};
     return;
@@ -87,7 +87,7 @@ void LoadCommonSettings() {
 void SaveCommonSettings() {
   std::array<uint8_t, 12> raw = EncodeCommonSettings(gCommon);
   bool err = false;
-  FileReplace(gCommonSettingsFile, raw.data(), raw.size(), err);
+  FileReplace(gProgram.commonSettingsFile, raw.data(), raw.size(), err);
   if (err) DiskReset();
 }
 
@@ -96,7 +96,7 @@ bool LoadProgramSettings(uint8_t* record, uint16_t size) {
   gProgramRecord = record;
   gProgramRecordSize = size;
   bool err = true;
-  int slot = FileOpen(gProgramSettingsFile, kProgramRecordSize, kModeRead);
+  int slot = FileOpen(gProgram.settingsFile, kProgramRecordSize, kModeRead);
   if (slot >= 0) {
     std::vector<uint8_t> buffer(kProgramRecordSize, 0);
     err = false;
@@ -118,13 +118,13 @@ void SaveProgramSettings(const uint8_t* record) {
 }
 
 void SaveProgramSettings(const uint8_t* record, uint16_t size) {
-  if (!gProgramSettingsChanged || !record) return;
+  if (!gProgram.settingsChanged || !record) return;
   size = std::min(size, kProgramRecordSize);
   std::vector<uint8_t> buffer(kProgramRecordSize, 0);
   std::copy(record, record + size, buffer.begin());
   ColoursToBytes(buffer.data());
   bool err = false;
-  FileReplace(gProgramSettingsFile, buffer.data(), buffer.size(), err);
+  FileReplace(gProgram.settingsFile, buffer.data(), buffer.size(), err);
   if (err) DiskReset();
 }
 

@@ -17,7 +17,7 @@ void SaveCommonSettings();  // silent on failure (disk reset)
 // set is current and the program fills its own defaults. Remembers record and size for saving.
 bool LoadProgramSettings(uint8_t* record, uint16_t size);
 
-// Writes the program settings file when gProgramSettingsChanged: the current colour set,
+// Writes the program settings file when gProgram.settingsChanged: the current colour set,
 // then the record's bytes from offset 20 up to its size, zero bytes up to 1024.
 // Without a size, the size given to LoadProgramSettings is used.
 void SaveProgramSettings(const uint8_t* record);

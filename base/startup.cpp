@@ -42,11 +42,11 @@ bool TerminalHeld() {
 void ReadStartSwitches() {
   std::string flags = Cut(UpperString(GetEnv("ZKFLAGS")), 20);
   const char* names[4] = {"A-", "D-", "S-", "X-"};
-  for (int i = 0; i < 4; ++i) gStartSwitches[i] = flags.find(names[i]) != std::string::npos;
+  for (int i = 0; i < 4; ++i) gProgram.startSwitches[i] = flags.find(names[i]) != std::string::npos;
 }
 
 std::string FindHomeDir() {
-  if (gDosVersion < 300) return "";  // DOS 2 keeps no program path behind the environment
+  if (gProgram.dosVersion < 300) return "";  // DOS 2 keeps no program path behind the environment
   std::string path = ProgramPath();
   int p = ScanChars(path, ":\\", -1, -1, 0);
   std::string home = UpperString(path.substr(0, static_cast<size_t>(p)));
@@ -76,12 +76,12 @@ std::string FindWorkDir(bool warn) {
 }
 
 void BuildFileNames(const std::string& prefix) {
-  gProgramMessageFile = Cut(gHomeDir + prefix + "%.NLS", kMaxPath);
-  gCommonMessageFile = Cut(gHomeDir + "ZK_%.NLS", kMaxPath);
-  gProgramHelpFile = Cut(gHomeDir + prefix + "%.HLP", kMaxPath);
-  gCommonHelpFile = Cut(gHomeDir + "ZK_%.HLP", kMaxPath);
-  gProgramSettingsFile = Cut(gWorkDir + prefix + "30.CNF", kMaxPath);
-  gCommonSettingsFile = Cut(gWorkDir + "ZK_30.CNF", kMaxPath);
+  gProgram.messageFile = Cut(gProgram.homeDir + prefix + "%.NLS", kMaxPath);
+  gProgram.commonMessageFile = Cut(gProgram.homeDir + "ZK_%.NLS", kMaxPath);
+  gProgram.helpFile = Cut(gProgram.homeDir + prefix + "%.HLP", kMaxPath);
+  gProgram.commonHelpFile = Cut(gProgram.homeDir + "ZK_%.HLP", kMaxPath);
+  gProgram.settingsFile = Cut(gProgram.workDir + prefix + "30.CNF", kMaxPath);
+  gProgram.commonSettingsFile = Cut(gProgram.workDir + "ZK_30.CNF", kMaxPath);
 }
 
 }  // namespace
@@ -103,8 +103,8 @@ std::string ParamStr(int index) {
 }
 
 std::string ProgramPrefix() {
-  if (gProgramIndex < 0 || gProgramIndex >= static_cast<int>(kProgramPrefixes.size())) return "";
-  return kProgramPrefixes[static_cast<size_t>(gProgramIndex)];
+  if (gProgram.index < 0 || gProgram.index >= static_cast<int>(kProgramPrefixes.size())) return "";
+  return kProgramPrefixes[static_cast<size_t>(gProgram.index)];
 }
 
 void WriteConsole(const std::string& text) {
@@ -116,29 +116,29 @@ void WriteConsoleLine(const std::string& text) { WriteConsole(text + "\r\n"); }
 
 void StartUp(int16_t index, bool warn) {
   if (index < 0 || index >= static_cast<int16_t>(kProgramPrefixes.size())) index = 0;
-  gProgramIndex = index;
-  gDisplayName = Cut(gDisplayName, 20);
+  gProgram.index = index;
+  gProgram.displayName = Cut(gProgram.displayName, 20);
   SetCursorShape(0);
-  WriteConsole(PadRight("Starting " + gDisplayName + "...", 79));
-  gDosVersion = DosVersion();
-  if (gDosVersion < 300) {
+  WriteConsole(PadRight("Starting " + gProgram.displayName + "...", 79));
+  gProgram.dosVersion = DosVersion();
+  if (gProgram.dosVersion < 300) {
     if (TerminalHeld()) con::Suspend();  // the program ends without its screen
     WriteConsoleLine("Requires DOS 3");
-    gRunState = kLeave;
+    gProgram.runState = kLeave;
   }
   ReadStartSwitches();
-  gHomeDir = FindHomeDir();
-  gWorkDir = FindWorkDir(warn);
+  gProgram.homeDir = FindHomeDir();
+  gProgram.workDir = FindWorkDir(warn);
   BuildFileNames(kProgramPrefixes[static_cast<size_t>(index)]);
-  if (gRunState != kLeave) gRunState = kRunning;
-  gVersion = " 3.0";
-  gVersionDate = "01 NOV 92";
-  gProgramSettingsChanged = false;
+  if (gProgram.runState != kLeave) gProgram.runState = kRunning;
+  gProgram.version = " 3.0";
+  gProgram.versionDate = "01 NOV 92";
+  gProgram.settingsChanged = false;
   if (gMenuInitHook) gMenuInitHook();
-  gTitleLine = Cut(gDisplayName + gVersion, 80);
+  gProgram.titleLine = Cut(gProgram.displayName + gProgram.version, 80);
   LoadCommonSettings();
   LoadMessageFiles();
-  gStartVideoMode = gMonochrome ? 7 : 3;
+  gProgram.startVideoMode = gScreen.monochrome ? 7 : 3;
   SetScreenMode();
   SetUpMouse();
   ZoneListClear(gMainZones);
@@ -156,19 +156,19 @@ void ShutDown(const uint8_t* record) {
   RestoreScreenMode();
   uint8_t attr = static_cast<uint8_t>(gColours[kRoleMessage] & 0xFF);
   internal::gConsoleAttr = attr;
-  SetCursorPos(2, static_cast<int16_t>(gScreenRows - 1));
+  SetCursorPos(2, static_cast<int16_t>(gScreen.rows - 1));
 }
 
 void ConfirmQuit() {
-  if (gRunState != kLeaveAsk || !gMessageBoxHook) return;
-  if (gMessageBoxHook("", 99, 3) == 27) gRunState = kRunning;
+  if (gProgram.runState != kLeaveAsk || !gMessageBoxHook) return;
+  if (gMessageBoxHook("", 99, 3) == 27) gProgram.runState = kRunning;
 }
 
 std::string ListLanguages() {
   std::string list = ";";
   FindState st;
   FindEntry e;
-  for (bool found = FindFirstEntry(gHomeDir + "ZK_??.NLS", dos::kAttrAllEntries, st, e); found;
+  for (bool found = FindFirstEntry(gProgram.homeDir + "ZK_??.NLS", dos::kAttrAllEntries, st, e); found;
        found = FindNextEntry(st, e)) {
     if (e.name.size() >= 5) list += e.name.substr(3, 2) + ";";
   }
@@ -181,18 +181,18 @@ uint8_t gConsoleAttr = 7;
 
 void StartUpResetForTest() {
   gArgs.clear();
-  gRunState = kRunning;
-  gProgramIndex = 0;
-  gStartSwitches = {};
-  gHomeDir.clear();
-  gWorkDir.clear();
-  gProgramMessageFile.clear();
-  gCommonMessageFile.clear();
-  gProgramHelpFile.clear();
-  gCommonHelpFile.clear();
-  gProgramSettingsFile.clear();
-  gCommonSettingsFile.clear();
-  gProgramSettingsChanged = false;
+  gProgram.runState = kRunning;
+  gProgram.index = 0;
+  gProgram.startSwitches = {};
+  gProgram.homeDir.clear();
+  gProgram.workDir.clear();
+  gProgram.messageFile.clear();
+  gProgram.commonMessageFile.clear();
+  gProgram.helpFile.clear();
+  gProgram.commonHelpFile.clear();
+  gProgram.settingsFile.clear();
+  gProgram.commonSettingsFile.clear();
+  gProgram.settingsChanged = false;
   gConsoleAttr = 7;
 }
 

@@ -5,22 +5,6 @@
 namespace zk::base {
 
 CommonSettings gCommon;
-int16_t gRunState = kRunning;
-std::string gDisplayName;
-std::string gVersion;
-std::string gVersionDate;
-std::string gTitleLine;
-uint16_t gDosVersion = 500;
-std::array<bool, 4> gStartSwitches{};
-std::string gHomeDir;
-std::string gWorkDir;
-int gProgramIndex = 0;
-std::string gProgramMessageFile, gCommonMessageFile;
-std::string gProgramHelpFile, gCommonHelpFile;
-std::string gProgramSettingsFile, gCommonSettingsFile;
-bool gModeSwitchAllowed = true;
-int gStartVideoMode = 3;
-int gScreenRows = 25;
-bool gProgramSettingsChanged = false;
+ProgramState gProgram;
 
 }  // namespace zk::base

@@ -19,6 +19,8 @@ struct CommonSettings {
   bool insertMode = false;
   bool insertModeSaved = false;
   uint16_t tabWidth = 8;
+
+  void Reset() { *this = CommonSettings{}; }
 };
 
 // Encoding is explicit, byte by byte; never a struct copy.
@@ -32,23 +34,29 @@ extern CommonSettings gCommon;
 inline constexpr int16_t kRunning = -1;
 inline constexpr int16_t kLeave = 99;
 inline constexpr int16_t kLeaveAsk = 100;
-extern int16_t gRunState;
 
-extern std::string gDisplayName;   // at most 20 characters, set before StartUp
-extern std::string gVersion;       // " 3.0"
-extern std::string gVersionDate;   // "01 NOV 92"
-extern std::string gTitleLine;     // display name + version
-extern uint16_t gDosVersion;       // major * 100 + minor
-extern std::array<bool, 4> gStartSwitches;  // "A-", "D-", "S-", "X-"
-extern std::string gHomeDir;       // ends with '\' or is empty
-extern std::string gWorkDir;       // ends with '\'
-extern int gProgramIndex;          // 0 ZKF, 1 ZKM, 2 ZKE, 3 ZKT, 4 ZKI
-extern std::string gProgramMessageFile, gCommonMessageFile;  // templates with '%'
-extern std::string gProgramHelpFile, gCommonHelpFile;
-extern std::string gProgramSettingsFile, gCommonSettingsFile;
-extern bool gModeSwitchAllowed;
-extern int gStartVideoMode;
-extern int gScreenRows;            // 25, 43 or 50
-extern bool gProgramSettingsChanged;
+// Who the running program is, where it lives and how it started; set by StartUp.
+struct ProgramState {
+  std::string displayName;           // at most 20 characters, set before StartUp
+  std::string version;               // " 3.0"
+  std::string versionDate;           // "01 NOV 92"
+  std::string titleLine;             // display name + version
+  int index = 0;                     // 0 ZKF, 1 ZKM, 2 ZKE, 3 ZKT, 4 ZKI
+  uint16_t dosVersion = 500;         // major * 100 + minor
+  std::array<bool, 4> startSwitches{};  // "A-", "D-", "S-", "X-"
+  std::string homeDir;               // ends with '\' or is empty
+  std::string workDir;               // ends with '\'
+  std::string messageFile, commonMessageFile;  // templates with '%'
+  std::string helpFile, commonHelpFile;
+  std::string settingsFile, commonSettingsFile;
+  bool modeSwitchAllowed = true;
+  int startVideoMode = 3;
+  int16_t runState = kRunning;
+  bool settingsChanged = false;      // the program's own settings record
+
+  void Reset() { *this = ProgramState{}; }
+};
+
+extern ProgramState gProgram;
 
 }  // namespace zk::base

@@ -52,7 +52,7 @@ void BM_OpenFileWindow(benchmark::State& state) {
   for (auto _ : state) {
     // A program start: nothing cached, no window open.
     zk::platform::dos::internal::ClearDirCache();
-    zk::filer::WindowsInit(zk::base::gScreenRows);
+    zk::filer::WindowsInit(zk::base::gScreen.rows);
     zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
     // Every file and the ".." entry.
     if (zk::filer::Win(0).list.Count() != static_cast<size_t>(state.range(0)) + 1) {

@@ -59,7 +59,7 @@ void BM_TypeAheadMiss(benchmark::State& state) {
   zk::ui::ListBox list;
   Fill(list, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    zk::base::gLastKey = 'Q';
+    zk::base::gKeyboard.lastKey = 'Q';
     zk::ui::ListBoxKey(list);
   }
   zk::ui::ListBoxClose(list);
@@ -72,7 +72,7 @@ void BM_PageDownThroughLongList(benchmark::State& state) {
   zk::ui::ListBox list;
   Fill(list, 50000);
   for (auto _ : state) {
-    zk::base::gLastKey = zk::base::kPgDn;
+    zk::base::gKeyboard.lastKey = zk::base::kPgDn;
     zk::ui::ListBoxKey(list);
     if (list.redraw) zk::ui::ListBoxRedraw(list);
     if (zk::ui::ListBoxIndex(list) == 49999) zk::ui::ListBoxRewind(list);

@@ -2,6 +2,7 @@
 #include "filer/copyfile.h"
 
 #include "platform/dos.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 

@@ -37,7 +37,7 @@ void ResortWindow(int slot, bool reread) {
   } else {
     SortWindow(slot, true);
   }
-  gMessageText.clear();
+  gScreen.messageText.clear();
   RedrawWindow(slot, -1);
 }
 
@@ -50,7 +50,7 @@ int16_t RunDialog(Form& form) {
   SaveScreen(image);
   FormRun(form, result);
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   return result;
 }
 
@@ -84,7 +84,7 @@ int16_t SortDialog() {
   gSettings.sortField = field;
   gSettings.sortOrder = order;
   if (!changed && !all) return result;
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
   bool reread = false;
   if (field == 0) reread = MessageBox("", 114, 3) == kEnter;
   if (field == 0 && !reread) return result;
@@ -121,7 +121,7 @@ int16_t FilterDialog() {
   gSettings.toDate = form.fields[3].text;
   gSettings.todayOnly = (form.groups[5].value & 1) != 0;
   gSettings.archiveOnly = (form.groups[6].value & 1) != 0;
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
   return result;
 }
 
@@ -164,7 +164,7 @@ int16_t SettingsDialog() {
   gSettings.editorCommand = EditedCommand(gSettings.editorCommand, form.fields[0].text);
   gSettings.viewerCommand = EditedCommand(gSettings.viewerCommand, form.fields[1].text);
   for (int i = 0; i < 7; ++i) *flags[i] = (form.groups[3].value >> i) & 1;
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
   return result;
 }
 
@@ -219,11 +219,11 @@ int16_t UserKeyDialog() {
   ListBoxRedraw(list);
   list.result = -1;
   while (list.result < 0) {
-    ListBoxDrawEntry(list, kRoleSelect, gSelectionMarkerStyle, 0);
+    ListBoxDrawEntry(list, kRoleSelect, gScreen.selectionMarkerStyle, 0);
     WaitKey();
-    gPendingCommand = 0;
+    gKeyboard.pendingCommand = 0;
     ListBoxDrawEntry(list, kRoleWindow, 0, 0);
-    int16_t key = gLastKey;
+    int16_t key = gKeyboard.lastKey;
     int row = ListBoxIndex(list);
     if (key == kF1) {
       Help("*OH");
@@ -247,12 +247,12 @@ int16_t UserKeyDialog() {
   int16_t result = list.result;
   ListBoxClose(list);
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   if (result == 0) {
     gSettings.userKeys = keys;
     auto raw = EncodeUserKeys(keys);
     SetUserKeysRaw(raw.data(), kUserKeys);
-    gProgramSettingsChanged = true;
+    gProgram.settingsChanged = true;
   }
   BuildKeyBars();
   ShowMainKeyBar();

@@ -23,6 +23,7 @@
 #include "platform/dos.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 
@@ -198,7 +199,7 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::
     int16_t key = MessageBox(SubstitutePercent(MessageText(msg::filer::kOverwriteQuestion), to), 0,
                              kButtonsYesNo);
     if (key == kEsc) return kStatusCancelled;
-    if (key > 0 && key < 256 && UpperChar(static_cast<char>(key)) != UpperChar(gYesLetter)) {
+    if (key > 0 && key < 256 && UpperChar(static_cast<char>(key)) != UpperChar(gLocale.yesLetter)) {
       return kStatusNothing;
     }
   }
@@ -353,7 +354,7 @@ void PerFileLoop(Operation& op) {
 
 void ShowResult(const Operation& op) {
   std::string count = op.done > 0 ? std::to_string(op.done) : MessageText(msg::filer::kNoneCount);
-  gMessageText = SubstitutePercent(
+  gScreen.messageText = SubstitutePercent(
       MessageText(static_cast<int16_t>(msg::filer::kDeletedInFiles - kOpDelete + op.code)), count);
   DrawStatusRow();
 }

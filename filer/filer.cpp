@@ -112,7 +112,7 @@ void LoadSettings() {
   if (LoadProgramSettings(gRecord.data(), kSettingsBytes)) {
     gSettings = DecodeSettings(gRecord.data());
   } else {
-    gSettings = DefaultSettings(gHomeDir, gWorkDir);
+    gSettings = DefaultSettings(gProgram.homeDir, gProgram.workDir);
     gSettings.colours = gColours;
   }
   auto keys = EncodeUserKeys(gSettings.userKeys);
@@ -210,8 +210,8 @@ void ScrollDrag() {
 
 void EndCheck() {
   ConfirmQuit();
-  if (gRunState < 0) return;
-  gRunState = kLeave;
+  if (gProgram.runState < 0) return;
+  gProgram.runState = kLeave;
   if (gSettings.forgetLayout) ForgetLayout();
 }
 
@@ -237,7 +237,7 @@ void KeyTable(int16_t key) {
         ClearQuickSearch();
         EnterDirectory();
       } else {
-        gPendingCommand = cmdRun;
+        gKeyboard.pendingCommand = cmdRun;
       }
       return;
     case kEsc:
@@ -245,7 +245,7 @@ void KeyTable(int16_t key) {
         ClearQuickSearch();
         UpdateMarkedStatus();
       } else {
-        gPendingCommand = cmdCloseWindow;
+        gKeyboard.pendingCommand = cmdCloseWindow;
       }
       return;
     case kSpace:
@@ -254,12 +254,12 @@ void KeyTable(int16_t key) {
     case kCtrlSpace:
       if (fileWin) SetMarks(CurrentSlot(), 3, true);
       return;
-    case kAltX: gRunState = kLeave; return;
+    case kAltX: gProgram.runState = kLeave; return;
     case kF1: Help("*" + std::to_string(w.kind)); return;
     case kF10: case kTapAlt: gMenuBar.result = 0; return;
-    case kIns: gPendingCommand = cmdMakeDir; return;
-    case kDel: gPendingCommand = cmdDelete; return;
-    case kAltF4: gPendingCommand = cmdQuit; return;
+    case kIns: gKeyboard.pendingCommand = cmdMakeDir; return;
+    case kDel: gKeyboard.pendingCommand = cmdDelete; return;
+    case kAltF4: gKeyboard.pendingCommand = cmdQuit; return;
     case kAltF5: TextWinZoom(kZoomRestore); RedrawAll(); return;
     case kAltF10: TextWinZoom(kZoomMax); RedrawAll(); return;
     case kClickOutside: DesktopClick(); return;
@@ -270,11 +270,11 @@ void KeyTable(int16_t key) {
 }
 
 void MainLoopPass() {
-  if (gPendingCommand != 0) {
-    int16_t command = gPendingCommand;
+  if (gKeyboard.pendingCommand != 0) {
+    int16_t command = gKeyboard.pendingCommand;
     MenuDraw(gMenuBar, 0);
     Dispatch(command);
-    if (gPendingCommand == command) gPendingCommand = 0;
+    if (gKeyboard.pendingCommand == command) gKeyboard.pendingCommand = 0;
     MenuDraw(gMenuBar, 0);
     if (TextWinCurrent()) TextWinActivate(CurrentSlot());
     gForceRedraw = true;
@@ -291,13 +291,13 @@ void MainLoopPass() {
     CursorBar(true);
     WaitKey();
     CursorBar(false);
-    int16_t key = gLastKey;
-    if (gPendingCommand != 0 && key != kClickOutside) return;  // a menu or user key
+    int16_t key = gKeyboard.lastKey;
+    if (gKeyboard.pendingCommand != 0 && key != kClickOutside) return;  // a menu or user key
     if (!MoveCursor(key)) KeyTable(key);
   } else {
     ComputeFlags();
     MenuBarRun(gMenuBar);
-    if (gLastKey == kClickOutside && gPendingCommand == 0) {
+    if (gKeyboard.lastKey == kClickOutside && gKeyboard.pendingCommand == 0) {
       gMenuBar.result = -1;
       DesktopClick();
     }
@@ -307,10 +307,10 @@ void MainLoopPass() {
 
 }  // namespace
 
-std::string LayoutFileName() { return gWorkDir + "ZKF.WIN"; }
-std::string ScreenFileName() { return gWorkDir + "ZKF.SCR"; }
-std::string ExitBatchFileName() { return gWorkDir + "ZKFDO.BAT"; }
-std::string EndBatchFileName() { return gWorkDir + "ZKFEND.BAT"; }
+std::string LayoutFileName() { return gProgram.workDir + "ZKF.WIN"; }
+std::string ScreenFileName() { return gProgram.workDir + "ZKF.SCR"; }
+std::string ExitBatchFileName() { return gProgram.workDir + "ZKFDO.BAT"; }
+std::string EndBatchFileName() { return gProgram.workDir + "ZKFEND.BAT"; }
 std::string DriveList() { return gDrives; }
 
 void ShowMainKeyBar() { KeyBarShow(gMainBar); }
@@ -368,16 +368,16 @@ void Dispatch(int16_t command) {
   if ((command >= cmdOpenPullDown && command < cmdOpenPullDown + 10) ||
       (command >= cmdHelpContents && command <= cmdAbout)) {
     CommonCommand();
-    gPendingCommand = 0;
+    gKeyboard.pendingCommand = 0;
     return;
   }
   CommonCommand();
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   int16_t result = 1;
   WinRecord& w = CurrentWin();
   switch (command) {
     case cmdQuit:
-      gRunState = kLeave;
+      gProgram.runState = kLeave;
       break;
     case cmdSortDialog:
       result = SortDialog();
@@ -397,7 +397,7 @@ void Dispatch(int16_t command) {
       break;
     case cmdCloseWindow:
       if (OpenWindowCount() < 2) {
-        gRunState = kLeaveAsk;
+        gProgram.runState = kLeaveAsk;
       } else {
         CloseWindow();
       }
@@ -446,7 +446,7 @@ void Dispatch(int16_t command) {
         BuildKeyBars();
       }
       if (screenChanged) {
-        gDesktop.bottom = static_cast<int16_t>(gScreenRows - 2);
+        gDesktop.bottom = static_cast<int16_t>(gScreen.rows - 2);
         TextWinTile();
       }
       TopLineRedraw();
@@ -465,7 +465,7 @@ int FilerMain(int argc, char** argv) {
   SetCommandLine(argc, argv);
   ScreenInit();
   UiInit();
-  gDisplayName = "ZKfiler";
+  gProgram.displayName = "ZKfiler";
   StartUp(0, true);
   LoadSettings();
   BuildMenus();
@@ -474,20 +474,20 @@ int FilerMain(int argc, char** argv) {
   for (char d = 'A'; d <= 'Z'; ++d) {
     if (DriveExists(d)) gDrives += d;
   }
-  WindowsInit(gScreenRows);
-  if (gRunState < 0) {
+  WindowsInit(gScreen.rows);
+  if (gProgram.runState < 0) {
     TopLineRedraw();
     ShowMainKeyBar();
     RestoreLayout();
     UpdateMarkedStatus();
   }
-  while (gRunState < 0) {
+  while (gProgram.runState < 0) {
     MainLoopPass();
-    if (gRunState >= kLeave) EndCheck();
+    if (gProgram.runState >= kLeave) EndCheck();
   }
   // Quitting with the layout forgotten has deleted the file; leaving to run a program
   // always keeps the desktop for the restart.
-  if (!(gRunState == kLeave && gSettings.forgetLayout)) SaveLayout();
+  if (!(gProgram.runState == kLeave && gSettings.forgetLayout)) SaveLayout();
   WindowsFree();
   gSettings.colours = gColours;
   gRecord = EncodeSettings(gSettings);

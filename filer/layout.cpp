@@ -143,7 +143,7 @@ void RestoreLayout() {
   FileClose(layout, err);
   // A layout file without a usable record still leaves one window to work in.
   if (TextWinCount() == 0) OpenCurrentDirectory();
-  gMessageText.clear();
+  gScreen.messageText.clear();
   DrawStatusRow();
   int wanted = WindowArgument();
   if (wanted < 0 || wanted >= kSlots || !TextWin(wanted)) wanted = 0;

@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 
@@ -91,8 +92,8 @@ int16_t ErrorDialog(int16_t status, const std::string& name, int dosError, char 
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, reason.substr(0, 74), kNoLabel, 0);
   if (!space.empty()) FormAddField(form, kFieldStatic, 1, 2, 4, 0, 0, space, kNoLabel, 0);
   FormAddField(form, kFieldStatic, 1, 2, static_cast<int16_t>(rows - 1), 0, 0, last, kNoLabel, 0);
-  WindowAddButton(form.window, msg::common::kYes, static_cast<uint8_t>(gYesLetter), kResultRetry);
-  WindowAddButton(form.window, msg::common::kNo, static_cast<uint8_t>(gNoLetter), kResultSkip);
+  WindowAddButton(form.window, msg::common::kYes, static_cast<uint8_t>(gLocale.yesLetter), kResultRetry);
+  WindowAddButton(form.window, msg::common::kNo, static_cast<uint8_t>(gLocale.noLetter), kResultSkip);
   WindowAddButton(form.window, msg::common::kCancel, kEsc, 1);
   Beep();
   int16_t result = RunDialog(form);
@@ -102,7 +103,7 @@ int16_t ErrorDialog(int16_t status, const std::string& name, int dosError, char 
 }
 
 int16_t NameDialog(int16_t code, std::string& name, bool& askNames, int windowRows) {
-  int16_t y = windowRows > 10 ? 7 : static_cast<int16_t>(gScreenRows - 8);
+  int16_t y = windowRows > 10 ? 7 : static_cast<int16_t>(gScreen.rows - 8);
   auto build = [&](Form& form, const std::string& text) {
     FormInit(form, kCentred, y, 50, 4, nullptr, 0, "*E3");
     WindowAddOkCancel(form.window, msg::common::kOk);

@@ -23,6 +23,7 @@
 #include "ui/listbox.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
+#include "filer/layer.h"
 
 namespace zk::filer {
 
@@ -87,7 +88,7 @@ int RunList(const std::string& title, TargetMode mode, const std::vector<uint8_t
   list.result = -1;
   while (list.result < 0) {
     ListBoxStep(list);
-    gPendingCommand = 0;
+    gKeyboard.pendingCommand = 0;
     if (list.redraw) ListBoxRedraw(list);
   }
   int chosen = kTargetCancelled;
@@ -98,7 +99,7 @@ int RunList(const std::string& title, TargetMode mode, const std::vector<uint8_t
   }
   ListBoxClose(list);
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   return chosen;
 }
 
@@ -117,16 +118,16 @@ std::string TypedPathDialog(const std::vector<uint8_t>& slots, bool& cancelled) 
   int16_t result = -1;
   while (result < 0) {
     FormStep(form, result);
-    if (result < 0 && (gLastKey == kUp || gLastKey == kDown) && !slots.empty()) {
+    if (result < 0 && (gKeyboard.lastKey == kUp || gKeyboard.lastKey == kDown) && !slots.empty()) {
       int n = static_cast<int>(slots.size());
-      at = gLastKey == kDown ? (at + 1) % n : (at <= 0 ? n - 1 : at - 1);
+      at = gKeyboard.lastKey == kDown ? (at + 1) % n : (at <= 0 ? n - 1 : at - 1);
       form.fields[0].text = WindowPath(slots[at]).substr(0, 60);
       form.cursorColumn = 1;
       FormDraw(form);
     }
   }
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   cancelled = result != 0;
   return cancelled ? std::string() : TrimRight(form.fields[0].text);
 }

@@ -210,7 +210,7 @@ void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
   WinRecord& w = Win(slot);
   if (tw->title.empty()) tw->title = CurrentDir(0);
   if (progress) {
-    gMessageText.clear();
+    gScreen.messageText.clear();
     // The frame carries the path, which may just have changed.
     if (slot == CurrentSlot()) TextWinDraw();
     ShowMessage(124, true);
@@ -241,7 +241,7 @@ void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
   tw->cursorRow = 1;
   UpdatePosition(slot);
   if (progress) {
-    gMessageText.clear();
+    gScreen.messageText.clear();
     UpdateMarkedStatus();
   }
 }
@@ -391,7 +391,7 @@ void CursorBar(bool on) {
   TextLine& line = tw->lines[tw->cursorRow - 1];
   // The indent blank carries the marker on monochrome displays.
   if ((w.kind == kFileWin || w.kind == kTreeWin) && line.text && !line.text->empty()) {
-    (*line.text)[0] = on && gSelectionMarkerStyle == 2 ? 16 : ' ';
+    (*line.text)[0] = on && gScreen.selectionMarkerStyle == 2 ? 16 : ' ';
   }
   TextWinCursorBar(slot, on);
 }
@@ -499,7 +499,7 @@ const std::string& QuickSearchText() { return gSearch; }
 namespace {
 
 void DrawSearchRow() {
-  int row = gScreenRows - 1;
+  int row = gScreen.rows - 1;
   WriteAt(1, row, PadRight(" " + MessageText(99), 80), ColourAttr(kRoleWindow));
   WriteAt(9, row, PadRight(gSearch, 12), ColourAttr(kRoleSelect));
 }
@@ -574,10 +574,10 @@ void UpdateMarkedStatus() {
   uint64_t bytes = 0;
   if (w.kind == kFileWin) MarkedTotals(w.list, count, bytes);
   if (count == 0) {
-    gMessageText.clear();
+    gScreen.messageText.clear();
   } else {
     std::string t = SubstitutePercent(MessageText(83), std::to_string(count));
-    gMessageText = SubstitutePercent(t, std::to_string(bytes)).substr(0, 80);
+    gScreen.messageText = SubstitutePercent(t, std::to_string(bytes)).substr(0, 80);
   }
   if (!gSearchActive) DrawStatusRow();
 }
@@ -610,7 +610,7 @@ void CompareWindows(int other) {
   };
   markSide(a, b);
   markSide(b, a);
-  gMessageText.clear();
+  gScreen.messageText.clear();
   RedrawAll();
   UpdateMarkedStatus();
 }

@@ -98,7 +98,7 @@ void DrawNext() {
 
 void DrawScreen() {
   const uint8_t attr = ColourAttr(kRoleWork);
-  const auto bottom = static_cast<int16_t>(gScreenRows - 2);
+  const auto bottom = static_cast<int16_t>(gScreen.rows - 2);
   TopLineRedraw();
   DrawBox(1, 2, 80, bottom, attr, false, true);
   DrawVerticalDivider(32, 2, bottom, attr, false);

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/layer.h"
+
 namespace zk::game {
 
 // Clears and draws everything, the menu bar and key bar included.

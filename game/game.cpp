@@ -109,7 +109,7 @@ void Land() {
   DrawNext();
   DrawBonus();
   if (Blocked(gGame.well, gGame.falling)) {
-    gRunState = kGameOver;
+    gProgram.runState = kGameOver;
     return;
   }
   PutIn(gGame.well, gGame.falling);
@@ -173,11 +173,11 @@ void GameOver() {
   SaveScreen(image);
   FormRun(form, result);
   RestoreScreen(image);
-  gPendingCommand = 0;
-  gRunState = kRunning;
+  gKeyboard.pendingCommand = 0;
+  gProgram.runState = kRunning;
   if (result == 0) {
     RecordScore(gGame.settings.best, form.fields[0].text, gGame.score);
-    gProgramSettingsChanged = true;
+    gProgram.settingsChanged = true;
     // Saved at once: a closed terminal must not take the new best score with it.
     EncodeSettings(gGame.settings, gRecord);
     SaveProgramSettings(gRecord.data());
@@ -196,7 +196,7 @@ void ColourCommand() {
 
 void Dispatch(int16_t command) {
   CommonCommand();
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   if ((command >= cmdOpenPullDown && command < cmdOpenPullDown + 10) ||
       (command >= cmdHelpContents && command <= cmdAbout)) {
     if (command >= cmdHelpContents) Redraw();
@@ -210,7 +210,7 @@ void Dispatch(int16_t command) {
       result = 0;
       break;
     case cmdLeave:
-      gRunState = kLeave;
+      gProgram.runState = kLeave;
       break;
     case cmdColours:
       ColourCommand();
@@ -250,17 +250,17 @@ void KeyAction(int16_t key) {
     case kDown: case kEnter: case kSpace: Drop(); return;
     case kF1: Help("*X"); Redraw(); return;
     case kF10: case kTapAlt: gMenuBar.result = 0; return;
-    case kEsc: gPendingCommand = cmdLeave; return;
-    case kAltX: gRunState = kLeave; return;
+    case kEsc: gKeyboard.pendingCommand = cmdLeave; return;
+    case kAltX: gProgram.runState = kLeave; return;
     default: return;
   }
 }
 
 void MainLoopPass() {
-  if (gPendingCommand != 0) {
-    int16_t command = gPendingCommand;
+  if (gKeyboard.pendingCommand != 0) {
+    int16_t command = gKeyboard.pendingCommand;
     Dispatch(command);
-    if (gPendingCommand == command) gPendingCommand = 0;
+    if (gKeyboard.pendingCommand == command) gKeyboard.pendingCommand = 0;
     return;
   }
   if (gMenuBar.result < 0) {
@@ -268,7 +268,7 @@ void MainLoopPass() {
     // A key held down must not hold the piece up: a due step comes first.
     int due = FallDueIn();
     int16_t key = kFallStep;
-    if (due > 0) key = WaitKeyFor(due) ? gLastKey : kNoKey;
+    if (due > 0) key = WaitKeyFor(due) ? gKeyboard.lastKey : kNoKey;
     if (key == 0) {
       if (FallDueIn() > 0) return;
       key = kFallStep;
@@ -276,13 +276,13 @@ void MainLoopPass() {
     if (key == kFallStep) {
       gGame.lastFall = ClockHundredths();
       ClearKey();
-    } else if (gPendingCommand != 0) {
+    } else if (gKeyboard.pendingCommand != 0) {
       return;  // a menu key or shortcut
     }
     KeyAction(key);
   } else {
     MenuBarRun(gMenuBar);
-    if (gMenuBar.result < 0 && gPendingCommand == 0) Redraw();
+    if (gMenuBar.result < 0 && gKeyboard.pendingCommand == 0) Redraw();
   }
 }
 
@@ -292,19 +292,19 @@ int GameMain(int argc, char** argv) {
   SetCommandLine(argc, argv);
   ScreenInit();
   UiInit();
-  gDisplayName = "ZKtumble";
-  gModeSwitchAllowed = false;
+  gProgram.displayName = "ZKtumble";
+  gProgram.modeSwitchAllowed = false;
   StartUp(kProgGame, true);
   LoadSettings();
   BuildMenus();
   BuildKeyBar();
   dos::DateTime now = dos::Now();
   gGame.random.Seed(SeedFromClock(now.year, now.month, now.day, now.hour, now.minute, now.second));
-  if (gRunState < 0) NewGame();
-  while (gRunState < 0) {
+  if (gProgram.runState < 0) NewGame();
+  while (gProgram.runState < 0) {
     MainLoopPass();
-    if (gRunState == kGameOver) GameOver();
-    if (gRunState > kGameOver) ConfirmQuit();
+    if (gProgram.runState == kGameOver) GameOver();
+    if (gProgram.runState > kGameOver) ConfirmQuit();
   }
   EncodeSettings(gGame.settings, gRecord);
   ShutDown(gRecord.data());

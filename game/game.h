@@ -4,6 +4,7 @@
 
 #include "game/scores.h"
 #include "game/well.h"
+#include "game/layer.h"
 
 namespace zk::game {
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/layer.h"
+
 namespace zk::game {
 
 inline constexpr int kRecordBytes = 129;

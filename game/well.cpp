@@ -1,5 +1,6 @@
 // The rules of play on the well: piece table, moves, turns, full rows, chequer, score.
 #include "game/well.h"
+#include "game/layer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/layer.h"
+
 namespace zk::game {
 
 inline constexpr int kWellColumns = 10;

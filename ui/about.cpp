@@ -29,9 +29,9 @@ void AboutBox() {
   WindowDraw(w);
   const uint8_t attr = static_cast<uint8_t>(w.colours[kRoleWindow] & 0xFF);
   WriteAt(static_cast<int16_t>(w.x + 2), static_cast<int16_t>(w.y + 2),
-          gDisplayName + gVersion + "  " + gVersionDate, attr);
+          gProgram.displayName + gProgram.version + "  " + gProgram.versionDate, attr);
   WriteAt(static_cast<int16_t>(w.x + 2), static_cast<int16_t>(w.y + 6),
-          AboutDosLine(gDosVersion, freeBytes), attr);
+          AboutDosLine(gProgram.dosVersion, freeBytes), attr);
 
   ZoneList* previous = CurrentZones();
   ZoneList zones;
@@ -39,8 +39,8 @@ void AboutBox() {
   WindowZones(w, zones);
   do {
     WaitKey();
-    if (gLastKey == kF1) Help("*ABO");
-  } while (gLastKey != kEnter && gLastKey != kEsc);
+    if (gKeyboard.lastKey == kF1) Help("*ABO");
+  } while (gKeyboard.lastKey != kEnter && gKeyboard.lastKey != kEsc);
   WindowDrawButtons(w, 0);
   SetCurrentZones(previous);
 }

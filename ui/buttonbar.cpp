@@ -32,7 +32,7 @@ bool ShowsKeyName(const ButtonBar& bar, int16_t key) {
 void DrawBoxedEntry(const ButtonEntry& e, const std::string& label, int left, int row,
                     uint8_t colour, bool pressed) {
   const int l = left + e.startColumn, r = left + e.endColumn;
-  if (gMonochrome) {
+  if (gScreen.monochrome) {
     // No shades to exchange on a monochrome screen: only the label shows the press.
     DrawBox(l, row, r, row + 2, colour, false, true);
     WriteAt(l + 2, row + 1, label, pressed ? ColourAttr(kRoleSelect) : colour);
@@ -112,7 +112,7 @@ void ButtonBarZones(ZoneList& zones, const ButtonBar& bar, int left, int row) {
 }
 
 void KeyBarZones(ZoneList& zones) {
-  if (gKeyBar.lastEntry >= 0) ButtonBarZones(zones, gKeyBar, 0, gScreenRows);
+  if (gKeyBar.lastEntry >= 0) ButtonBarZones(zones, gKeyBar, 0, gScreen.rows);
 }
 
 void KeyBarShow(const ButtonBar& bar) {
@@ -121,7 +121,7 @@ void KeyBarShow(const ButtonBar& bar) {
   SetCurrentZones(&zones);
   MenuZones(zones, gMenuBar);
   TextWinZones(zones);
-  ButtonBarZones(zones, bar, 0, static_cast<int>(gScreenRows));
+  ButtonBarZones(zones, bar, 0, static_cast<int>(gScreen.rows));
   gKeyBar = bar;
   gKeyBarText = bar.textLine;
   KeyBarDraw();
@@ -130,7 +130,7 @@ void KeyBarShow(const ButtonBar& bar) {
 void KeyBarDraw() {
   std::string text = " " + gKeyBarText;
   text.resize(80, ' ');
-  WriteAt(1, gScreenRows, text, ColourAttr(kRoleKeyBar));
+  WriteAt(1, gScreen.rows, text, ColourAttr(kRoleKeyBar));
 }
 
 void TopLineRedraw() {

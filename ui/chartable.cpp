@@ -89,7 +89,7 @@ int16_t CharacterTable(int16_t initialCode) {
     DrawCell(w, c, r, cursor);
     WaitKey();
     DrawCell(w, c, r, plain);
-    done = Move(w, gLastKey, c, r, chosen);
+    done = Move(w, gKeyboard.lastKey, c, r, chosen);
   }
   SetCurrentZones(previous);
   SetCursorShape(oldShape);

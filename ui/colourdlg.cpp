@@ -60,7 +60,7 @@ void DrawRoleList(Dialog& d) {
     const std::string name = MessageText(static_cast<int16_t>(-(4 + RoleAt(d, i))));
     const bool sel = i == d.selected;
     WriteBracketed(static_cast<int16_t>(x + 22), static_cast<int16_t>(y + 3 + i), name.substr(0, 25),
-                   sel ? kFixedFrame : kRoleListAttr, 25, sel ? gSelectionMarkerStyle : 0);
+                   sel ? kFixedFrame : kRoleListAttr, 25, sel ? gScreen.selectionMarkerStyle : 0);
   }
   const uint8_t attr = Low(d.working[static_cast<size_t>(RoleAt(d, d.selected))]) & 0x7F;
   d.col = static_cast<int16_t>(3 + attr % 16);
@@ -101,9 +101,9 @@ void RunSetList(Dialog& d) {
     ListBoxStep(list);
     if (list.result >= 0) break;
     list.result = -1;
-    if (gLastKey == kIns) {
+    if (gKeyboard.lastKey == kIns) {
       ColourSetInsert(list, d.working, d.window.y + 6);
-    } else if (gLastKey == kDel) {
+    } else if (gKeyboard.lastKey == kDel) {
       ColourSetDelete(list);
     }
     if (list.redraw) ListBoxRedraw(list);
@@ -120,7 +120,7 @@ void RunSetList(Dialog& d) {
 void ActOnKey(Dialog& d, ZoneList& zones) {
   const int count = RoleCount(d.roles);
   int16_t selected = static_cast<int16_t>(d.selected);
-  switch (gLastKey) {
+  switch (gKeyboard.lastKey) {
     case kPaletteZone:
       d.col = static_cast<int16_t>(gMouse.clickColumn - d.window.x);
       d.row = static_cast<int16_t>(gMouse.clickRow - d.window.y);
@@ -239,14 +239,14 @@ int ColourDialog(const RoleList& roleList, Menu* optionsMenu) {
   const int16_t state = RunDialog(d, zones);
   if (state == 0) {
     gColours = d.working;
-    gProgramSettingsChanged = true;
+    gProgram.settingsChanged = true;
     MenuBarCloseOnOk(gMenuBar, 0);
   } else {
     gColours = backup;
   }
   RestoreScreen(saved);
   SetCurrentZones(previousZones);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   SetCursorShape(shape);
   TopLineRedraw();
   return state;

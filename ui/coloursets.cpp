@@ -45,7 +45,7 @@ ColourRecord DecodeColourRecord(const uint8_t* raw) {
   return r;
 }
 
-std::string ColourFileName() { return gWorkDir + "ZK.COL"; }
+std::string ColourFileName() { return gProgram.workDir + "ZK.COL"; }
 
 void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
   ListBoxClear(list);
@@ -132,11 +132,11 @@ void ColourSetDelete(ListBox& list) {
   ZoneList* const zones = CurrentZones();
   MessageBox(SubstitutePercent(MessageText(kMsgDeleteAsk), r.name), 0, kButtonsYesNo);
   SetCurrentZones(zones);
-  if (gLastKey > 0 && gLastKey < 256 && UpperChar(static_cast<uint8_t>(gLastKey)) == static_cast<uint8_t>(gYesLetter)) {
+  if (gKeyboard.lastKey > 0 && gKeyboard.lastKey < 256 && UpperChar(static_cast<uint8_t>(gKeyboard.lastKey)) == static_cast<uint8_t>(gLocale.yesLetter)) {
     ListBoxRemove(list);
     ColourSetsSave(list);
   }
-  gLastKey = 0;
+  gKeyboard.lastKey = 0;
   list.redraw = true;
 }
 

@@ -38,7 +38,7 @@ void HelpMenuBuild() {
 }
 
 void CommonCommand() {
-  const int16_t command = gPendingCommand;
+  const int16_t command = gKeyboard.pendingCommand;
   if (command >= cmdHelpContents && command <= cmdAbout) {
     ScreenImage image;
     SaveScreen(image);

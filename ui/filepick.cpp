@@ -212,9 +212,9 @@ void FileSpecEdit(ListBox& list) {
   do {
     LineEdit(static_cast<int16_t>(list.window.x + 2), static_cast<int16_t>(list.window.y + 1), width, cursor,
              Attr(list, kRoleSelect), Attr(list, kRoleWindow), 5, 1 | 16);
-  } while (gLastKey != kEnter && gLastKey != kDown && gLastKey != kEsc);
-  const std::string edited = gLastKey == kEsc ? old : gEditBuffer;
-  gLastKey = 0;
+  } while (gKeyboard.lastKey != kEnter && gKeyboard.lastKey != kDown && gKeyboard.lastKey != kEsc);
+  const std::string edited = gKeyboard.lastKey == kEsc ? old : gEditBuffer;
+  gKeyboard.lastKey = 0;
   const std::string fileSpec = ExpandFileSpec(edited);
   if (fileSpec != old) {
     list.title = fileSpec;
@@ -240,9 +240,9 @@ int FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int vis
     ListBoxStep(list);
     if (list.result >= 0) break;
     list.result = -1;
-    if (gLastKey == kF5) {
+    if (gKeyboard.lastKey == kF5) {
       FileSpecEdit(list);
-    } else if (gLastKey == kEnter && !ListBoxIsEmpty(list)) {
+    } else if (gKeyboard.lastKey == kEnter && !ListBoxIsEmpty(list)) {
       const FileEntryInfo info = FileEntryDecode(list);
       if (info.IsDir()) {
         bool entered = false;

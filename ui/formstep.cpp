@@ -95,8 +95,8 @@ void ServeCheckOrRadio(Form& form, int index) {
   DrawCheckGlyph(form, index, kRoleSelect);
   SetCursorPos(static_cast<int16_t>(form.window.x + f.x + 1), static_cast<int16_t>(form.window.y + f.y));
   WaitKeyUpper();
-  if (f.kind == kFieldCheck && (gLastKey == kSpace || gLastKey == 'X')) ToggleCheck(f);
-  if (f.kind == kFieldRadio && gLastKey == kSpace) SelectRadio(form, index);
+  if (f.kind == kFieldCheck && (gKeyboard.lastKey == kSpace || gKeyboard.lastKey == 'X')) ToggleCheck(f);
+  if (f.kind == kFieldRadio && gKeyboard.lastKey == kSpace) SelectRadio(form, index);
   DrawCheckGlyph(form, index, kRoleWindow);
 }
 
@@ -129,7 +129,7 @@ void ServeListRow(Form& form, int index) {
   const int16_t col = static_cast<int16_t>(form.window.x + f.x - 1);
   const int16_t row = static_cast<int16_t>(form.window.y + f.y);
   const int16_t width = static_cast<int16_t>(std::max(form.window.innerWidth - 2, 0));
-  WriteBracketed(col, row, f.text, Attr(form, kRoleSelect), width, gSelectionMarkerStyle);
+  WriteBracketed(col, row, f.text, Attr(form, kRoleSelect), width, gScreen.selectionMarkerStyle);
   WaitKeyUpper();
   WriteBracketed(col, row, f.text, Attr(form, kRoleWindow), width, 0);
 }
@@ -188,7 +188,7 @@ int HotKeyTarget(Form& form, int16_t key, int current, bool& clickMark) {
 }
 
 int ActOnKey(Form& form, int cur, bool& clickMark) {
-  const int16_t key = gLastKey;
+  const int16_t key = gKeyboard.lastKey;
   if (!Valid(form, cur)) return cur;
   const FormField& f = form.fields[cur];
   switch (key) {
@@ -302,11 +302,11 @@ void FormStep(Form& form, int16_t& result) {
   if (clickMark && Valid(form, next)) {
     FormField& n = form.fields[next];
     if (n.kind == kFieldCheck) {
-      gLastKey = kSpace;
+      gKeyboard.lastKey = kSpace;
       ToggleCheck(n);
       DrawCheckGlyph(form, next, kRoleWindow);
     } else if (n.kind == kFieldListRow && next == cur && form.clickChooses) {
-      gLastKey = kEnter;
+      gKeyboard.lastKey = kEnter;
       result = 0;
     }
   }
@@ -319,7 +319,7 @@ void FormStep(Form& form, int16_t& result) {
   if (Valid(form, form.currentField)) DrawField(form, form.currentField);
   ComputeGroupValues(form);
   SetCurrentZones(previous);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
 }
 
 void FormRun(Form& form, int16_t& result) {
@@ -358,8 +358,8 @@ void ChoiceListPopup(Form& form, int16_t field) {
     f.text = chosen;
   }
   FormDraw(form);
-  gLastKey = 0;
-  gPendingCommand = 0;
+  gKeyboard.lastKey = 0;
+  gKeyboard.pendingCommand = 0;
 }
 
 }  // namespace zk::ui

@@ -128,7 +128,7 @@ bool LoadTopic(ListBox& list, HelpState& state, int slot, bool followPercent) {
 void HelpLoad(ListBox& list, HelpState& state) {
   if (!ListBoxIsEmpty(list)) state.topicKey = DecodeKey(ListBoxData(list));
   bool err = false;
-  std::string name = HelpFileName(gProgramHelpFile);
+  std::string name = HelpFileName(gProgram.helpFile);
   int slot = FileOpen(name, 0, kModeRead);
   if (slot < 0) {
     UnableToOpen(list, name);
@@ -138,7 +138,7 @@ void HelpLoad(ListBox& list, HelpState& state) {
     bool fromCommon = false;
     while (slot >= 0 && LoadTopic(list, state, slot, !fromCommon)) {
       FileClose(slot, err);
-      name = HelpFileName(gCommonHelpFile);
+      name = HelpFileName(gProgram.commonHelpFile);
       fromCommon = true;
       slot = FileOpen(name, 0, kModeRead);
       if (slot < 0) UnableToOpen(list, name);
@@ -166,7 +166,7 @@ void Help(const std::string& topicKey) {
     state.firstLoad = true;
     ListBox list;
     list.dataSize = kKeyData;
-    ListBoxInit(list, kCentred, kCentred, 75, gScreenRows - 12);
+    ListBoxInit(list, kCentred, kCentred, 75, gScreen.rows - 12);
     WindowAddButton(list.window, kMsgIndexTitle, kF1, -1);
     WindowAddButton(list.window, kMsgOk, kEnter, -2);
     WindowAddButton(list.window, kMsgCancel, kEsc, 1);
@@ -177,9 +177,9 @@ void Help(const std::string& topicKey) {
       if (list.result >= 0) break;
       // indexNext set means a topic is on screen: F1 goes to the index, on the index
       // it only redraws.
-      if (gLastKey == kEnter || (gLastKey == kF1 && state.indexNext)) {
+      if (gKeyboard.lastKey == kEnter || (gKeyboard.lastKey == kF1 && state.indexNext)) {
         HelpLoad(list, state);
-      } else if (gLastKey == kF1) {
+      } else if (gKeyboard.lastKey == kF1) {
         list.redraw = true;
       }
       list.result = -1;

@@ -17,7 +17,7 @@ void InitMenuBar() { MenuInit(gMenuBar, 2, 1, kMenuBar, nullptr, 0, ""); }
 
 int16_t RunMessageBox(const std::string& text, int16_t number, int16_t buttonSet) {
   MessageBox(text, number, buttonSet);
-  return gLastKey;
+  return gKeyboard.lastKey;
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn,
     Draw(e, x, y, focusColour, flags);
     SetCursorPos(static_cast<int16_t>(x + e.cursor - 1), y);
     WaitKey();
-    if (gLastKey == kCtrlF1) gLastKey = CharacterTable(CharAtCursor(e, e.cursor));
-    ActOn(e, gLastKey, tabWidth, flags);
+    if (gKeyboard.lastKey == kCtrlF1) gKeyboard.lastKey = CharacterTable(CharAtCursor(e, e.cursor));
+    ActOn(e, gKeyboard.lastKey, tabWidth, flags);
   }
   e.buf = TrimRight(e.buf);
   if (flags & kFieldUpper) e.buf = UpperString(e.buf);

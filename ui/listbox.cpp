@@ -138,7 +138,7 @@ void TypeAhead(ListBox& list, int16_t key) {
 void ClickEntry(ListBox& list) {
   const int row = gMouse.clickRow - (list.window.y + 2);
   if (row == list.cursorRow) {
-    gLastKey = kEnter;
+    gKeyboard.lastKey = kEnter;
     return;
   }
   if (AtSentinel(list)) return;
@@ -187,7 +187,7 @@ bool ActOnKey(ListBox& list, int16_t key) {
       if (!list.search.empty()) {
         list.search.clear();
         DrawTitleRow(list);
-        gLastKey = 0;  // only the search ends, not the list
+        gKeyboard.lastKey = 0;  // only the search ends, not the list
       } else {
         list.result = 1;
       }
@@ -484,7 +484,7 @@ void ListBoxUp(ListBox& list, bool scroll, bool signalTop) {
       ListBoxDrawEntry(list, kRoleWindow, 0, 0);
     }
   } else if (signalTop) {
-    gLastKey = kF5;  // 319: the callers' "edit the title" / "above the top" code
+    gKeyboard.lastKey = kF5;  // 319: the callers' "edit the title" / "above the top" code
   }
 }
 
@@ -506,7 +506,7 @@ void ListBoxDown(ListBox& list, bool scroll) {
 
 void ListBoxKey(ListBox& list) {
   const ListNode* before = list.current;
-  const bool searchKey = ActOnKey(list, gLastKey);
+  const bool searchKey = ActOnKey(list, gKeyboard.lastKey);
   if (!searchKey && list.current != before && !list.search.empty()) {
     list.search.clear();
     DrawTitleRow(list);
@@ -516,7 +516,7 @@ void ListBoxKey(ListBox& list) {
 }
 
 void ListBoxStep(ListBox& list) {
-  ListBoxDrawEntry(list, kRoleSelect, gSelectionMarkerStyle, 0);
+  ListBoxDrawEntry(list, kRoleSelect, gScreen.selectionMarkerStyle, 0);
   WaitKey();
   ListBoxDrawEntry(list, kRoleWindow, 0, 0);
   ListBoxKey(list);

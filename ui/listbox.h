@@ -74,7 +74,7 @@ void ListBoxDown(ListBox& list, bool scroll);
 // Unlinks and frees the current entry; the entry after it (or the first) becomes current.
 void ListBoxRemove(ListBox& list);
 // The caller's loop step: the current entry highlighted, a key read, drawn plain again,
-// ListBoxKey. The caller then acts on gLastKey and redraws when list.redraw is set.
+// ListBoxKey. The caller then acts on gKeyboard.lastKey and redraws when list.redraw is set.
 void ListBoxStep(ListBox& list);
 // The data block of the current entry (null on the sentinel).
 uint8_t* ListBoxData(ListBox& list);

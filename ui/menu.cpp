@@ -156,7 +156,7 @@ void MenuAddSubmenu(Menu& menu, int16_t id, int16_t labelMessage, Menu* submenu)
     item->submenu = submenu;
     item->hasSubmenu = submenu != nullptr;
   }
-  gMenuBarKeyCount = menu.itemCount;
+  gKeyboard.menuBarKeyCount = menu.itemCount;
 }
 
 void MenuAddSeparator(Menu& menu) {
@@ -219,7 +219,7 @@ void MenuDrawItem(Menu& menu, int position, bool highlighted, bool marker) {
   } else if (!Enabled(&item)) {
     textAttr = hotAttr = Attr(kRoleDisabled);
   }
-  WriteBracketed(column, row, text, textAttr, padTo, marker ? gSelectionMarkerStyle : int16_t{0});
+  WriteBracketed(column, row, text, textAttr, padTo, marker ? gScreen.selectionMarkerStyle : int16_t{0});
   if (item.hotPosition > 0 && item.hotPosition <= static_cast<int16_t>(item.label.size())) {
     const std::string hot(1, item.label[item.hotPosition - 1]);
     WriteAt(static_cast<int16_t>(column + item.hotPosition), row, hot, hotAttr);
@@ -240,17 +240,17 @@ void MenuZones(ZoneList& zones, const Menu& menu) {
 void MenuChoose(Menu& menu, int position, int16_t command) {
   menu.highlighted = static_cast<int16_t>(position);
   menu.result = static_cast<int16_t>(position);
-  gPendingCommand = command;
+  gKeyboard.pendingCommand = command;
   menu.state = kMenuEnd;
-  gLastKey = kEnter;
+  gKeyboard.lastKey = kEnter;
 }
 
 int MenuFindKey(Menu& menu, bool commandsOnly) {
   for (int i = 1; i <= menu.itemCount; ++i) {
     const MenuItem& item = *menu.Item(i);
     if (!Enabled(&item)) continue;
-    const bool onCommand = item.command == gLastKey;
-    const bool onHot = !commandsOnly && item.hotChar == gLastKey;
+    const bool onCommand = item.command == gKeyboard.lastKey;
+    const bool onHot = !commandsOnly && item.hotChar == gKeyboard.lastKey;
     if (!onCommand && !onHot) continue;
     const auto row = static_cast<int16_t>(menu.y + item.rowOffset);
     const bool firstClick = menu.twoClick && i != menu.highlighted &&
@@ -282,10 +282,10 @@ void MenuFreeAll() {
   }
   FreeItems(gMenuBar);
   ClearMenuKeys();
-  gMenuBarKeyCount = 0;
+  gKeyboard.menuBarKeyCount = 0;
 }
 
-void TranslateMenuCommand() { TranslateKey(gLastKey); }
+void TranslateMenuCommand() { TranslateKey(gKeyboard.lastKey); }
 
 void MenuFreeItems(Menu& menu) { FreeItems(menu); }
 

@@ -83,7 +83,7 @@ int TrackMouse(Menu& menu) {
   if (!gMouse.present) return drawn;
   MousePoll();
   if (!SelectHeld()) return drawn;
-  gLastKey = 0;
+  gKeyboard.lastKey = 0;
   bool releaseChooses = false;
   while (!con::KeyEventQueued()) {
     const bool inRows =
@@ -103,12 +103,12 @@ int TrackMouse(Menu& menu) {
       releaseChooses = false;
       const int16_t key = BarKeyUnderPointer(menu);
       if (key != 0) {
-        gLastKey = key;
+        gKeyboard.lastKey = key;
         break;
       }
     }
     if (!SelectHeld()) {
-      if (releaseChooses) gLastKey = kEnter;
+      if (releaseChooses) gKeyboard.lastKey = kEnter;
       break;
     }
     con::WaitInput(kTrackPollMs);
@@ -127,7 +127,7 @@ void BuildZones(ZoneList& zones, const Menu& menu, const Menu* extraMenu) {
   if (menu.kind == kPullDown) {
     ZoneAdd(zones, menu.x, menu.y, static_cast<int16_t>(menu.x + menu.width + 3), menu.y,
             kTitleRowZone);
-    ZoneAdd(zones, 1, 2, 79, static_cast<int16_t>(gScreenRows - 2), kClickOutside);
+    ZoneAdd(zones, 1, 2, 79, static_cast<int16_t>(gScreen.rows - 2), kClickOutside);
   }
 }
 
@@ -197,7 +197,7 @@ void ActOnKey(Menu& menu, int16_t key) {
     case kTapAlt: menu.state = kMenuClose; break;
     case kAltX:
       menu.state = kMenuClose;
-      gRunState = kLeave;
+      gProgram.runState = kLeave;
       break;
     case kClickOutside:
       if (!bar) {
@@ -217,23 +217,23 @@ void MenuRun(Menu& menu, Menu* extraMenu) {
     menu.parent->pullDownOpen = true;
     MenuDraw(*menu.parent, menu.parentItemId);
   }
-  if (!IsArrow(gLastKey)) {
-    gLastKey = 0;
-    gPendingCommand = 0;
+  if (!IsArrow(gKeyboard.lastKey)) {
+    gKeyboard.lastKey = 0;
+    gKeyboard.pendingCommand = 0;
   }
   MenuDraw(menu, 0);
   ZoneList zones{};
   BuildZones(zones, menu, extraMenu);
   ZoneList* previous = CurrentZones();
   SetCurrentZones(&zones);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   menu.result = 0;
   menu.state = kMenuRunning;
   int drawn = 0;
   if (menu.kind == kPullDown && menu.mouseTracking) drawn = TrackMouse(menu);
   if (!Enabled(Highlighted(menu))) StepToEnabled(menu, 1);
   while (menu.state == kMenuRunning) {
-    const int16_t key = gLastKey;
+    const int16_t key = gKeyboard.lastKey;
     ActOnKey(menu, key);
     const bool closing = menu.state == kMenuClose;
     if (closing) {
@@ -284,18 +284,18 @@ void MenuBarRun(Menu& bar) {
         MenuRun(*item.submenu, nullptr);
         served = true;
       } else {
-        gLastKey = item.command;
+        gKeyboard.lastKey = item.command;
         TranslateMenuCommand();
         // Translated to its own reopen code it would come round for ever; the item's
         // command is what the user chose.
-        if (gPendingCommand == cmdOpenPullDown + position - 1) gPendingCommand = item.command;
-        served = gPendingCommand != 0;
+        if (gKeyboard.pendingCommand == cmdOpenPullDown + position - 1) gKeyboard.pendingCommand = item.command;
+        served = gKeyboard.pendingCommand != 0;
       }
     }
     // A position that opens nothing must not be served again without reading a key.
     if (bar.result > 0 && !served) bar.result = 0;
     RestoreScreen(saved);
-  } while (bar.result != -1 && gRunState != kLeave && gPendingCommand == 0);
+  } while (bar.result != -1 && gProgram.runState != kLeave && gKeyboard.pendingCommand == 0);
 }
 
 }  // namespace zk::ui

@@ -26,8 +26,8 @@ void AddButtons(Window& w, int16_t buttonSet) {
       WindowAddButton(w, -20, kEsc, 1);
       break;
     case kButtonsYesNo:
-      WindowAddButton(w, -2, static_cast<uint8_t>(gYesLetter), 3);
-      WindowAddButton(w, -1, static_cast<uint8_t>(gNoLetter), 2);
+      WindowAddButton(w, -2, static_cast<uint8_t>(gLocale.yesLetter), 3);
+      WindowAddButton(w, -1, static_cast<uint8_t>(gLocale.noLetter), 2);
       WindowAddButton(w, -20, kEsc, 1);
       break;
     default:
@@ -49,7 +49,7 @@ int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t butto
   if (messageNumber == 0) {
     first = text;
   } else if (messageNumber == kQuitQuestion) {
-    first = SubstitutePercent(MessageText(-26), gDisplayName);
+    first = SubstitutePercent(MessageText(-26), gProgram.displayName);
   } else {
     first = MessageText(messageNumber);
     extra = text;
@@ -68,7 +68,7 @@ int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t butto
   FormRun(form, result);
   SetCursorShape(oldShape);
   RestoreScreen(image);
-  return gLastKey;
+  return gKeyboard.lastKey;
 }
 
 void OutOfMemoryBox() { MessageBox("", -34, kButtonsOk); }

@@ -58,7 +58,7 @@ void WindowInit(Window& w, int16_t x, int16_t y, int16_t width, int16_t height, 
   if (item != nullptr) w.title = MessageText(item->labelMessage).substr(0, kTitleMax);
   w.colours = gColours;
   w.helpButtonAdded = false;
-  ButtonBarInit(w.buttons, gButtonStyle);
+  ButtonBarInit(w.buttons, gScreen.buttonStyle);
 }
 
 void WindowAddButton(Window& w, int16_t labelMessage, int16_t key, int16_t result) {
@@ -79,10 +79,10 @@ void WindowDraw(Window& w) {
     w.helpButtonAdded = true;
   }
   if (w.x == kCentred) w.x = static_cast<int16_t>((80 - w.innerWidth) / 2);
-  if (w.y == kCentred) w.y = static_cast<int16_t>((gScreenRows - w.bodyHeight - 2) / 2);
+  if (w.y == kCentred) w.y = static_cast<int16_t>((gScreen.rows - w.bodyHeight - 2) / 2);
   const uint8_t attr = WindowAttr(w);
   const int right = w.x + w.innerWidth + 1;
-  DrawShadowBox(w.x, w.y, right, w.y + w.bodyHeight + gFootHeight, attr, false, true);
+  DrawShadowBox(w.x, w.y, right, w.y + w.bodyHeight + gScreen.footHeight, attr, false, true);
   if (w.buttons.style == kStyleTextLine)
     DrawDivider(w.x, w.y + w.bodyHeight + 1, right, attr, false);
   if (gMouse.present) {
@@ -94,7 +94,7 @@ void WindowDraw(Window& w) {
 }
 
 void WindowDrawButtons(const Window& w, int16_t highlight) {
-  ButtonBarDraw(w.buttons, w.x, w.y + w.bodyHeight + gButtonOffset, w.colours[kRoleWindow],
+  ButtonBarDraw(w.buttons, w.x, w.y + w.bodyHeight + gScreen.buttonOffset, w.colours[kRoleWindow],
                 highlight);
 }
 
@@ -103,14 +103,14 @@ void WindowZones(const Window& w, ZoneList& zones) {
   ZoneAdd(zones, w.x + 1, w.y, w.x + 3, w.y, kEsc);
   ZoneAdd(zones, w.x, w.y, right, w.y, kTitleRowZone);
   ZoneAdd(zones, right, w.y + w.bodyHeight + 3, right, w.y + w.bodyHeight + 3, kCornerZone);
-  ButtonBarZones(zones, w.buttons, w.x, w.y + w.bodyHeight + gButtonOffset);
+  ButtonBarZones(zones, w.buttons, w.x, w.y + w.bodyHeight + gScreen.buttonOffset);
   SetCurrentZones(&zones);
 }
 
 void WindowButtonForKey(const Window& w, int16_t& result) {
   int match = -1;
   for (int i = 0; i <= w.buttons.lastEntry; ++i) {
-    if (w.buttons.entries[i].key == gLastKey) match = i;
+    if (w.buttons.entries[i].key == gKeyboard.lastKey) match = i;
   }
   if (match < 0) return;
   result = w.buttons.entries[match].result;
@@ -129,7 +129,7 @@ void MovePoint(int16_t& x, int16_t& y, int16_t xMin, int16_t xMax, int16_t yMin,
   ClampPoint(x, y, xMin, xMax, yMin, yMax);
   // A zero tab width would divide by zero; a one-column step is the harmless reading.
   const int tab = std::max<int>(1, gCommon.tabWidth);
-  switch (gLastKey) {
+  switch (gKeyboard.lastKey) {
     case kTab:
       if (useTabs) {
         x = static_cast<int16_t>((x / tab + 1) * tab);
@@ -211,7 +211,7 @@ void MoveBoxTo(int16_t& x, int16_t& y, int16_t nx, int16_t ny, int16_t width, in
 
 void MoveBox(int16_t& x, int16_t& y, int16_t width, int16_t height, int16_t& outcome) {
   const auto xMax = static_cast<int16_t>(78 - width);
-  const auto yMax = static_cast<int16_t>(gScreenRows - height - 3);
+  const auto yMax = static_cast<int16_t>(gScreen.rows - height - 3);
   ClampPoint(x, y, 1, xMax, 2, yMax);
   outcome = -1;
   if (gMouse.present) MousePoll();

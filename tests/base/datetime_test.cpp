@@ -26,9 +26,9 @@ TEST_F(DateTime, DisplayTextFollowsOrderSeparatorAndMaxima) {
       {12, '.', '.', "235959", true, "23.59"},      {12, '.', ':', "246107", true, "00:00"},
   };
   for (const Row& r : rows) {
-    gDateOrder = r.order;
-    gDateSeparator = static_cast<uint8_t>(r.dateSep);
-    gTimeSeparator = static_cast<uint8_t>(r.timeSep);
+    gLocale.dateOrder = r.order;
+    gLocale.dateSeparator = static_cast<uint8_t>(r.dateSep);
+    gLocale.timeSeparator = static_cast<uint8_t>(r.timeSep);
     EXPECT_EQ(FormatDateTime(r.text, r.isTime), r.shown) << r.order << " " << r.text;
   }
   DrawDateTime(3, 4, "921221", 0x1E, true, false);
@@ -74,21 +74,21 @@ TEST_F(DateTime, TimeEntryEndsAfterItsFourthDigit) {
   Keys({"2", "3", "5", "9"});
   EXPECT_TRUE(EditDateTime(text, 20, 5, 0x70, 0x1F, true));
   EXPECT_EQ(text, "235910");
-  EXPECT_EQ(gLastKey, '9');
+  EXPECT_EQ(gKeyboard.lastKey, '9');
   EXPECT_EQ(Text(20, 5, 5), "23:59");
   EXPECT_EQ(AttrAt(20, 5), 0x1F);
   EXPECT_EQ(CursorShape(), 1);  // the shape from before the entry
 }
 
 TEST_F(DateTime, DateEntryInDisplayOrderReturnsYearMonthDay) {
-  gDateOrder = 210;
-  gDateSeparator = '-';
+  gLocale.dateOrder = 210;
+  gLocale.dateSeparator = '-';
   std::string text = "921221";
   SetCursorShape(0);
   Keys({"9", "3", "Right", "1", "Left", "Tab"});
   EXPECT_TRUE(EditDateTime(text, 10, 3, 0x70, 0x1F, false));
   EXPECT_EQ(text, "931121");  // the month's second digit became 1, Tab accepted
-  EXPECT_EQ(gLastKey, kTab);
+  EXPECT_EQ(gKeyboard.lastKey, kTab);
   EXPECT_EQ(Text(10, 3, 8), "93-11-21");
   EXPECT_EQ(CursorShape(), 0);
 }

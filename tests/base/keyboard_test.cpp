@@ -85,11 +85,11 @@ TEST_F(Keyboard, CtrlInsGivesNothingWithDetectionOff) {
 TEST_F(Keyboard, UpperCaseTakesTheNordicLetters) {
   Keys({"a", "\xc3\xa5", "1"});  // a, å
   WaitKeyUpper();
-  EXPECT_EQ(gLastKey, 'A');
+  EXPECT_EQ(gKeyboard.lastKey, 'A');
   WaitKeyUpper();
-  EXPECT_EQ(gLastKey, 0x8F);
+  EXPECT_EQ(gKeyboard.lastKey, 0x8F);
   WaitKeyUpper();
-  EXPECT_EQ(gLastKey, '1');
+  EXPECT_EQ(gKeyboard.lastKey, '1');
 }
 
 TEST_F(Keyboard, MenuKeysAndUserKeysLeaveAPendingCommand) {
@@ -97,7 +97,7 @@ TEST_F(Keyboard, MenuKeysAndUserKeysLeaveAPendingCommand) {
   AddMenuKey(kAltE);
   AddMenuKey(0);  // ignored
   AddMenuKey(kF3);
-  gMenuBarKeyCount = 2;
+  gKeyboard.menuBarKeyCount = 2;
   EXPECT_EQ(MenuKeyCount(), 3);
   EXPECT_TRUE(IsMenuKey(kF3));
   EXPECT_FALSE(IsMenuKey(kF4));
@@ -105,18 +105,18 @@ TEST_F(Keyboard, MenuKeysAndUserKeysLeaveAPendingCommand) {
   SetUserKeysRaw(raw, 2);
   Keys({"Alt+E", "F3", "F2", "u", "z"});
   WaitKey();
-  EXPECT_EQ(gLastKey, kAltE);
-  EXPECT_EQ(gPendingCommand, 501);
+  EXPECT_EQ(gKeyboard.lastKey, kAltE);
+  EXPECT_EQ(gKeyboard.pendingCommand, 501);
   WaitKey();
-  EXPECT_EQ(gPendingCommand, kF3);
+  EXPECT_EQ(gKeyboard.pendingCommand, kF3);
   ClearKey();
   WaitKey();
-  EXPECT_EQ(gLastKey, kF2);  // the user key stays the last key
-  EXPECT_EQ(gPendingCommand, kAltX);
+  EXPECT_EQ(gKeyboard.lastKey, kF2);  // the user key stays the last key
+  EXPECT_EQ(gKeyboard.pendingCommand, kAltX);
   WaitKey();
-  EXPECT_EQ(gPendingCommand, kF3);
+  EXPECT_EQ(gKeyboard.pendingCommand, kF3);
   WaitKey();
-  EXPECT_EQ(gPendingCommand, kF3);  // no match: the pending command keeps its value
+  EXPECT_EQ(gKeyboard.pendingCommand, kF3);  // no match: the pending command keeps its value
   ClearMenuKeys();
   EXPECT_EQ(MenuKeyCount(), 0);
   for (int i = 0; i < 130; ++i) AddMenuKey(static_cast<int16_t>(1000 + i));
@@ -141,9 +141,9 @@ TEST_F(Keyboard, SaverRunsAfterMinutesOfIdlenessAndSwallowsTheKeyThatEndsIt) {
   // The second wait starts at 09:08:27; the saver starts at 09:13 and runs 7 s.
   Keys({"wait 200000", "a", "wait 280000", "dump " + dump, "b", "c"});
   WaitKey();
-  EXPECT_EQ(gLastKey, 'a');  // three minutes and a bit: no saver yet
+  EXPECT_EQ(gKeyboard.lastKey, 'a');  // three minutes and a bit: no saver yet
   WaitKey();
-  EXPECT_EQ(gLastKey, 'c');  // 'b' only ended the saver
+  EXPECT_EQ(gKeyboard.lastKey, 'c');  // 'b' only ended the saver
   EXPECT_EQ(Text(5, 5, 7), "visible");
   EXPECT_EQ(CursorShape(), 2);
   EXPECT_EQ(CursorColumn(), 7);
@@ -195,7 +195,7 @@ TEST_F(Keyboard, TerminalBytesThroughTheQueueToKeyCodes) {
     con::internal::SetKittyProtocolForTest(r.kitty);
     con::internal::FeedTerminalBytes(r.bytes, true);
     WaitKey();
-    EXPECT_EQ(gLastKey, r.key) << r.what;
+    EXPECT_EQ(gKeyboard.lastKey, r.key) << r.what;
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(Keyboard, TranslateKeyIsWaitKeysTranslationForCallersWithTheirOwnKeys) {
   AddMenuKey(kAltF);
   AddMenuKey(kAltE);
   AddMenuKey(kF3);
-  gMenuBarKeyCount = 2;
+  gKeyboard.menuBarKeyCount = 2;
   const std::array<UserKey, 4> users = {{{kF2, kAltX, 1}, {kAltE, kF9, 0}, {kF2, kF9, 0}, {0, kF5, 0}}};
   SetUserKeys(users.data(), static_cast<int>(users.size()));
   struct Row {
@@ -222,9 +222,9 @@ TEST_F(Keyboard, TranslateKeyIsWaitKeysTranslationForCallersWithTheirOwnKeys) {
       {'z', 77},    {0, 77},       // no match, and empty entries never match
   };
   for (const Row& r : rows) {
-    gPendingCommand = 77;
+    gKeyboard.pendingCommand = 77;
     TranslateKey(r.key);
-    EXPECT_EQ(gPendingCommand, r.pending) << r.key;
+    EXPECT_EQ(gKeyboard.pendingCommand, r.pending) << r.key;
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(Keyboard, TimedWaitGivesKeysTapsAndClicksOrGivesUpAfterItsTime) {
     for (const Wait& w : r.waits) {
       int64_t before = con::NowMs();
       EXPECT_EQ(WaitKeyFor(w.ms), w.got) << r.what;
-      EXPECT_EQ(gLastKey, w.key) << r.what;
+      EXPECT_EQ(gKeyboard.lastKey, w.key) << r.what;
       EXPECT_EQ(con::NowMs() - before, w.elapsed) << r.what;
     }
     SetCurrentZones(nullptr);
@@ -270,13 +270,13 @@ TEST_F(Keyboard, TimedWaitGivesKeysTapsAndClicksOrGivesUpAfterItsTime) {
 
 TEST_F(Keyboard, TimedWaitTranslatesKeysAndLeavesThePendingCommandOnTimeout) {
   AddMenuKey(kAltF);
-  gMenuBarKeyCount = 1;
-  gPendingCommand = 77;
+  gKeyboard.menuBarKeyCount = 1;
+  gKeyboard.pendingCommand = 77;
   EXPECT_FALSE(WaitKeyFor(100));
-  EXPECT_EQ(gPendingCommand, 77);
+  EXPECT_EQ(gKeyboard.pendingCommand, 77);
   Keys({"Alt+F"});
   EXPECT_TRUE(WaitKeyFor(100));
-  EXPECT_EQ(gPendingCommand, 500);
+  EXPECT_EQ(gKeyboard.pendingCommand, 500);
 }
 
 TEST_F(Keyboard, TimedWaitKeepsTheClockCurrentAndNeverStartsTheSaver) {

@@ -114,17 +114,17 @@ TEST_F(Messages, LocaleFromCommonMessages) {
       {"YYMMDDHHMM046058", '.', ':', 12},
       {"short", '.', ':', 12},
   };
-  zk::base::gDisplayName = "ZKfiler";
+  zk::base::gProgram.displayName = "ZKfiler";
   for (const Case& c : cases) {
     zk::base::internal::SetMessageBlockForTest(
         0, MessageFile({{1, "Nei"}, {1, "Ja"}, {0, c.format}}));
     zk::base::internal::DeriveLocale();
-    EXPECT_EQ(zk::base::gDateSeparator, c.date) << c.format;
-    EXPECT_EQ(zk::base::gTimeSeparator, c.time) << c.format;
-    EXPECT_EQ(zk::base::gDateOrder, c.order) << c.format;
+    EXPECT_EQ(zk::base::gLocale.dateSeparator, c.date) << c.format;
+    EXPECT_EQ(zk::base::gLocale.timeSeparator, c.time) << c.format;
+    EXPECT_EQ(zk::base::gLocale.dateOrder, c.order) << c.format;
   }
-  EXPECT_EQ(zk::base::gNoLetter, 'N');
-  EXPECT_EQ(zk::base::gYesLetter, 'J');
+  EXPECT_EQ(zk::base::gLocale.noLetter, 'N');
+  EXPECT_EQ(zk::base::gLocale.yesLetter, 'J');
 
   std::vector<std::pair<int, std::string>> uk(37, {0, ""});
   uk[0] = {1, "No"};
@@ -132,8 +132,8 @@ TEST_F(Messages, LocaleFromCommonMessages) {
   uk[36] = {2, "About %"};
   zk::base::internal::SetMessageBlockForTest(0, MessageFile(uk));
   zk::base::internal::DeriveLocale();
-  EXPECT_EQ(zk::base::gNoLetter, 'N');
-  EXPECT_EQ(zk::base::gYesLetter, 's');
+  EXPECT_EQ(zk::base::gLocale.noLetter, 'N');
+  EXPECT_EQ(zk::base::gLocale.yesLetter, 's');
   EXPECT_EQ(zk::base::MessageText(2001), "About ZKfiler");
   EXPECT_EQ(zk::base::MessageHotKey(2001), 2);
 }
@@ -144,8 +144,8 @@ TEST_F(Messages, LoadedFilesAreCountedAgainstMemoryAndGivenBack) {
   zk::platform::dos::ResetForTest();
   zk::base::ResetFileSlotsForTest();
   zk::base::gCommon.language = "NO";
-  zk::base::gCommonMessageFile = "C:\\ZK_%.NLS";
-  zk::base::gProgramMessageFile = "C:\\ZKF%.NLS";
+  zk::base::gProgram.commonMessageFile = "C:\\ZK_%.NLS";
+  zk::base::gProgram.messageFile = "C:\\ZKF%.NLS";
   Block common = MessageFile({{1, "Nei"}, {1, "Ja"}, {0, "AAMMDDTTMM046058102"}});
   zk::test::WriteBytes(dir / "ZK_NO.NLS", std::string(common.begin(), common.end()));
   zk::test::WriteBytes(dir / "ZKFNO.NLS", std::string("\x04\x00\x09", 3));  // cut short
@@ -153,7 +153,7 @@ TEST_F(Messages, LoadedFilesAreCountedAgainstMemoryAndGivenBack) {
   ASSERT_TRUE(zk::base::internal::LoadMessageTables());
   EXPECT_EQ(zk::platform::dos::MemoryInUse(), before + common.size() + 3);
   EXPECT_EQ(zk::base::MessageText(-1), "Nei");
-  EXPECT_EQ(zk::base::gDateOrder, 102);
+  EXPECT_EQ(zk::base::gLocale.dateOrder, 102);
   EXPECT_EQ(zk::base::MessageText(1), "");
   EXPECT_EQ(zk::base::MessageText(2), "");
   zk::base::FreeMessageFiles();
@@ -161,7 +161,7 @@ TEST_F(Messages, LoadedFilesAreCountedAgainstMemoryAndGivenBack) {
   EXPECT_EQ(zk::base::MessageText(-1), "");
 
   // A reload (a new language) keeps the run-time texts; only slot 2001 is made again.
-  zk::base::gDisplayName = "ZKmenu";
+  zk::base::gProgram.displayName = "ZKmenu";
   zk::test::WriteBytes(dir / "ZKFNO.NLS", std::string(common.begin(), common.end()));
   ASSERT_TRUE(zk::base::internal::LoadMessageTables());
   zk::base::SetRuntimeMessage(2001, "stale", 1);

@@ -84,8 +84,8 @@ TEST_F(Mouse, HeldButtonRepeatsOnlyOverARepeatingZone) {
     int fired = 0;
     for (int guard = 0; guard < 1000; ++guard) {
       WaitKey();
-      if (gLastKey == 400) break;
-      EXPECT_EQ(gLastKey, 500);
+      if (gKeyboard.lastKey == 400) break;
+      EXPECT_EQ(gKeyboard.lastKey, 500);
       ++fired;
     }
     if (repeat) {

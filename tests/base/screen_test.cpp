@@ -139,14 +139,14 @@ TEST_F(Screen, CursorShapeReturnsThePreviousShape) {
 }
 
 TEST_F(Screen, StatusRowShowsTheTitleOrTheMessageText) {
-  gTitleLine = "ZKfiler 3.0";
+  gProgram.titleLine = "ZKfiler 3.0";
   DrawStatusRow();
   EXPECT_EQ(Text(69, 24, 12), "ZKfiler 3.0 ");
   EXPECT_EQ(AttrAt(69, 24), 7);
   EXPECT_EQ(AttrAt(80, 24), 7);
   EXPECT_EQ(Text(1, 24, 68), std::string(68, ' '));
   EXPECT_EQ(AttrAt(68, 24), ColourAttr(kRoleWork));
-  gMessageText = "Copying";
+  gScreen.messageText = "Copying";
   DrawStatusRow();
   EXPECT_EQ(Text(1, 24, 80), "Copying" + std::string(73, ' '));
   EXPECT_EQ(AttrAt(80, 24), ColourAttr(kRoleWork));
@@ -169,29 +169,29 @@ TEST_F(Screen, ShowMessageMarksBusyWithABlinkingArrow) {
 TEST_F(Screen, ScreenStepsFollowManyLinesMouseAndModeSwitching) {
   gCommon.manyLines = true;
   SetScreenMode();
-  EXPECT_EQ(gScreenRows, 50);
+  EXPECT_EQ(gScreen.rows, 50);
   EXPECT_EQ(con::Rows(), 50);
   EXPECT_EQ(CursorShape(), 0);
   RestoreScreenMode();
-  EXPECT_EQ(gScreenRows, 25);
+  EXPECT_EQ(gScreen.rows, 25);
   EXPECT_EQ(CursorShape(), 1);
 
-  gModeSwitchAllowed = false;
+  gProgram.modeSwitchAllowed = false;
   SetScreenMode();
-  EXPECT_EQ(gScreenRows, 25);
+  EXPECT_EQ(gScreen.rows, 25);
 
   gCommon.mouseOn = true;
   SetUpMouse();
   EXPECT_TRUE(gMouse.present);
-  EXPECT_EQ(gFootHeight, 4);
-  EXPECT_EQ(gButtonOffset, 1);
-  EXPECT_EQ(gButtonStyle, 2);
+  EXPECT_EQ(gScreen.footHeight, 4);
+  EXPECT_EQ(gScreen.buttonOffset, 1);
+  EXPECT_EQ(gScreen.buttonStyle, 2);
   gCommon.mouseOn = false;
   SetUpMouse();
   EXPECT_FALSE(gMouse.present);
-  EXPECT_EQ(gFootHeight, 3);
-  EXPECT_EQ(gButtonOffset, 2);
-  EXPECT_EQ(gButtonStyle, 0);
+  EXPECT_EQ(gScreen.footHeight, 3);
+  EXPECT_EQ(gScreen.buttonOffset, 2);
+  EXPECT_EQ(gScreen.buttonStyle, 0);
 }
 
 int gChromeRedraws = 0;
@@ -199,10 +199,10 @@ int gChromeRedraws = 0;
 TEST_F(Screen, ResetScreenRedrawsThroughTheToolkitHook) {
   gChromeRedraws = 0;
   gRedrawChromeHook = [] { ++gChromeRedraws; };
-  gTitleLine = "T";
+  gProgram.titleLine = "T";
   gCommon.manyLines = true;
   ResetScreen();
-  EXPECT_EQ(gScreenRows, 50);
+  EXPECT_EQ(gScreen.rows, 50);
   EXPECT_EQ(gChromeRedraws, 1);
   EXPECT_EQ(Text(79, 49, 2), "T ");  // the status row moved with the screen rows
 }

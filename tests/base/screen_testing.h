@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "tests/support/layer.h"
+#include "tests/support/state.h"
 
 namespace zk::test {
 
@@ -25,35 +26,25 @@ class HeadlessScreen : public ::testing::Test {
   void SetUp() override {
     unsetenv("ZKKEYS");
     setenv("ZKCLOCK", "1992-12-21T09:05:07", 1);
-    zk::platform::dos::ResetForTest();
-    zk::platform::con::internal::ConsoleResetForTest();
-    zk::base::internal::ScreenResetForTest();
-    zk::base::internal::KeyboardResetForTest();
-    zk::base::gCommon = zk::base::CommonSettings{};
-    zk::base::gColours = zk::base::kColourDefault;
-    zk::base::gModeSwitchAllowed = true;
-    zk::base::gDateOrder = 12;
-    zk::base::gDateSeparator = '.';
-    zk::base::gTimeSeparator = ':';
-    zk::base::MouseReset();
+    ResetProgramState();
   }
   void TearDown() override { unsetenv("ZKCLOCK"); }
 
   static void Keys(std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) ASSERT_TRUE(zk::platform::con::internal::AppendScriptLine(l)) << l;
+    for (const std::string& l : lines) ASSERT_TRUE(con::internal::AppendScriptLine(l)) << l;
   }
   // The keys of successive WaitKey calls until the script is used up.
   static std::vector<int16_t> WaitKeys(int count) {
     std::vector<int16_t> got;
     for (int i = 0; i < count; ++i) {
-      zk::base::WaitKey();
-      got.push_back(zk::base::gLastKey);
+      WaitKey();
+      got.push_back(gKeyboard.lastKey);
     }
     return got;
   }
   static std::string Text(int16_t column, int16_t row, int length) {
     std::string s;
-    for (int i = 0; i < length; ++i) s += static_cast<char>(zk::base::CharAt(static_cast<int16_t>(column + i), row));
+    for (int i = 0; i < length; ++i) s += static_cast<char>(CharAt(static_cast<int16_t>(column + i), row));
     return s;
   }
 };

@@ -28,10 +28,10 @@ class Settings : public ::testing::Test {
     zk::platform::dos::ResetForTest();
     zk::base::ResetFileSlotsForTest();
     zk::base::internal::SettingsResetForTest();
-    zk::base::gCommonSettingsFile = "C:\\ZK_30.CNF";
-    zk::base::gProgramSettingsFile = "C:\\ZKF30.CNF";
+    zk::base::gProgram.commonSettingsFile = "C:\\ZK_30.CNF";
+    zk::base::gProgram.settingsFile = "C:\\ZKF30.CNF";
     zk::base::gColours = zk::base::kColourDefault;
-    zk::base::gProgramSettingsChanged = false;
+    zk::base::gProgram.settingsChanged = false;
   }
   void TearDown() override {
     zk::base::internal::SettingsResetForTest();
@@ -108,7 +108,7 @@ TEST_F(Settings, SaveCommonSettingsWritesTheRecord) {
             std::string("\x02NO\x01\x00\x01\x00\x01\x01\x00\x08\x00", 12));
   // An unwritable place is silent (sound off: the failed create would beep).
   zk::base::gCommon.soundOn = false;
-  zk::base::gCommonSettingsFile = "C:\\NODIR\\ZK_30.CNF";
+  zk::base::gProgram.commonSettingsFile = "C:\\NODIR\\ZK_30.CNF";
   zk::base::SaveCommonSettings();
 }
 
@@ -156,7 +156,7 @@ TEST_F(Settings, SaveProgramSettingsOnlyWhenChanged) {
   zk::base::SaveProgramSettings(record.data());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ZKF30.CNF"));
 
-  zk::base::gProgramSettingsChanged = true;
+  zk::base::gProgram.settingsChanged = true;
   zk::base::gColours[0] = 0x1234;
   zk::base::SaveProgramSettings(record.data());
   std::string f = ReadBytes(dir_ / "ZKF30.CNF");
@@ -182,7 +182,7 @@ TEST_F(Settings, SaveOnAFullDiskKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &lim);
     std::array<uint8_t, 40> record{};
     zk::base::LoadProgramSettings(record.data(), record.size());
-    zk::base::gProgramSettingsChanged = true;
+    zk::base::gProgram.settingsChanged = true;
     zk::base::SaveProgramSettings(record.data());
     _exit(zk::base::LastResult());
   }

@@ -42,9 +42,9 @@ TEST(ConfirmQuit, AsksOnlyWhenLeaveWasAskedAndEscCancels) {
   for (const Case& c : cases) {
     gBox = {};
     gAnswer = c.answer;
-    zk::base::gRunState = c.before;
+    zk::base::gProgram.runState = c.before;
     zk::base::ConfirmQuit();
-    EXPECT_EQ(zk::base::gRunState, c.after) << c.before << " " << c.answer;
+    EXPECT_EQ(zk::base::gProgram.runState, c.after) << c.before << " " << c.answer;
     EXPECT_EQ(gBox.calls, c.calls) << c.before;
     if (c.calls) {
       EXPECT_EQ(gBox.text, "");
@@ -54,10 +54,10 @@ TEST(ConfirmQuit, AsksOnlyWhenLeaveWasAskedAndEscCancels) {
   }
   // Without a toolkit there is nobody to ask: the request to leave stands.
   zk::base::gMessageBoxHook = nullptr;
-  zk::base::gRunState = 100;
+  zk::base::gProgram.runState = 100;
   zk::base::ConfirmQuit();
-  EXPECT_EQ(zk::base::gRunState, 100);
-  zk::base::gRunState = zk::base::kRunning;
+  EXPECT_EQ(zk::base::gProgram.runState, 100);
+  zk::base::gProgram.runState = zk::base::kRunning;
 }
 
 TEST(ShowStarting, PutsEightCharactersOfTheNameIntoSlot2000) {

@@ -33,8 +33,8 @@ void CheckList(const ListBox& list) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   ResetUi();
-  gProgramHelpFile = "C:\\ZKF%.HLP";
-  gCommonHelpFile = "C:\\ZK_%.HLP";
+  gProgram.helpFile = "C:\\ZKF%.HLP";
+  gProgram.commonHelpFile = "C:\\ZK_%.HLP";
   const uint8_t control = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const size_t keyLen = std::min<size_t>(control & 7, rest.size());

@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   internal::MessagesResetForTest();
   ResetFileSlotsForTest();
   gCommon.language = "UK";
-  gCommonMessageFile = "C:\\ZK_%.NLS";
-  gProgramMessageFile = "C:\\ZKF%.NLS";
-  gDisplayName = "ZKFILER";
+  gProgram.commonMessageFile = "C:\\ZK_%.NLS";
+  gProgram.messageFile = "C:\\ZKF%.NLS";
+  gProgram.displayName = "ZKFILER";
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   WriteHost("ZK_UK.NLS", bytes);
   WriteHost("ZKFUK.NLS", bytes);
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fail("hot key outside its text", std::to_string(n));
       }
     }
-    if (gDateOrder != 12 && gDateOrder != 210 && gDateOrder != 102) {
-      Fail("date order", std::to_string(gDateOrder));
+    if (gLocale.dateOrder != 12 && gLocale.dateOrder != 210 && gLocale.dateOrder != 102) {
+      Fail("date order", std::to_string(gLocale.dateOrder));
     }
   }
   FreeMessageFiles();

@@ -43,7 +43,7 @@ void CheckProgram(uint16_t size) {
   if (!ok && gColours != kColourDefault) Fail("colours after a failed load", "");
   if (!ok) return;
   const ColourSet colours = gColours;
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
   SaveProgramSettings(record.data());
   std::vector<uint8_t> again(size, 0);
   if (!LoadProgramSettings(again.data(), size)) Fail("saved settings do not load", "");
@@ -51,7 +51,7 @@ void CheckProgram(uint16_t size) {
   for (size_t i = 20; i < size; ++i) {
     if (again[i] != record[i]) Fail("record changed by a save", std::to_string(i));
   }
-  gProgramSettingsChanged = false;
+  gProgram.settingsChanged = false;
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   internal::SettingsResetForTest();
   ResetFileSlotsForTest();
   ClearDrive();
-  gCommonSettingsFile = "C:\\ZK.CNF";
-  gProgramSettingsFile = "C:\\ZKF30.CNF";
+  gProgram.commonSettingsFile = "C:\\ZK.CNF";
+  gProgram.settingsFile = "C:\\ZKF30.CNF";
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   WriteHost("ZK.CNF", bytes);
   WriteHost("ZKF30.CNF", bytes);

@@ -10,27 +10,21 @@
 #include "platform/console.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/layer.h"
+#include "tests/support/state.h"
 
 namespace zk::test {
 
 inline void SetUpUi(const char* name) {
   SetUpDrive(name);
   SilenceStdout();
-  con::internal::ConsoleResetForTest();
-  ScreenInit();
-  gScreenRows = 25;
-  MouseReset();
+  ResetProgramState();
 }
 
+// Every run starts from a program that has not run yet, on an empty drive.
 inline void ResetUi() {
-  ResetFileSlotsForTest();
   ClearDrive();
-  gColours = kColourDefault;
-  gLastKey = 0;
-  gPendingCommand = 0;
-  gWorkDir = "C:\\";
-  gProgramSettingsChanged = false;
-  gCommon.language = "UK";
+  ResetProgramState();
+  gProgram.workDir = "C:\\";
 }
 
 }  // namespace zk::test

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/game/game_run.h"
+#include "tests/support/layer.h"
 
 namespace {
 

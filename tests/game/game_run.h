@@ -9,6 +9,7 @@
 #include "game/scores.h"
 #include "game/well.h"
 #include "support/run.h"
+#include "tests/support/layer.h"
 
 namespace zk::test {
 

@@ -33,7 +33,7 @@ std::string Pad(std::string s, std::size_t n) {
 }
 
 void DrawFrame() {
-  FillBox(1, 1, 80, static_cast<int16_t>(gScreenRows), 7);
+  FillBox(1, 1, 80, static_cast<int16_t>(gScreen.rows), 7);
   WriteAt(1, 1, Pad(" KEYVIEW", 80), ColourAttr(kRoleWindow));
   DrawShadowBox(4, 3, 60, 16, kFrame, true, true);
   WriteAt(-64, 3, " Last keys ", kFrame);
@@ -41,7 +41,7 @@ void DrawFrame() {
   DrawBox(64, 3, 77, 9, kFrame, false, true);
   WriteAt(66, 5, " Quit  ", kButton);
   WriteAt(66, 7, " Beep  ", kButton);
-  WriteAt(1, static_cast<int16_t>(gScreenRows), Pad(" Esc Esc or Alt+X leaves  Alt+S child", 80), ColourAttr(kRoleKeyBar));
+  WriteAt(1, static_cast<int16_t>(gScreen.rows), Pad(" Esc Esc or Alt+X leaves  Alt+S child", 80), ColourAttr(kRoleKeyBar));
   DrawStatusRow();
 }
 
@@ -58,8 +58,8 @@ void DrawKeys(const std::deque<std::string>& lines, int16_t key) {
 }  // namespace
 
 int main() {
-  gDisplayName = "KEYVIEW";
-  gTitleLine = "KEYVIEW 3.0";
+  gProgram.displayName = "KEYVIEW";
+  gProgram.titleLine = "KEYVIEW 3.0";
   ScreenInit();
   SetScreenMode();
   SetUpMouse();
@@ -75,7 +75,7 @@ int main() {
   int16_t previous = 0;
   for (;;) {
     WaitKey();
-    int16_t key = gLastKey;
+    int16_t key = gKeyboard.lastKey;
     char line[80];
     std::snprintf(line, sizeof line, "%6d  %s", key, KeyName(key).c_str());
     lines.push_front(line);

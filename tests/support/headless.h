@@ -24,7 +24,7 @@ namespace zk::test {
 inline void StartScreen() {
   ::setenv("ZKCONSOLE", "headless", 1);
   ScreenInit();
-  gScreenRows = 25;
+  gScreen.rows = 25;
   gColours = kColourDefault;
 }
 

@@ -26,9 +26,9 @@ TEST(AboutLine, VersionAsMajorPointMinorAndFreeBytes) {
 class About : public HeadlessForm {};
 
 TEST_F(About, ShowsProgramVersionAndDosUntilEnterOrEsc) {
-  gVersion = " 3.0";
-  gVersionDate = "01 NOV 92";
-  gDosVersion = 500;
+  gProgram.version = " 3.0";
+  gProgram.versionDate = "01 NOV 92";
+  gProgram.dosVersion = 500;
   Keys({"text a", "F7", DumpLine("about.txt"), "Esc"});
   AboutBox();
   bool title = false, dos = false;

@@ -100,7 +100,7 @@ TEST_F(ColourTest, TruncatedOrMissingFile) {
   std::filesystem::remove(Host("ZK.COL"));
   ColourSetsLoad(list, kMonoDefault);
   EXPECT_EQ(SetNames(), (Names{"Monochrome", "Colour"}));
-  gWorkDir = "C:\\MISSING\\";
+  gProgram.workDir = "C:\\MISSING\\";
   ColourSetsSave(list);  // cannot be created: silently nothing
   EXPECT_FALSE(std::filesystem::exists(Host("MISSING")));
 }
@@ -121,8 +121,8 @@ TEST_F(ColourDialogTest, PaletteCursorStopsAtTheEdgeAndConfirmMarksSettings) {
   ColourSet want = kColourDefault;
   want[1] = 127;  // foreground 15, background 7
   EXPECT_EQ(gColours, want);
-  EXPECT_TRUE(gProgramSettingsChanged);
-  EXPECT_EQ(gPendingCommand, 0);
+  EXPECT_TRUE(gProgram.settingsChanged);
+  EXPECT_EQ(gKeyboard.pendingCommand, 0);
 }
 
 TEST_F(ColourDialogTest, MovesAndRolesThenCancelRestoresTheExactSet) {
@@ -131,7 +131,7 @@ TEST_F(ColourDialogTest, MovesAndRolesThenCancelRestoresTheExactSet) {
   Keys({"Left", "Up", "Tab", "Down", "Shift+Tab", "Shift+Tab", "Home", "Esc"});
   EXPECT_EQ(ColourDialog(kFilerRoles), 1);
   EXPECT_EQ(gColours, before);
-  EXPECT_FALSE(gProgramSettingsChanged);
+  EXPECT_FALSE(gProgram.settingsChanged);
 }
 
 TEST_F(ColourDialogTest, TabWalksTheListedRolesOnly) {

@@ -29,6 +29,7 @@
 #include "support/run.h"
 #include "ui/form.h"
 #include "tests/support/layer.h"
+#include "tests/support/state.h"
 
 namespace zk::test {
 
@@ -71,23 +72,14 @@ class HeadlessForm : public zk::test::HeadlessDrive {
  protected:
   void SetUp() override {
     StartHeadless("zkform-");
-    dos::ResetForTest();
-    con::internal::ConsoleResetForTest();
-    internal::MessagesResetForTest();
-    internal::KeyboardResetForTest();
-    ResetFileSlotsForTest();
-    ScreenInit();
-    gScreenRows = 25;
-    gColours = kColourDefault;
-    gWorkDir = "C:\\";
-    gCommon = CommonSettings{};
+    ResetProgramState();
+    gProgram.workDir = "C:\\";
     SetUpMouse();
     internal::SetMessageBlockForTest(0, MessageFile(CommonTexts()));
     internal::SetMessageBlockForTest(1, MessageFile({{1, "Name"}, {1, "City"}, {1, "Zip"},
                                                       {1, "Date"}, {1, "Time"}}));
     internal::DeriveLocale();
-    gDisplayName = "ZKtest";
-    SetCurrentZones(nullptr);
+    gProgram.displayName = "ZKtest";
   }
 
   void TearDown() override { RemoveDrive(); }
@@ -100,7 +92,7 @@ class HeadlessForm : public zk::test::HeadlessDrive {
     return result;
   }
 
-  int MessageRow() const { return gScreenRows - 1; }
+  int MessageRow() const { return gScreen.rows - 1; }
 
   // A script line that dumps the screen to name, and that dump's text rows (1-based; UTF-8).
   std::string DumpLine(const std::string& name) const { return "dump " + Host(name).string(); }

@@ -189,7 +189,7 @@ TEST_F(FormKeys, SecondClickOnTheCurrentListRowConfirms) {
     EXPECT_EQ(form.currentField, 1) << chooses;
     EXPECT_EQ(Step(form, click), chooses ? 0 : -1) << chooses;
     if (chooses) {
-      EXPECT_EQ(gLastKey, kEnter);
+      EXPECT_EQ(gKeyboard.lastKey, kEnter);
     }
   }
 }

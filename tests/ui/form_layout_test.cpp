@@ -77,10 +77,10 @@ TEST_F(FormLayout, DateAndTimeHintsStartTwelveColumnsRightOfTheField) {
 }
 
 TEST_F(FormLayout, HintFollowsTheDateOrder) {
-  zk::base::gDateOrder = 210;
-  zk::base::gDateSeparator = '-';
+  zk::base::gLocale.dateOrder = 210;
+  zk::base::gLocale.dateSeparator = '-';
   EXPECT_EQ(zk::ui::form_internal::DateTimeHint(false), "(JJ-MM-DD)");
-  zk::base::gDateOrder = 102;
+  zk::base::gLocale.dateOrder = 102;
   EXPECT_EQ(zk::ui::form_internal::DateTimeHint(false), "(MM-DD-JJ)");
 }
 

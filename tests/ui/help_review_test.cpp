@@ -56,8 +56,8 @@ class HelpFilesTest : public test::HelpList, public ::testing::WithParamInterfac
     CommonMessages(common);
     language_ = GetParam();
     gCommon.language = language_;
-    gProgramHelpFile = "C:\\ZKF%.HLP";
-    gCommonHelpFile = "C:\\ZK_%.HLP";
+    gProgram.helpFile = "C:\\ZKF%.HLP";
+    gProgram.commonHelpFile = "C:\\ZK_%.HLP";
     for (const std::string& name : {"ZKF" + language_ + ".HLP", "ZK_" + language_ + ".HLP"}) {
       WriteHost(name, zk::test::ReadBytes(std::string(ZK_SOURCE_DIR) + "/texts/" + name));
     }

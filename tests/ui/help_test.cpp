@@ -30,8 +30,8 @@ class HelpTest : public test::HelpList {
     common[33] = {0, "Not enough memory"};
     CommonMessages(common);
     gCommon.language = "UK";
-    gProgramHelpFile = "C:\\ZKT%.HLP";
-    gCommonHelpFile = "C:\\ZK_%.HLP";
+    gProgram.helpFile = "C:\\ZKT%.HLP";
+    gProgram.commonHelpFile = "C:\\ZK_%.HLP";
     WriteHost("ZKTUK.HLP", kProgramHelp);
     WriteHost("ZK_UK.HLP", kCommonHelp);
     OpenList();
@@ -121,7 +121,7 @@ TEST_F(HelpTest, ViewerSwitchesIndexTopicIndexWithEnterAndF1) {
   EXPECT_EQ(DumpAttr("index", 8, row + 4), ColourAttr(kRoleSelect)) << "the topic's line is highlighted";
   EXPECT_EQ(DumpRows("again"), index) << "F1 on the index only redraws";
   EXPECT_EQ(gMenuBar.result, -1);
-  EXPECT_EQ(gLastKey, 0);
+  EXPECT_EQ(gKeyboard.lastKey, 0);
   ListBoxOpen(list);
 }
 

@@ -27,7 +27,7 @@ class LineEditKeys : public HeadlessForm {
     }
     gEditBuffer = text;
     LineEdit(11, 5, width, cursor, 0x70, 0x17, tab, flags);
-    return {gEditBuffer, cursor, gLastKey};
+    return {gEditBuffer, cursor, gKeyboard.lastKey};
   }
 };
 

@@ -26,6 +26,7 @@
 #include "support/run.h"
 #include "ui/listbox.h"
 #include "tests/support/layer.h"
+#include "tests/support/state.h"
 
 namespace zk::test {
 
@@ -42,18 +43,8 @@ class HeadlessUi : public zk::test::HeadlessDrive {
     StartHeadless("zkui3-");
     ::setenv("ZKCWD", "C:\\", 1);
     if (!memory_.empty()) ::setenv("ZKMEM", memory_.c_str(), 1); else ::unsetenv("ZKMEM");
-    dos::ResetForTest();
-    con::internal::ConsoleResetForTest();
-    internal::MessagesResetForTest();
-    ResetFileSlotsForTest();
-    ScreenInit();
-    gScreenRows = 25;
-    MouseReset();
-    gColours = kColourDefault;
-    gLastKey = 0;
-    gPendingCommand = 0;
-    gWorkDir = "C:\\";
-    gProgramSettingsChanged = false;
+    ResetProgramState();
+    gProgram.workDir = "C:\\";
   }
   void TearDown() override {
     std::error_code ec;

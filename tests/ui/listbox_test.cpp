@@ -27,7 +27,7 @@ class ListBoxTest : public test::HeadlessUi {
     HeadlessUi::TearDown();
   }
   void Press(int16_t key) {
-    gLastKey = key;
+    gKeyboard.lastKey = key;
     ListBoxKey(list);
     if (list.redraw) ListBoxRedraw(list);
   }
@@ -44,7 +44,7 @@ TEST_F(ListBoxTest, EmptyListShowsBlankRowsUpSignalsTopEscEnds) {
   Open({});
   for (int r = 6; r <= 10; ++r) EXPECT_EQ(Row(r, 11, 38), std::string(28, ' ')) << "row " << r;
   Press(kUp);
-  EXPECT_EQ(gLastKey, 319);
+  EXPECT_EQ(gKeyboard.lastKey, 319);
   EXPECT_EQ(list.result, -1);
   Press(kEsc);
   EXPECT_EQ(list.result, 1);
@@ -148,7 +148,7 @@ TEST_F(ListBoxTest, ClickOnHighlightedRowIsEnterElsewhereMoves) {
   EXPECT_EQ(Current(), "Entry 3");
   EXPECT_EQ(list.result, -1);
   Press(999);
-  EXPECT_EQ(gLastKey, kEnter);
+  EXPECT_EQ(gKeyboard.lastKey, kEnter);
   EXPECT_EQ(list.result, 0) << "Enter is the OK button's key";
   ListBoxClose(list);
   Open({"a", "b"});

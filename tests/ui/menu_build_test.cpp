@@ -51,17 +51,17 @@ TEST_F(Menus, BarItemsSitSideBySideAndOpenByAltLetter) {
   EXPECT_EQ(gMenuBar.Item(2)->columnOffset, -1 + 4 + 3);
   EXPECT_EQ(gMenuBar.Item(1)->command, kAltF);
   EXPECT_EQ(gMenuBar.Item(2)->command, kAltE);
-  EXPECT_EQ(gMenuBarKeyCount, 2);
+  EXPECT_EQ(gKeyboard.menuBarKeyCount, 2);
   EXPECT_TRUE(IsMenuKey(kAltE));
   // Pull-downs hang under their bar items.
   EXPECT_EQ(file_.x, 1);
   EXPECT_EQ(file_.y, 2);
   EXPECT_EQ(edit_.x, 8);
 
-  gLastKey = kAltE;
-  gPendingCommand = 0;
+  gKeyboard.lastKey = kAltE;
+  gKeyboard.pendingCommand = 0;
   TranslateMenuCommand();
-  EXPECT_EQ(gPendingCommand, cmdOpenPullDown + 1);
+  EXPECT_EQ(gKeyboard.pendingCommand, cmdOpenPullDown + 1);
 }
 
 TEST_F(Menus, PullDownWidthsOffsetsAndCommands) {
@@ -87,10 +87,10 @@ TEST_F(Menus, PullDownWidthsOffsetsAndCommands) {
   EXPECT_EQ(sep.hotPosition, 0);
   EXPECT_EQ(sep.command, 0);
 
-  gLastKey = kF3;
-  gPendingCommand = 0;
+  gKeyboard.lastKey = kF3;
+  gKeyboard.pendingCommand = 0;
   TranslateMenuCommand();
-  EXPECT_EQ(gPendingCommand, kF3) << "a pull-down key stays itself";
+  EXPECT_EQ(gKeyboard.pendingCommand, kF3) << "a pull-down key stays itself";
 }
 
 struct EnableCase {
@@ -139,17 +139,17 @@ TEST_F(Menus, HotKeysMatchOnlyEnabledItems) {
   MenuAddItem(file_, 1, 2012, kEnableWhenClear, &locked, false, kF3);  // "Open", disabled
   MenuAddItem(file_, 2, 2013, kEnableWhenClear, nullptr, false, 0);    // "Save as"
   MenuRefresh(file_);
-  gLastKey = 'O';
+  gKeyboard.lastKey = 'O';
   EXPECT_EQ(MenuFindKey(file_, false), 0);
-  gLastKey = kF3;
+  gKeyboard.lastKey = kF3;
   EXPECT_EQ(MenuFindKey(file_, false), 0);
-  gLastKey = 'A';
+  gKeyboard.lastKey = 'A';
   EXPECT_EQ(MenuFindKey(file_, true), 0) << "commands only";
   EXPECT_EQ(MenuFindKey(file_, false), 2);
   EXPECT_EQ(file_.highlighted, 2);
   locked = false;
   MenuRefresh(file_);
-  gLastKey = 'O';
+  gKeyboard.lastKey = 'O';
   EXPECT_EQ(MenuFindKey(file_, false), 1);
 }
 
@@ -162,7 +162,7 @@ TEST_F(Menus, TwoClickModeHighlightsFirst) {
   gMouse.present = true;
   gMouse.clickColumn = static_cast<int16_t>(file_.x + 3);
   gMouse.clickRow = static_cast<int16_t>(file_.y + 2);
-  gLastKey = kF4;
+  gKeyboard.lastKey = kF4;
   EXPECT_EQ(MenuFindKey(file_, false), 0);
   EXPECT_EQ(file_.highlighted, 2);
   EXPECT_EQ(MenuFindKey(file_, false), 2);
@@ -201,12 +201,12 @@ TEST_F(Menus, HelpPullDownAndCommonCommands) {
   EXPECT_EQ(gHelpMenu.Item(5)->command, cmdAbout);
   EXPECT_EQ(gHelpMenu.Item(5)->labelMessage, 2001);
   file_.highlighted = 3;
-  gPendingCommand = cmdOpenPullDown + 1;
+  gKeyboard.pendingCommand = cmdOpenPullDown + 1;
   CommonCommand();
   EXPECT_EQ(gMenuBar.result, 2);
   EXPECT_EQ(file_.highlighted, 1);
   gMenuBar.result = -1;
-  gPendingCommand = 999;
+  gKeyboard.pendingCommand = 999;
   CommonCommand();
   EXPECT_EQ(gMenuBar.result, -1);
 }
@@ -219,7 +219,7 @@ TEST_F(Menus, FreeAllEmptiesMenusAndKeys) {
   EXPECT_EQ(gMenuBar.itemCount, 0);
   EXPECT_FALSE(IsMenuKey(kF3));
   EXPECT_FALSE(IsMenuKey(kAltF));
-  EXPECT_EQ(gMenuBarKeyCount, 0);
+  EXPECT_EQ(gKeyboard.menuBarKeyCount, 0);
 }
 
 }  // namespace

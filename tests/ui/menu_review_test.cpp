@@ -115,7 +115,7 @@ class MenuItems : public ::testing::Test {
     setenv("ZKCONSOLE", "headless", 1);
     ScreenInit();
     MenuResetForTest();
-    gScreenRows = 25;
+    gScreen.rows = 25;
     gColours = kColourDefault;
     SetRuntimeMessage(2010, "Open", 1);
     SetRuntimeMessage(2011, std::string(45, 'L'), 2);
@@ -136,11 +136,11 @@ TEST_F(MenuItems, AnItemEnabledOnlyWhileItsFlagIsSetStillCarriesItsAltKey) {
 
   flag = true;
   MenuRefresh(m);
-  gLastKey = 'O';
-  gPendingCommand = 0;
+  gKeyboard.lastKey = 'O';
+  gKeyboard.pendingCommand = 0;
   ASSERT_EQ(MenuFindKey(m, false), 1);
   MenuChoose(m, 1, m.Item(1)->command);
-  EXPECT_EQ(gPendingCommand, kAltO) << "choosing it gives a command";
+  EXPECT_EQ(gKeyboard.pendingCommand, kAltO) << "choosing it gives a command";
   MenuFreeItems(m);
 }
 
@@ -158,7 +158,7 @@ TEST_F(MenuItems, LongLabelsAreCutWithTheirEllipsis) {
 }
 
 TEST_F(MenuItems, OnlyTheRunningHighlightCarriesTheSelectionMarkers) {
-  const int16_t style = gSelectionMarkerStyle;
+  const int16_t style = gScreen.selectionMarkerStyle;
   Menu m;
   MenuInit(m, 5, 5, kPullDown, nullptr, 0, "");
   MenuAddItem(m, 1, 2010, kEnableWhenClear, nullptr, false, kF3);
@@ -173,14 +173,14 @@ TEST_F(MenuItems, OnlyTheRunningHighlightCarriesTheSelectionMarkers) {
       {2, true, 16, 17}, {4, true, '[', ']'}, {0, true, ' ', ' '}, {2, false, ' ', ' '},
   };
   for (const auto& c : cases) {
-    gSelectionMarkerStyle = c.style;
+    gScreen.selectionMarkerStyle = c.style;
     MenuDrawItem(m, 1, true, c.marker);
     EXPECT_EQ(CharAt(6, 6), c.open) << "style " << c.style << " marker " << c.marker;
     EXPECT_EQ(CharAt(close, 6), c.closing) << "style " << c.style << " marker " << c.marker;
     EXPECT_EQ(CharAt(7, 6), 'O');
     EXPECT_EQ(AttrAt(7, 6), ColourAttr(kRoleSelect));
   }
-  gSelectionMarkerStyle = style;
+  gScreen.selectionMarkerStyle = style;
   MenuFreeItems(m);
 }
 

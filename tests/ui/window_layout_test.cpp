@@ -38,9 +38,9 @@ class Layout : public ::testing::Test {
   void TearDown() override { MenuResetForTest(); }
 
   static void UseStyle(int16_t style) {
-    gButtonStyle = style;
-    gFootHeight = style == kStyleTextLine ? 3 : 4;
-    gButtonOffset = style == kStyleTextLine ? 2 : 1;
+    gScreen.buttonStyle = style;
+    gScreen.footHeight = style == kStyleTextLine ? 3 : 4;
+    gScreen.buttonOffset = style == kStyleTextLine ? 2 : 1;
   }
 };
 
@@ -208,19 +208,19 @@ TEST_F(Layout, ButtonForKeyTakesTheLastMatch) {
   WindowAddButton(w, 2012, kEnter, 6);
   WindowDraw(w);
   int16_t result = -1;
-  gLastKey = kF3;
+  gKeyboard.lastKey = kF3;
   WindowButtonForKey(w, result);
   EXPECT_EQ(result, -1);
-  gLastKey = kF2;
+  gKeyboard.lastKey = kF2;
   WindowButtonForKey(w, result);
   EXPECT_EQ(result, 5);
 }
 
 TEST_F(Layout, MonochromeButtonsKeepTheirColourAndLightThePressedLabel) {
-  const bool mono = gMonochrome;
-  const int16_t markers = gSelectionMarkerStyle;
-  gMonochrome = true;
-  gSelectionMarkerStyle = 2;
+  const bool mono = gScreen.monochrome;
+  const int16_t markers = gScreen.selectionMarkerStyle;
+  gScreen.monochrome = true;
+  gScreen.selectionMarkerStyle = 2;
   gColours = kMonoDefault;
   ButtonBar bar;
   ButtonBarInit(bar, kStyleBoxed);
@@ -236,8 +236,8 @@ TEST_F(Layout, MonochromeButtonsKeepTheirColourAndLightThePressedLabel) {
   EXPECT_EQ(AttrAt(14, 6), ColourAttr(kRoleSelect)) << "pressed: label in the selection role";
   EXPECT_EQ(AttrAt(19, 6), ColourAttr(kRoleSelect));
   EXPECT_EQ(AttrAt(23 + 2, 6), 0x70) << "the other button's label";
-  gMonochrome = mono;
-  gSelectionMarkerStyle = markers;
+  gScreen.monochrome = mono;
+  gScreen.selectionMarkerStyle = markers;
 }
 
 TEST_F(Layout, KeyBarShowRebuildsTheMainZoneList) {
@@ -288,7 +288,7 @@ TEST_F(Layout, MovePointFollowsTheKeyTable) {
   };
   for (const auto& c : cases) {
     int16_t x = c.x, y = c.y, outcome = 7;
-    gLastKey = c.key;
+    gKeyboard.lastKey = c.key;
     MovePoint(x, y, 3, 30, 2, 10, c.tabs, outcome);
     EXPECT_EQ(x, c.wantX) << "key " << c.key << " from " << c.x << "," << c.y;
     EXPECT_EQ(y, c.wantY) << "key " << c.key << " from " << c.x << "," << c.y;

@@ -5,6 +5,7 @@
 #include "base/datetime.h"
 #include "base/keyboard.h"
 #include "base/messages.h"
+#include "base/screen.h"
 #include "base/state.h"
 #include "tests/ui/demo/demo.h"
 #include "ui/about.h"
@@ -72,7 +73,7 @@ void RunMessageBoxes() {
   std::string keys = "Keys";
   keys += " " + std::to_string(MessageBox("Button set 1: Cancel only", 0, kButtonsCancel));
   OutOfMemoryBox();
-  keys += " " + std::to_string(gLastKey);
+  keys += " " + std::to_string(gKeyboard.lastKey);
   keys += " " + std::to_string(MessageBox("Button set 3", -33, kButtonsOkCancel));
   keys += " " + std::to_string(MessageBox("Button set 4: yes, no or cancel", 0, kButtonsYesNo));
   keys += " " + std::to_string(MessageBox("", kQuitQuestion, kButtonsOkCancel));
@@ -84,7 +85,7 @@ void RunDisplayOptions() {
   DisplayOptions(language, screen, nullptr);
   const std::string line = std::string("Language ") + (language ? "changed" : "kept") +
                            ", screen " + (screen ? "changed" : "kept") + ", rows " +
-                           std::to_string(gScreenRows) + ", tab " +
+                           std::to_string(gScreen.rows) + ", tab " +
                            std::to_string(gCommon.tabWidth) + ", " + gCommon.language;
   MessageBox(line, -52, kButtonsOk);
 }

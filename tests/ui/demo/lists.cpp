@@ -51,7 +51,7 @@ void RunLists() {
   ListBoxRedraw(list);
   while (list.result < 0) {
     ListBoxStep(list);
-    if (gLastKey == kF5) Report("Above the top (319)");
+    if (gKeyboard.lastKey == kF5) Report("Above the top (319)");
     if (list.redraw) ListBoxRedraw(list);
   }
   const std::string chosen = list.result == 0 && list.current != list.sentinel ? list.current->text : "-";
@@ -65,7 +65,7 @@ void RunTextWindows() {
   ScreenImage saved{};
   SaveScreen(saved);
   ZoneList* const previous = CurrentZones();
-  TextWinSetup(16, 1, 2, 80, gScreenRows - 2, true);
+  TextWinSetup(16, 1, 2, 80, gScreen.rows - 2, true);
   for (int i = 1; i <= 7; ++i) {
     TextWinOpen(true, "C:\\DEMO\\WINDOW" + std::to_string(i), 1, 2, 40, 12);
     for (int line = 1; line <= 8; ++line) {
@@ -82,7 +82,7 @@ void RunTextWindows() {
     SetCurrentZones(&zones);
     WaitKey();
     TextWinCursorBar(gDesktop.current, false);
-    const int16_t key = gLastKey;
+    const int16_t key = gKeyboard.lastKey;
     if (key == kEsc) break;
     if (key == kTab) TextWinNext();
     if (key == kShiftTab) TextWinPrevious();
@@ -105,7 +105,7 @@ void RunTextWindows() {
 
 void RunFilePick() {
   std::string fileSpec = "*.*", full;
-  const int result = FilePick(fileSpec, full, 36, 3, gScreenRows - 12);
+  const int result = FilePick(fileSpec, full, 36, 3, gScreen.rows - 12);
   Report(result == 0 ? "Chosen: " + full : "Left with Esc: " + fileSpec);
 }
 

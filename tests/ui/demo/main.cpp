@@ -95,7 +95,7 @@ void BuildMenus() {
 }
 
 void DrawWorkArea() {
-  FillBox(1, 2, 80, static_cast<int16_t>(gScreenRows - 2), ColourAttr(kRoleWork));
+  FillBox(1, 2, 80, static_cast<int16_t>(gScreen.rows - 2), ColourAttr(kRoleWork));
   const std::string command = gLastCommand == 0 ? std::string("-") : std::to_string(gLastCommand);
   WriteAt(3, 3, SubstitutePercent(MessageText(kMsgLastCommand), command), ColourAttr(kRoleWork));
   WriteAt(3, 4, SubstitutePercent(MessageText(kMsgFlag), MessageText(gFlag ? kMsgOn : kMsgOff)),
@@ -126,12 +126,12 @@ void RebuildMenus() {
 // image then holds old texts or too few rows, so the screen is built anew instead.
 void RunDemo(const DemoEntry& entry) {
   const std::string language = gCommon.language;
-  const int rows = gScreenRows;
+  const int rows = gScreen.rows;
   ScreenImage image;
   SaveScreen(image);
   entry.run();
   const bool newLanguage = gCommon.language != language;
-  if (!newLanguage && gScreenRows == rows) {
+  if (!newLanguage && gScreen.rows == rows) {
     RestoreScreen(image);
     return;
   }
@@ -161,21 +161,21 @@ void Dispatch(int16_t command) {
 }
 
 void MainLoop() {
-  while (gRunState < 0) {
+  while (gProgram.runState < 0) {
     ConfirmQuit();
-    if (gRunState >= kLeave) break;
-    if (gPendingCommand != 0) {
-      const int16_t command = gPendingCommand;
+    if (gProgram.runState >= kLeave) break;
+    if (gKeyboard.pendingCommand != 0) {
+      const int16_t command = gKeyboard.pendingCommand;
       CommonCommand();
       Dispatch(command);
-      gPendingCommand = 0;
+      gKeyboard.pendingCommand = 0;
     } else if (gMenuBar.result == -1) {
       WaitKey();
-      if (gLastKey == kF10 || gLastKey == kTapAlt) {
+      if (gKeyboard.lastKey == kF10 || gKeyboard.lastKey == kTapAlt) {
         gMenuBar.pullDownOpen = false;
         gMenuBar.result = 0;
-      } else if (gLastKey == kAltX) {
-        gRunState = kLeave;
+      } else if (gKeyboard.lastKey == kAltX) {
+        gProgram.runState = kLeave;
       }
     } else {
       MenuBarRun(gMenuBar);
@@ -199,14 +199,14 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   UiInit();
   ScreenInit();
-  gDisplayName = "ZKdemo";
+  gProgram.displayName = "ZKdemo";
   StartUp(kProgGame, true);
   LoadProgramSettings(gSettings.data(), kProgramRecordSize);
   BuildMenus();
   DrawDemoScreen();
   ShowKeyBar();
   MainLoop();
-  gRunState = kLeave;
+  gProgram.runState = kLeave;
   ShutDown(gSettings.data());
   return 0;
 }
