@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "base/layer.h"
+
 namespace zk::base {
 
 // DOS error codes of RunChildProgram.

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     args += (i > 1 ? "|" : "") + a;
     if (a == "key") {
       zk::base::WaitKey();
-      extra += " key=" + std::to_string(zk::base::gLastKey);
+      extra += " key=" + std::to_string(zk::base::gKeyboard.lastKey);
     } else if (a == "cd") {
       zk::platform::dos::SetCurrentDir("C:\\DATA");
     } else if (a == "date") {

@@ -96,7 +96,7 @@ TEST_F(ChildProgram, TheKeyScriptGoesOnInTheChildAndComesBack) {
   std::string seen = tree.Read("ARGS.TXT");
   EXPECT_NE(seen.find("key=97"), std::string::npos) << seen;
   WaitKey();
-  EXPECT_EQ(gLastKey, 'b');
+  EXPECT_EQ(gKeyboard.lastKey, 'b');
 }
 
 TEST_F(ChildProgram, TheChildGetsWhatIsLeftOfTheMemory) {
