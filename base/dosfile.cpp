@@ -35,6 +35,8 @@ struct Slot {
   std::vector<char> in;   // read buffer
   size_t inPos = 0, inLen = 0;
   bool atEnd = false;     // the host file has no more bytes
+  uint64_t consumed = 0;  // bytes read from the host file so far
+  uint8_t report = 0;     // what the text reads met (kReadLineCut, kReadDataAfterEnd)
   std::string out;        // text written but not yet passed to the host
 };
 std::array<Slot, kFileSlots> gSlots;
@@ -59,6 +61,7 @@ bool Fill(Slot& s, int& rc) {
   rc = dos::ReadFile(s.handle, s.in.data(), kBufSize, got);
   s.inPos = 0;
   s.inLen = got;
+  s.consumed += got;
   if (rc != dos::kOk || got == 0) s.atEnd = true;
   return got > 0;
 }
@@ -149,12 +152,27 @@ bool FileEof(int slot) {
   return s->recordSize == 0 && s->in[s->inPos] == kCtrlZ;
 }
 
+// The Ctrl+Z at the read position ends the text; whatever follows it is reported.
+static bool BytesAfterCtrlZ(Slot& s) {
+  if (s.inPos + 1 < s.inLen) return true;
+  uint64_t size = 0;
+  uint64_t at = s.consumed - (s.inLen - s.inPos);
+  return dos::HandleSize(s.handle, size) == dos::kOk && size > at + 1;
+}
+
 void FileReadLine(int slot, std::string& text, bool& err) {
+  uint8_t ignored = 0;
+  FileReadLine(slot, text, err, ignored);
+}
+
+void FileReadLine(int slot, std::string& text, bool& err, uint8_t& report) {
+  report = 0;
   text.clear();
   Slot* s = Used(slot);
   if (!s || s->recordSize != 0 || s->mode != kModeRead) return Fail(err, dos::kErrInvalidHandle);
   int rc = dos::kOk;
   bool any = false;
+  bool dropped = false;  // characters of the line beyond what a line holds
   while (Fill(*s, rc)) {
     const char* p = s->in.data() + s->inPos;
     size_t n = s->inLen - s->inPos;
@@ -162,10 +180,13 @@ void FileReadLine(int slot, std::string& text, bool& err) {
     size_t take = lf ? size_t(static_cast<const char*>(lf) - p) : n;
     const void* z = std::memchr(p, kCtrlZ, take);
     if (z) take = size_t(static_cast<const char*>(z) - p);
-    if (text.size() < kMaxLine + 1) text.append(p, std::min(take, kMaxLine + 1 - text.size()));
+    size_t room = kMaxLine + 1 - std::min(text.size(), kMaxLine + 1);
+    if (take > room) dropped = true;
+    text.append(p, std::min(take, room));
     any = true;
     if (z) {  // the text ends here; stay on the ^Z so that FileEof tells it
       s->inPos += take;
+      if (BytesAfterCtrlZ(*s)) report |= kReadDataAfterEnd;
       break;
     }
     s->inPos += take + (lf ? 1 : 0);
@@ -176,8 +197,15 @@ void FileReadLine(int slot, std::string& text, bool& err) {
     return Fail(err, rc);
   }
   if (any && !text.empty() && text.back() == '\r' && text.size() <= kMaxLine + 1) text.pop_back();
+  if (text.size() > kMaxLine || dropped) report |= kReadLineCut;
   if (text.size() > kMaxLine) text.resize(kMaxLine);
+  s->report |= report;
   gLastResult = 0;
+}
+
+uint8_t FileTextReport(int slot) {
+  Slot* s = Used(slot);
+  return s ? s->report : 0;
 }
 
 void FileWriteText(int slot, const std::string& text, bool& err) {

@@ -30,6 +30,15 @@ int FileOpen(const std::string& name, uint16_t recordSize, int mode);  // slot o
 void FileClose(int slot, bool& err);
 bool FileEof(int slot);
 void FileReadLine(int slot, std::string& text, bool& err);
+// What a text read met, so that a caller never saves a shortened text over the whole file:
+// kReadLineCut, a line longer than 255 characters was cut (the rest skipped);
+// kReadDataAfterEnd, a Ctrl+Z ended the text while more bytes follow it.
+inline constexpr uint8_t kReadLineCut = 1;
+inline constexpr uint8_t kReadDataAfterEnd = 2;
+// FileReadLine that also reports what this line met (0 when nothing).
+void FileReadLine(int slot, std::string& text, bool& err, uint8_t& report);
+// Everything the reads of a text slot met since it was opened (0 for a bad slot).
+uint8_t FileTextReport(int slot);
 void FileWriteLine(int slot, const std::string& text, bool& err);
 // Text written without a line end (for callers building a line in pieces).
 void FileWriteText(int slot, const std::string& text, bool& err);

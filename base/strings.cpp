@@ -135,14 +135,15 @@ std::string FreeSpaceText(int drive) {
   return FormatKilobytes(freeBytes / 1024);
 }
 
-// The first '.' starts the extension, except the '.' of a ".\" or "..\" in front of a path:
-// ..\X has none.
+// The extension belongs to the last path component only: C:\ZK.3\WORK\MENU has none, and
+// changing it must never cut the directory part. In that component the first '.' starts
+// it; "." and ".." have none.
 static size_t ExtensionDot(const std::string& name) {
-  size_t dot = name.find('.');
-  if (dot == std::string::npos) return dot;
-  size_t after = dot + 1 < name.size() && name[dot + 1] == '.' ? dot + 2 : dot + 1;
-  if (after < name.size() && name[after] == '\\') return std::string::npos;
-  return dot;
+  size_t cut = name.find_last_of("\\:");
+  size_t start = cut == std::string::npos ? 0 : cut + 1;
+  std::string_view last = std::string_view(name).substr(start);
+  if (last == "." || last == "..") return std::string::npos;
+  return name.find('.', start);
 }
 
 std::string Extension(const std::string& name) {

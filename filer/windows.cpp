@@ -404,8 +404,8 @@ void UpdatePosition(int slot) {
   int count = static_cast<int>(w.list.Count());
   int above = w.current == &w.list.head ? 0 : IndexOf(w, w.current);
   int below = std::max(0, count - above - 1);
-  tw->line = static_cast<int16_t>(std::min(above, 999));
-  tw->column = static_cast<int16_t>(std::min(below, 999));
+  tw->line = std::min(above, 999);
+  tw->column = std::min(below, 999);
   if (slot != CurrentSlot()) return;
   TextWinScrollSet(above, below);
   TextWinScrollDraw();

@@ -26,7 +26,7 @@ struct TextLine {
 struct TextWindow {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
   int16_t savedLeft = 0, savedTop = 0, savedRight = 0, savedBottom = 0;
-  int16_t column = 1, line = 1;  // the position display
+  int32_t column = 1, line = 1;  // the position display: counters of long texts, never 16-bit
   int16_t cursorRow = 1;
   int16_t fullRedraw = -1;       // -1: the program redraws all its lines
   int16_t depth = 0;             // 0 for the topmost window

@@ -117,6 +117,59 @@ TEST_F(DosFile, CtrlZEndsTextAndAppendWritesOverIt) {
   EXPECT_EQ(Read("Z.TXT"), "one\r\ntwo\r\n");
 }
 
+// The reader says what it did to a text, line by line and for the whole slot.
+TEST_F(DosFile, LineReaderReportsCutLinesAndDataAfterCtrlZ) {
+  struct Line {
+    std::string text;
+    uint8_t report;
+  };
+  struct Row {
+    const char* what;
+    std::string file;
+    std::vector<Line> lines;
+    uint8_t whole;
+  };
+  const std::string l255(255, 'a'), l256(256, 'b'), l300(300, 'c');
+  const std::vector<Row> rows = {
+      {"plain", "one\r\ntwo\n", {{"one", 0}, {"two", 0}}, 0},
+      {"255 fit", l255 + "\r\nx", {{l255, 0}, {"x", 0}}, 0},
+      {"256 cut", l256 + "\r\nx", {{l256.substr(0, 255), kReadLineCut}, {"x", 0}}, kReadLineCut},
+      {"300 cut without CR", l300 + "\nx", {{l300.substr(0, 255), kReadLineCut}, {"x", 0}}, kReadLineCut},
+      {"final ^Z", "one\r\n\x1A", {{"one", 0}}, 0},
+      {"^Z then more", "one\r\n\x1Asecret\r\n", {{"one", 0}, {"", kReadDataAfterEnd}}, kReadDataAfterEnd},
+      {"^Z inside a line", "ab\x1A" "cd", {{"ab", kReadDataAfterEnd}}, kReadDataAfterEnd},
+      {"both", l300 + "\r\n\x1A\x1A", {{l300.substr(0, 255), kReadLineCut}, {"", kReadDataAfterEnd}},
+       kReadLineCut | kReadDataAfterEnd},
+  };
+  for (const Row& r : rows) {
+    Write("T.TXT", r.file);
+    int s = FileOpen("T.TXT", 0, kModeRead);
+    ASSERT_GE(s, 0);
+    bool err = false;
+    for (const Line& l : r.lines) {
+      std::string got;
+      uint8_t report = 99;
+      FileReadLine(s, got, err, report);
+      EXPECT_EQ(got, l.text) << r.what;
+      EXPECT_EQ(report, l.report) << r.what;
+    }
+    EXPECT_TRUE(FileEof(s)) << r.what;
+    EXPECT_EQ(FileTextReport(s), r.whole) << r.what;
+    EXPECT_FALSE(err) << r.what;
+    FileClose(s, err);
+  }
+  // A ^Z at the very end of a buffer still sees the bytes behind it in the file.
+  std::string big(16383, 'z');
+  for (size_t i = 100; i < big.size(); i += 101) big[i] = '\n';
+  Write("B.TXT", big + "\x1A" + "after");
+  int s = FileOpen("B.TXT", 0, kModeRead);
+  bool err = false;
+  std::string line;
+  while (!FileEof(s) && !err) FileReadLine(s, line, err);
+  EXPECT_EQ(FileTextReport(s), kReadDataAfterEnd);
+  FileClose(s, err);
+}
+
 TEST_F(DosFile, RecordsMustBeWhole) {
   std::string data(1000, 'r');
   Write("R.DAT", data);
@@ -241,7 +294,8 @@ TEST_F(DosFile, KindsSystemFilesAndRunLines) {
   struct Case { const char* name; int kind; };
   for (Case c : {Case{"C:\\DOS", kKindDirectory}, Case{"PROG.BAT", kKindBatch}, Case{"X.BTM", kKindBatch},
                  Case{"WP.EXE", kKindProgram}, Case{"A.COM", kKindProgram}, Case{"NONAME", kKindOther},
-                 Case{"prog.bat", kKindOther}, Case{"..\\X", kKindOther}})
+                 Case{"prog.bat", kKindOther}, Case{"..\\X", kKindOther},
+                 Case{"C:\\ZK.BAT\\RUN", kKindOther}, Case{"..\\BIN\\GO.BAT", kKindBatch}})
     EXPECT_EQ(FileKind(c.name), c.kind) << c.name;
   EXPECT_TRUE(IsSystemFile("C:\\AUTOEXEC.BAT"));
   EXPECT_FALSE(IsSystemFile("c:\\autoexec.bat"));

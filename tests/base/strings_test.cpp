@@ -83,12 +83,15 @@ TEST(Strings, FreeSpaceFormatsKilobytes) {
 
 TEST(Strings, ExtensionsAndNames) {
   struct Ext { const char* name; const char* ext; };
-  for (Ext e : {Ext{"A.TXT", "TXT"}, Ext{"README", ""}, Ext{"A.TEXT", "TEX"}, Ext{"..\\X", ""}, Ext{"..\\X.EXE", ""},
-                Ext{".\\A.B", ""}, Ext{"C:\\DIR.X\\F", "X\\F"}, Ext{"A.", ""}})
+  for (Ext e : {Ext{"A.TXT", "TXT"}, Ext{"README", ""}, Ext{"A.TEXT", "TEX"}, Ext{"..\\X", ""}, Ext{"..\\X.EXE", "EXE"},
+                Ext{".\\A.B", "B"}, Ext{"C:\\DIR.X\\F", ""}, Ext{"A.", ""}, Ext{"C:\\ZK.3\\WORK\\MENU", ""},
+                Ext{"C:\\ZK.3\\WORK\\MENU.MEN", "MEN"}, Ext{"A:X.BAT", "BAT"}, Ext{"C:\\DIR\\..", ""}})
     EXPECT_EQ(Extension(e.name), e.ext) << e.name;
   struct Chg { const char* name; const char* ext; const char* out; };
   for (Chg c : {Chg{"ZKFUK", "NLS", "ZKFUK.NLS"}, Chg{"zkf.txt", "NLS", "ZKF.NLS"},
-                Chg{".\\A", "B", ".\\A.B"}, Chg{"..\\a", "b", "..\\A.B"}, Chg{"A.B.C", "D", "A.D"}})
+                Chg{".\\A", "B", ".\\A.B"}, Chg{"..\\a", "b", "..\\A.B"}, Chg{"A.B.C", "D", "A.D"},
+                Chg{"C:\\ZK.3\\WORK\\MENU", "MEN", "C:\\ZK.3\\WORK\\MENU.MEN"},
+                Chg{"C:\\ZK.3\\WORK\\MENU.OLD", "MEN", "C:\\ZK.3\\WORK\\MENU.MEN"}})
     EXPECT_EQ(ChangeExtension(c.name, c.ext), c.out) << c.name;
   EXPECT_EQ(JoinNameExt("A", "TXT"), "A.TXT");
   EXPECT_EQ(JoinNameExt("A", ""), "A");

@@ -175,6 +175,21 @@ TEST_F(TextWinTest, LinesIndentCutScrollAndCursorBar) {
   EXPECT_EQ(TextWin(0)->cursorRow, 2);
 }
 
+// A long document's counters are 32-bit: line 70000 shows as 70000, never wrapped.
+TEST_F(TextWinTest, PositionCountersPassSixteenBits) {
+  TextWinOpen(true, "C:\\BIG.TXT", 1, 2, 30, 10);
+  struct Row_ {
+    int32_t line, column;
+    const char* shown;
+  };
+  for (const Row_& r : {Row_{32767, 1, "32767:1  "}, Row_{70000, 255, "70000:255"}}) {
+    TextWin(0)->line = r.line;
+    TextWin(0)->column = r.column;
+    TextWinActivate(0);
+    EXPECT_EQ(Row(10, 3, 2 + static_cast<int>(std::string(r.shown).size())), r.shown) << r.line;
+  }
+}
+
 TEST_F(TextWinTest, FrameShowsPositionTitleAndBoxes) {
   TextWinOpen(true, "C:\\A\\VERY\\LONG\\PATH\\TO\\SOME\\DIRECTORY\\FILE.TXT", 1, 2, 30, 10);
   TextWin(0)->line = 12;
