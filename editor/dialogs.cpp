@@ -1,0 +1,8 @@
+// The editor settings dialog and the user key dialog.
+#include "editor/dialogs.h"
+
+namespace zk::editor {
+
+bool SettingsCommand(int16_t) { return false; }
+
+}  // namespace zk::editor
