@@ -314,10 +314,11 @@ void PickStorePosition(const std::string& name) {
   TextWindow* tw = CurWin();
   if (at < 0 || !tw) return;
   PickEntry& e = gSettings.pick[static_cast<size_t>(at)];
+  PickEntry before = e;
   e.row = static_cast<uint16_t>(tw->cursorRow);
   e.column = static_cast<uint16_t>(Cur().column);
   e.line = static_cast<uint16_t>(std::min<int32_t>(Cur().lineNumber, 65535));
-  gProgramSettingsChanged = true;
+  if (!(e == before)) gProgramSettingsChanged = true;
 }
 
 void PickRestorePosition(const std::string& name) {
@@ -754,6 +755,9 @@ void OpenStartFiles() {
 }
 
 void EnterOpenFilesIntoPick() {
+  // The settings are written only when the list came out different.
+  const std::array<PickEntry, kPickEntries> before = gSettings.pick;
+  const bool changedBefore = gProgramSettingsChanged;
   for (PickEntry& e : gSettings.pick) e.open = 0;
   int16_t kept = gDesktop.current;
   for (int s = 0; s < kSlots; ++s) {
@@ -763,7 +767,7 @@ void EnterOpenFilesIntoPick() {
     PickAdd(tw->title);
   }
   gDesktop.current = kept;
-  gProgramSettingsChanged = true;
+  gProgramSettingsChanged = changedBefore || gSettings.pick != before;
 }
 
 }  // namespace zk::editor

@@ -20,6 +20,7 @@ struct PickEntry {
   uint16_t column = 0;
   uint16_t line = 0;      // line number (the record holds 16 bits)
   uint8_t open = 0;       // open when the editor last ended
+  bool operator==(const PickEntry&) const = default;
 };
 
 struct Settings {
