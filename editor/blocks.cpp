@@ -3,6 +3,7 @@
 
 #include "base/dosfile.h"
 #include "editor/editor.h"
+#include "editor/layer.h"
 #include "ui/textwin.h"
 
 namespace zk::editor {

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/layer.h"
+
 namespace zk::editor {
 
 // Mark 7 on every line from the block start to the block end; the block-marked flag.

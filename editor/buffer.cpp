@@ -1,6 +1,7 @@
 // Line records and their rings; every record is charged to the machine's memory budget.
 #include "editor/buffer.h"
 
+#include "editor/layer.h"
 #include "platform/dos.h"
 
 namespace zk::editor {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/layer.h"
+
 namespace zk::editor {
 
 inline constexpr int kLineBytes = 265;
@@ -16,7 +18,7 @@ struct Line {
   Line* next = nullptr;
   uint8_t mark = kMarkNone;
   bool charged = true;  // counted against the budget
-  std::string text;  // at most 255 characters
+  std::string text;     // at most 255 characters
 };
 
 // A line record, or null when no more than the reserve would stay free.

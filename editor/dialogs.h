@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/layer.h"
 #include "ui/colourdlg.h"
 
 namespace zk::editor {

@@ -8,6 +8,7 @@
 #include "base/screen.h"
 #include "base/state.h"
 #include "editor/editor.h"
+#include "editor/layer.h"
 #include "editor/settings.h"
 #include "ui/chartable.h"
 #include "ui/msgbox.h"
@@ -79,8 +80,10 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
     bool done = false;
     switch (key) {
       case kLeft:
-        if (column == F) done = true;
-        else --column;
+        if (column == F)
+          done = true;
+        else
+          --column;
         break;
       case kRight:
         if (column == F + W - 1 || column >= 256) {
@@ -120,7 +123,8 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
         while (c > 1 && IsBlank(gEditBuffer[static_cast<size_t>(c - 2)])) --c;
         while (c > 1 && !IsBlank(gEditBuffer[static_cast<size_t>(c - 2)])) --c;
         column = static_cast<int16_t>(c);
-        if (column < F || (column <= len && IsBlank(gEditBuffer[static_cast<size_t>(column - 1)]))) {
+        if (column < F ||
+            (column <= len && IsBlank(gEditBuffer[static_cast<size_t>(column - 1)]))) {
           done = true;
         }
         break;
@@ -319,8 +323,10 @@ bool JoinLines(int margin) {
   cur->text = TrimRightBlanks(a + moved);
   if (cur->text.size() > static_cast<size_t>(kLineMax)) cur->text.resize(kLineMax);
   bool restEmpty = TrimRightBlanks(rest).empty();
-  if (movedAny) next->text = TrimRightBlanks(rest);
-  else next->text = TrimRightBlanks(next->text);
+  if (movedAny)
+    next->text = TrimRightBlanks(rest);
+  else
+    next->text = TrimRightBlanks(next->text);
   if (restEmpty || next->text.empty()) {
     if (w.blockEnd == next) w.blockEnd = cur;
     if (w.blockStart == next) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/layer.h"
+
 namespace zk::editor {
 
 // The copy of the current line the line editor changes, and the character an insertion
@@ -13,12 +15,12 @@ extern uint8_t gOverflow;
 extern bool gPasting;
 
 struct LineEditorSpec {
-  int x = 1, y = 1;    // screen position of the window's first text column, cursor row
-  int limit = 255;     // edit limit L
+  int x = 1, y = 1;  // screen position of the window's first text column, cursor row
+  int limit = 255;   // edit limit L
   uint8_t colour = 7;
   int tabWidth = 8;
-  int first = 1;       // first column shown
-  int width = 78;      // the window's inner width
+  int first = 1;   // first column shown
+  int width = 78;  // the window's inner width
 };
 
 // Edits gEditBuffer until a key leaves the line; returns that key.

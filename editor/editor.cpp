@@ -14,12 +14,15 @@
 #include "base/state.h"
 #include "base/strings.h"
 #include "editor/blocks.h"
+#include "editor/dialogs.h"
 #include "editor/editing.h"
 #include "editor/files.h"
-#include "editor/dialogs.h"
+#include "editor/layer.h"
 #include "editor/records.h"
 #include "editor/search.h"
 #include "editor/settings.h"
+#include "msg/common.h"
+#include "msg/edit.h"
 #include "platform/console.h"
 #include "ui/buttonbar.h"
 #include "ui/colourdlg.h"
@@ -50,8 +53,10 @@ bool gKeyBarStale = true;
 constexpr int16_t kPickMessage = 2029;
 
 // Naming messages of the eleven user-key entries, in table order.
-constexpr std::array<int16_t, kUserKeys> kUserKeyNames = {-19, 39, -27, -38, 41, -30,
-                                                          -28, -31, 37, 50, 53};
+constexpr std::array<int16_t, kUserKeys> kUserKeyNames = {
+    msg::common::kSave, msg::edit::kOpen,    msg::common::kDelete,  msg::common::kNew,
+    msg::edit::kPrint,  msg::common::kCut,   msg::common::kCopy,    msg::common::kPaste,
+    msg::edit::kSearch, msg::edit::kReplace, msg::edit::kRecordMode};
 
 enum Rule { kAlways, kNeedsBlock, kNeedsClipboard, kRecordOnly, kSeveral };
 
@@ -64,32 +69,46 @@ struct ItemDef {
 };
 
 constexpr ItemDef kFileItems[] = {
-    {1, -38, kAlways, false, cmdNewDocument}, {2, 39, kAlways, true, kF5},
-    {0, 0, kAlways, false, 0},                {3, -19, kAlways, false, kF2},
-    {4, 19, kAlways, true, kShiftF2},         {0, 0, kAlways, false, 0},
-    {5, -27, kAlways, true, kF4},             {7, 41, kAlways, true, kShiftF10},
-    {0, 0, kAlways, false, 0},                {6, -25, kAlways, false, cmdLeave},
+    {1, msg::common::kNew, kAlways, false, cmdNewDocument},
+    {2, msg::edit::kOpen, kAlways, true, kF5},
+    {0, 0, kAlways, false, 0},
+    {3, msg::common::kSave, kAlways, false, kF2},
+    {4, msg::edit::kSaveAs, kAlways, true, kShiftF2},
+    {0, 0, kAlways, false, 0},
+    {5, msg::common::kDelete, kAlways, true, kF4},
+    {7, msg::edit::kPrint, kAlways, true, kShiftF10},
+    {0, 0, kAlways, false, 0},
+    {6, msg::common::kExit, kAlways, false, cmdLeave},
 };
 constexpr ItemDef kBlockItems[] = {
-    {1, -30, kNeedsBlock, false, kShiftDel},   {2, -28, kNeedsBlock, false, kCtrlIns},
-    {3, -31, kNeedsClipboard, false, kShiftIns}, {0, 0, kAlways, false, 0},
-    {4, 44, kNeedsBlock, true, kCtrlF2},       {5, 45, kAlways, true, kCtrlF5},
-    {0, 0, kAlways, false, 0},                 {6, 46, kNeedsBlock, false, kCtrlF7},
-    {8, 47, kNeedsBlock, true, kCtrlF10},
+    {1, msg::common::kCut, kNeedsBlock, false, kShiftDel},
+    {2, msg::common::kCopy, kNeedsBlock, false, kCtrlIns},
+    {3, msg::common::kPaste, kNeedsClipboard, false, kShiftIns},
+    {0, 0, kAlways, false, 0},
+    {4, msg::edit::kWriteBlock, kNeedsBlock, true, kCtrlF2},
+    {5, msg::edit::kInsertFile, kAlways, true, kCtrlF5},
+    {0, 0, kAlways, false, 0},
+    {6, msg::edit::kIndentReflow, kNeedsBlock, false, kCtrlF7},
+    {8, msg::edit::kPrintBlock, kNeedsBlock, true, kCtrlF10},
 };
 constexpr ItemDef kRecordItems[] = {
-    {3, 53, kAlways, false, kF8},        {1, 48, kRecordOnly, true, kF9},
-    {2, 49, kRecordOnly, true, kShiftF3}, {0, 0, kAlways, false, 0},
-    {4, 37, kAlways, true, kF6},         {5, 50, kAlways, true, kShiftF6},
+    {3, msg::edit::kRecordMode, kAlways, false, kF8},
+    {1, msg::edit::kFieldDefinitions, kRecordOnly, true, kF9},
+    {2, msg::edit::kSortRecords, kRecordOnly, true, kShiftF3},
+    {0, 0, kAlways, false, 0},
+    {4, msg::edit::kSearch, kAlways, true, kF6},
+    {5, msg::edit::kReplace, kAlways, true, kShiftF6},
 };
 constexpr ItemDef kOptionsItems[] = {
-    {1, -50, kAlways, true, kShiftF7}, {2, -52, kAlways, true, cmdDisplayOptions},
-    {3, -32, kAlways, true, kShiftF8}, {4, 71, kAlways, true, cmdUserKeys},
+    {1, msg::common::kColours, kAlways, true, kShiftF7},
+    {2, msg::common::kDisplayOptions, kAlways, true, cmdDisplayOptions},
+    {3, msg::common::kProgramSettings, kAlways, true, kShiftF8},
+    {4, msg::edit::kUserKeys, kAlways, true, cmdUserKeys},
 };
 constexpr ItemDef kWindowItems[] = {
-    {1, 51, kAlways, false, kCtrlF4},
-    {2, 52, kAlways, false, kShiftF4},
-    {3, -23, kSeveral, true, kAlt0},
+    {1, msg::edit::kCloseWindow, kAlways, false, kCtrlF4},
+    {2, msg::edit::kCloseOthers, kAlways, false, kShiftF4},
+    {3, msg::common::kWindowList, kSeveral, true, kAlt0},
 };
 
 template <size_t N>
@@ -102,11 +121,22 @@ void AddItems(Menu& menu, const ItemDef (&items)[N]) {
     int16_t when = kEnableWhenSet;
     const bool* flag = nullptr;
     switch (d.rule) {
-      case kNeedsBlock: flag = &gBlockMarked; break;
-      case kNeedsClipboard: flag = &gClipboardEmpty; when = kEnableWhenClear; break;
-      case kRecordOnly: flag = &gRecordModeOn; break;
-      case kSeveral: flag = &gSeveralWindows; break;
-      default: when = kEnableWhenClear; break;
+      case kNeedsBlock:
+        flag = &gBlockMarked;
+        break;
+      case kNeedsClipboard:
+        flag = &gClipboardEmpty;
+        when = kEnableWhenClear;
+        break;
+      case kRecordOnly:
+        flag = &gRecordModeOn;
+        break;
+      case kSeveral:
+        flag = &gSeveralWindows;
+        break;
+      default:
+        when = kEnableWhenClear;
+        break;
     }
     MenuAddItem(menu, d.id, d.label, when, flag, d.dialog, d.command);
   }
@@ -168,14 +198,16 @@ void ClickInText() {
   WinState& w = Cur();
   if (!tw) return;
   int row = gMouse.clickRow - tw->top;
-  if (gMouse.clickColumn <= tw->left || gMouse.clickColumn >= tw->right || row < 1 || row > Rows()) {
+  if (gMouse.clickColumn <= tw->left || gMouse.clickColumn >= tw->right || row < 1 ||
+      row > Rows()) {
     return;
   }
   while (tw->cursorRow < row && LineDown(false)) {
   }
   while (tw->cursorRow > row && LineUp(false)) {
   }
-  w.column = static_cast<int16_t>(std::clamp(gMouse.clickColumn + w.firstColumn - tw->left - 1, 1, 256));
+  w.column =
+      static_cast<int16_t>(std::clamp(gMouse.clickColumn + w.firstColumn - tw->left - 1, 1, 256));
   Redraw(-1);
   // Holding the button and moving up or down extends the block a line at a time.
   while (MouseButtonHeld()) {
@@ -218,8 +250,12 @@ bool MovementKey(int16_t key) {
   WinState& w = Cur();
   Line* before = w.current;
   switch (key) {
-    case kUp: LineUp(true); break;
-    case kDown: LineDown(true); break;
+    case kUp:
+      LineUp(true);
+      break;
+    case kDown:
+      LineDown(true);
+      break;
     case kPgUp:
     case kPgDn: {
       int rows = Rows();
@@ -256,7 +292,9 @@ bool MovementKey(int16_t key) {
       ClickInText();
       break;
     }
-    case -366: ScrollDrag(); break;
+    case -366:
+      ScrollDrag();
+      break;
     default:
       if (key >= kAlt1 && key <= kAlt9) {
         int slot = key - kAlt1;
@@ -304,10 +342,19 @@ void MainKey(int16_t key) {
       }
       if (SplitLine()) Redraw(-1);
       return;
-    case kEsc: gPendingCommand = kCtrlF4; return;
-    case kAltX: gRunState = kLeave; return;
-    case kF1: Help("*X"); return;
-    case kF10: case kTapAlt: gMenuBar.result = 0; return;
+    case kEsc:
+      gPendingCommand = kCtrlF4;
+      return;
+    case kAltX:
+      gRunState = kLeave;
+      return;
+    case kF1:
+      Help("*X");
+      return;
+    case kF10:
+    case kTapAlt:
+      gMenuBar.result = 0;
+      return;
     case kLeft:
       if (w.mode == 1) return;
       if (w.firstColumn == 1) {
@@ -353,7 +400,9 @@ void MainKey(int16_t key) {
       gSettings.autoIndent = !gSettings.autoIndent;
       gProgramSettingsChanged = true;
       return;
-    case kAltF4: gPendingCommand = cmdLeave; return;
+    case kAltF4:
+      gPendingCommand = cmdLeave;
+      return;
     case kAltF5:
       TextWinZoom(kZoomRestore);
       RedrawAll();
@@ -386,10 +435,20 @@ void MainKey(int16_t key) {
         Redraw(-1);
       }
       return;
-    case kShiftUp: ExtendBlock(false); Redraw(-1); return;
-    case kShiftDown: ExtendBlock(true); Redraw(-1); return;
-    case kCtrlSpace: MarkAll(); Redraw(-1); return;
-    default: break;
+    case kShiftUp:
+      ExtendBlock(false);
+      Redraw(-1);
+      return;
+    case kShiftDown:
+      ExtendBlock(true);
+      Redraw(-1);
+      return;
+    case kCtrlSpace:
+      MarkAll();
+      Redraw(-1);
+      return;
+    default:
+      break;
   }
   if (key >= 32 && key <= 255) {
     if (w.mode == 1) {
@@ -538,7 +597,7 @@ void ShowMainKeyBar() { KeyBarShow(gMainBar); }
 
 void BuildKeyBars() {
   ButtonBarInit(gMainBar, kStyleTextLine);
-  ButtonBarAdd(gMainBar, -25, kAltX, kAltX);
+  ButtonBarAdd(gMainBar, msg::common::kExit, kAltX, kAltX);
   int shown = 0;
   for (int i = 0; i < kUserKeys && shown < 5; ++i) {
     const UserKey& k = gSettings.userKeys[static_cast<size_t>(i)];
@@ -547,7 +606,7 @@ void BuildKeyBars() {
     ButtonBarAdd(gMainBar, kUserKeyNames[static_cast<size_t>(i)], key, key);
     ++shown;
   }
-  ButtonBarAdd(gMainBar, -35, kF10, kF10);
+  ButtonBarAdd(gMainBar, msg::common::kMenuKey, kF10, kF10);
 }
 
 int16_t UserKeyNameMessage(int i) { return kUserKeyNames[static_cast<size_t>(i)]; }
@@ -555,7 +614,8 @@ int16_t UserKeyNameMessage(int i) { return kUserKeyNames[static_cast<size_t>(i)]
 void RebuildPickItems() {
   // The pick items follow the file pull-down's fixed items and their separator.
   constexpr int kFixed = static_cast<int>(std::size(kFileItems));
-  for (int i = gMenuFile.itemCount; i > kFixed; --i) gMenuFile.items[static_cast<size_t>(i - 1)].reset();
+  for (int i = gMenuFile.itemCount; i > kFixed; --i)
+    gMenuFile.items[static_cast<size_t>(i - 1)].reset();
   gMenuFile.itemCount = static_cast<int16_t>(std::min<int>(gMenuFile.itemCount, kFixed));
   bool any = false;
   for (int i = 0; i < kPickEntries; ++i) {
@@ -570,12 +630,12 @@ void RebuildPickItems() {
 }
 
 void BuildMenus() {
-  MenuAddSubmenu(gMenuBar, 1, 34, &gMenuFile);
-  MenuAddSubmenu(gMenuBar, 2, -36, &gMenuBlock);
-  MenuAddSubmenu(gMenuBar, 3, 36, &gMenuRecord);
-  MenuAddSubmenu(gMenuBar, 4, -49, &gMenuOptions);
-  MenuAddSubmenu(gMenuBar, 5, 38, &gMenuWindow);
-  MenuAddSubmenu(gMenuBar, kHelpBarItemId, -21, &gHelpMenu);
+  MenuAddSubmenu(gMenuBar, 1, msg::edit::kMenuFile, &gMenuFile);
+  MenuAddSubmenu(gMenuBar, 2, msg::common::kEdit, &gMenuBlock);
+  MenuAddSubmenu(gMenuBar, 3, msg::edit::kMenuRecord, &gMenuRecord);
+  MenuAddSubmenu(gMenuBar, 4, msg::common::kOptions, &gMenuOptions);
+  MenuAddSubmenu(gMenuBar, 5, msg::edit::kMenuWindow, &gMenuWindow);
+  MenuAddSubmenu(gMenuBar, kHelpBarItemId, msg::common::kHelp, &gHelpMenu);
   gMenuBar.helpKey = "*A";
   BuildPullDowns();
   RebuildPickItems();
@@ -584,11 +644,16 @@ void BuildMenus() {
 
 Menu* PullDown(int barItem) {
   switch (barItem) {
-    case 1: return &gMenuFile;
-    case 2: return &gMenuBlock;
-    case 3: return &gMenuRecord;
-    case 4: return &gMenuOptions;
-    default: return &gMenuWindow;
+    case 1:
+      return &gMenuFile;
+    case 2:
+      return &gMenuBlock;
+    case 3:
+      return &gMenuRecord;
+    case 4:
+      return &gMenuOptions;
+    default:
+      return &gMenuWindow;
   }
 }
 
@@ -603,15 +668,33 @@ void Dispatch(int16_t command) {
   gPendingCommand = 0;
   int16_t result = 0;
   switch (command) {
-    case kF2: SaveFile(true, false); break;
-    case kShiftF2: SaveFile(true, true); break;
-    case kF5: OpenCommand(); break;
-    case cmdNewDocument: NewDocumentCommand(); break;
-    case kF4: DeleteCommand(); break;
-    case kCtrlF4: CloseWindowCommand(); break;
-    case kShiftF4: CloseOthersCommand(); break;
-    case kAlt0: WindowListCommand(); break;
-    case cmdLeave: gRunState = kLeave; break;
+    case kF2:
+      SaveFile(true, false);
+      break;
+    case kShiftF2:
+      SaveFile(true, true);
+      break;
+    case kF5:
+      OpenCommand();
+      break;
+    case cmdNewDocument:
+      NewDocumentCommand();
+      break;
+    case kF4:
+      DeleteCommand();
+      break;
+    case kCtrlF4:
+      CloseWindowCommand();
+      break;
+    case kShiftF4:
+      CloseOthersCommand();
+      break;
+    case kAlt0:
+      WindowListCommand();
+      break;
+    case cmdLeave:
+      gRunState = kLeave;
+      break;
     case kShiftF7:
       result = static_cast<int16_t>(ColourDialog(kEditorRoles, &gMenuOptions));
       if (result == 0) {

@@ -15,9 +15,12 @@
 #include "base/strings.h"
 #include "editor/blocks.h"
 #include "editor/editor.h"
+#include "editor/layer.h"
 #include "editor/records.h"
 #include "editor/safefile.h"
 #include "editor/settings.h"
+#include "msg/common.h"
+#include "msg/edit.h"
 #include "platform/dos.h"
 #include "ui/filepick.h"
 #include "ui/form.h"
@@ -62,7 +65,8 @@ void ForceTableExtension(std::string& name) {
 void StampFromDisk(WinState& w, const std::string& name) {
   uint64_t size = 0;
   uint16_t date = 0, time = 0;
-  w.stamped = dos::GetFileSize(name, size) == dos::kOk && dos::GetFileTime(name, date, time) == dos::kOk;
+  w.stamped =
+      dos::GetFileSize(name, size) == dos::kOk && dos::GetFileTime(name, date, time) == dos::kOk;
   w.diskSize = static_cast<int64_t>(size);
   w.diskDate = date;
   w.diskTime = time;
@@ -80,11 +84,16 @@ bool ChangedOnDisk(const WinState& w, const std::string& name) {
 
 int16_t IncompleteMessage(Incomplete why) {
   switch (why) {
-    case Incomplete::LongLine: return 85;
-    case Incomplete::Memory: return 86;
-    case Incomplete::ReadError: return 87;
-    case Incomplete::AfterCtrlZ: return 88;
-    default: return 0;
+    case Incomplete::LongLine:
+      return msg::edit::kLongLineCut;
+    case Incomplete::Memory:
+      return msg::edit::kMemoryRanOut;
+    case Incomplete::ReadError:
+      return msg::edit::kReadErrorPart;
+    case Incomplete::AfterCtrlZ:
+      return msg::edit::kAfterCtrlZ;
+    default:
+      return 0;
   }
 }
 
@@ -110,7 +119,7 @@ ReadOutcome ReadLines(int handle, WinState& w, Line* after, int64_t skipBytes) {
   std::vector<char> buf(kReadBlock);
   std::string line;
   bool cut = false;
-  bool ended = false;  // a Ctrl+Z was met
+  bool ended = false;    // a Ctrl+Z was met
   bool pending = false;  // a line has begun
   Line* at = after;
   int64_t skipped = 0;
@@ -137,7 +146,8 @@ ReadOutcome ReadLines(int handle, WinState& w, Line* after, int64_t skipBytes) {
     if (got == 0) break;
     size_t i = 0;
     if (skipped < skipBytes) {
-      size_t s = static_cast<size_t>(std::min<int64_t>(skipBytes - skipped, static_cast<int64_t>(got)));
+      size_t s =
+          static_cast<size_t>(std::min<int64_t>(skipBytes - skipped, static_cast<int64_t>(got)));
       skipped += static_cast<int64_t>(s);
       i = s;
     }
@@ -149,7 +159,8 @@ ReadOutcome ReadLines(int handle, WinState& w, Line* after, int64_t skipBytes) {
       const char* p = buf.data() + i;
       size_t n = got - i;
       const void* lf = std::memchr(p, '\n', n);
-      const void* z = std::memchr(p, 26, lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n);
+      const void* z =
+          std::memchr(p, 26, lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n);
       size_t take = z ? static_cast<size_t>(static_cast<const char*>(z) - p)
                       : (lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n);
       if (take > 0) {
@@ -203,7 +214,8 @@ ReadOutcome ReadLines(int handle, WinState& w, Line* after, int64_t skipBytes) {
 }
 
 void MovePickDown(int from) {
-  for (int i = std::min(from, kPickEntries - 1); i > 0; --i) gSettings.pick[i] = gSettings.pick[i - 1];
+  for (int i = std::min(from, kPickEntries - 1); i > 0; --i)
+    gSettings.pick[i] = gSettings.pick[i - 1];
 }
 
 }  // namespace
@@ -225,11 +237,12 @@ int NameDialog(const std::string& helpKey, int16_t textMessage, std::string& nam
     ForceTableExtension(proposed);
     Form form;
     FormInit(form, kCentred, kFromParent, 70, 7, parent, itemId, helpKey);
-    WindowAddButton(form.window, 2, kF6, 2);
-    WindowAddOkCancel(form.window, -22);
+    WindowAddButton(form.window, msg::edit::kFilesButton, kF6, 2);
+    WindowAddOkCancel(form.window, msg::common::kOk);
     FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, MessageText(textMessage), kNoLabel, 0);
     FormAddField(form, kFieldStatic, 1, 2, 4, 0, 0,
-                 SubstitutePercent(MessageText(83), CurrentDir(0)), kNoLabel, 0);
+                 SubstitutePercent(MessageText(msg::edit::kCurrentDirectory), CurrentDir(0)),
+                 kNoLabel, 0);
     const std::string shown = proposed.substr(0, kFieldTextMax);
     FormAddField(form, kFieldText, 2, 2, 6, kNameField, kFieldUpper, shown, kNoLabel, 0);
     form.currentField = 2;
@@ -244,7 +257,7 @@ int NameDialog(const std::string& helpKey, int16_t textMessage, std::string& nam
     std::string trimmed = TrimRight(candidate);
     while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
     if (trimmed.size() > dos::kMaxPath) {
-      MessageBox("", 77, kButtonsOk);
+      MessageBox("", msg::edit::kInvalidName, kButtonsOk);
       proposed = trimmed;
       continue;
     }
@@ -267,7 +280,7 @@ int NameDialog(const std::string& helpKey, int16_t textMessage, std::string& nam
     full = FullName(full);
     ForceTableExtension(full);
     if (NameRefused(full) || NameRefused(trimmed)) {
-      MessageBox("", 77, kButtonsOk);
+      MessageBox("", msg::edit::kInvalidName, kButtonsOk);
       proposed = full;
       continue;
     }
@@ -339,20 +352,20 @@ void PickRestorePosition(const std::string& name) {
 
 int OpenFile(const std::string& name, bool newWindow) {
   if (newWindow && TextWinCount() >= kMaxOpen) {
-    MessageBox("", 10, kButtonsOk);
+    MessageBox("", msg::edit::kTooManyWindows, kButtonsOk);
     return 1;
   }
   uint8_t attr = 0;
   if (dos::GetAttributes(name, attr) == dos::kOk) {
     if (attr & dos::kAttrDirectory) {
-      MessageBoxWith(-48, name, kButtonsOk);
+      MessageBoxWith(msg::common::kCannotOpen, name, kButtonsOk);
       return 1;
     }
-    if (attr & dos::kAttrReadOnly) MessageBox("", 5, kButtonsOk);
+    if (attr & dos::kAttrReadOnly) MessageBox("", msg::edit::kOpenedReadOnly, kButtonsOk);
   }
   int handle = -1;
   if (dos::OpenFile(name, dos::OpenMode::Read, handle) != dos::kOk) {
-    MessageBoxWith(-48, name, kButtonsOk);
+    MessageBoxWith(msg::common::kCannotOpen, name, kButtonsOk);
     return 1;
   }
   Line* remembered = nullptr;
@@ -373,7 +386,7 @@ int OpenFile(const std::string& name, bool newWindow) {
   } else {
     remembered = Cur().current;
   }
-  ShowMessage(6, true);
+  ShowMessage(msg::edit::kReading, true);
   WinState& w = Cur();
   int64_t headerBytes = 0;
   bool table = newWindow && UpperString(Extension(name)) == "ZKT";
@@ -412,12 +425,12 @@ int OpenFile(const std::string& name, bool newWindow) {
   }
   gMessageText.clear();
   DrawStatusRow();
-  if (r.readError) MessageBoxWith(8, name, kButtonsOk);
+  if (r.readError) MessageBoxWith(msg::edit::kReadError, name, kButtonsOk);
   Unmark();
   RedrawAll();
   if (r.outOfMemory) OutOfMemoryBox();
   if (int16_t m = IncompleteMessage(newWindow ? w.incomplete : Incomplete::No);
-      m != 0 && m != 86 && m != 87) {
+      m != 0 && m != msg::edit::kMemoryRanOut && m != msg::edit::kReadErrorPart) {
     MessageBoxWith(m, name, kButtonsOk);
   }
   return 0;
@@ -443,38 +456,40 @@ int SaveFile(bool wholeDocument, bool askName) {
   bool ask = askName || !wholeDocument || docName.empty() || NameRefused(docName);
   for (;;) {
     if (ask) {
-      int16_t text = !wholeDocument ? 80 : (w.mode == 1 ? 79 : 78);
+      int16_t text = !wholeDocument
+                         ? msg::edit::kFileNamePrompt
+                         : (w.mode == 1 ? msg::edit::kSaveTableAs : msg::edit::kSaveDocumentAs);
       if (NameDialog("*A1", text, name, PullDown(1), wholeDocument ? 4 : 4) != 0) return 1;
     }
     uint8_t attr = 0;
     bool exists = dos::GetAttributes(name, attr) == dos::kOk;
     if (exists && (attr & dos::kAttrDirectory)) {
-      MessageBox("", 77, kButtonsOk);
+      MessageBox("", msg::edit::kInvalidName, kButtonsOk);
       ask = true;
       continue;
     }
     if (exists && (attr & dos::kAttrReadOnly)) {
-      MessageBox("", 11, kButtonsOk);
+      MessageBox("", msg::edit::kTargetReadOnly, kButtonsOk);
       name.clear();
       return 1;
     }
     bool sameName = wholeDocument && name == docName;
     if (exists && !sameName) {
-      if (MessageBoxWith(12, name, kButtonsOkCancel) != kEnter) return 1;
+      if (MessageBoxWith(msg::edit::kOverwriteAsk, name, kButtonsOkCancel) != kEnter) return 1;
     }
     if (sameName && w.incomplete != Incomplete::No) {
       // The document holds less than the file: writing it over the file loses the rest.
-      if (MessageBoxWith(89, name, kButtonsOkCancel) != kEnter) {
+      if (MessageBoxWith(msg::edit::kSaveIncompleteAsk, name, kButtonsOkCancel) != kEnter) {
         ask = true;
         continue;
       }
     }
     if (sameName && exists && ChangedOnDisk(w, name)) {
-      if (MessageBoxWith(90, name, kButtonsOkCancel) != kEnter) return 1;
+      if (MessageBoxWith(msg::edit::kChangedOnDiskAsk, name, kButtonsOkCancel) != kEnter) return 1;
     }
     break;
   }
-  ShowMessage(7, true);
+  ShowMessage(msg::edit::kSaving, true);
   const char* eol = w.lfOnly ? "\n" : "\r\n";
   std::string data;
   if (w.mode == 1) data = TableHeaderText(eol);
@@ -487,7 +502,7 @@ int SaveFile(bool wholeDocument, bool askName) {
   gMessageText.clear();
   DrawStatusRow();
   if (!ok) {
-    MessageBox("", 13, kButtonsOk);
+    MessageBox("", msg::edit::kSaveFailed, kButtonsOk);
     return 1;
   }
   if (!wholeDocument) {
@@ -515,8 +530,9 @@ int AskSave(int slot) {
   if (tw) {
     PickStorePosition(tw->title);
     if (Cur().modified) {
-      std::string shown = tw->title.empty() ? MessageText(3) : tw->title;
-      int16_t answer = MessageBox(SubstitutePercent(MessageText(64), shown), -33, kButtonsYesNo);
+      std::string shown = tw->title.empty() ? MessageText(msg::edit::kUnnamed) : tw->title;
+      int16_t answer = MessageBox(SubstitutePercent(MessageText(msg::edit::kSaveChangesAsk), shown),
+                                  msg::common::kUnsavedChanges, kButtonsYesNo);
       if (answer == kEsc) {
         result = -1;
       } else if (UpperChar(static_cast<char>(answer)) == gYesLetter) {
@@ -545,27 +561,27 @@ void OpenCommand() {
     PickAdd(tw->title);
   }
   std::string name = gSettings.fileMask;
-  if (NameDialog("*A2", 80, name, PullDown(1), 2) != 0) return;
+  if (NameDialog("*A2", msg::edit::kFileNamePrompt, name, PullDown(1), 2) != 0) return;
   OpenFile(name, true);
 }
 
 void InsertFileCommand() {
   std::string name = gSettings.blockName;
-  if (NameDialog("*A2", 80, name, PullDown(2), 5) != 0) return;
+  if (NameDialog("*A2", msg::edit::kFileNamePrompt, name, PullDown(2), 5) != 0) return;
   OpenFile(name, false);
 }
 
 void DeleteCommand() {
   std::string name;
-  if (NameDialog("*A4", 80, name, PullDown(1), 5) != 0) return;
-  if (MessageBoxWith(-39, name, kButtonsOkCancel) != kEnter) return;
+  if (NameDialog("*A4", msg::edit::kFileNamePrompt, name, PullDown(1), 5) != 0) return;
+  if (MessageBoxWith(msg::common::kDeleteQuestion, name, kButtonsOkCancel) != kEnter) return;
   if (dos::DeleteFile(name) == dos::kOk) {
-    SetTempMessage(SubstitutePercent(MessageText(-51), name));
+    SetTempMessage(SubstitutePercent(MessageText(msg::common::kFileDeleted), name));
     ShowMessage(2000, false);
     PickRemove(name);
     gMenuBar.result = -1;
   } else {
-    MessageBox("", 4, kButtonsOk);
+    MessageBox("", msg::edit::kDeleteFailed, kButtonsOk);
   }
 }
 
@@ -666,13 +682,14 @@ void WindowListCommand() {
   ListBox list;
   ListBoxInit(list, 999, 999, 64, std::min(n, 9));
   WindowInit(list.window, kCentred, kFromParent, 64, std::min(n, 9) + 4, PullDown(5), 3, "*G1");
-  WindowAddOkCancel(list.window, -22);
-  list.title = MessageText(70);
+  WindowAddOkCancel(list.window, msg::common::kOk);
+  list.title = MessageText(msg::edit::kOpenWindows);
   list.dataSize = 1;
   ListBoxOpen(list);
   for (int i = 0; i < n; ++i) {
     const std::string& t = TextWin(slots[static_cast<size_t>(i)])->title;
-    ListBoxAppend(list, t.empty() ? MessageText(3) : t, &slots[static_cast<size_t>(i)]);
+    ListBoxAppend(list, t.empty() ? MessageText(msg::edit::kUnnamed) : t,
+                  &slots[static_cast<size_t>(i)]);
   }
   ListBoxRewind(list);
   ListBoxRedraw(list);
@@ -720,7 +737,7 @@ void OpenStartFiles() {
       if (!arg.empty() && arg[0] == '/' && dos::HostToDos(arg, dosName)) arg = dosName;
       std::string full = FullName(arg);
       if (NameRefused(full)) {
-        MessageBox(full, 77, kButtonsOk);
+        MessageBox(full, msg::edit::kInvalidName, kButtonsOk);
         continue;
       }
       uint8_t attr = 0;

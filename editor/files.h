@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zk {
+#include "editor/layer.h"
+
+namespace zk::ui {
 struct Menu;
 }
 

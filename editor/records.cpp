@@ -8,6 +8,8 @@
 #include "base/messages.h"
 #include "base/strings.h"
 #include "editor/editor.h"
+#include "editor/layer.h"
+#include "msg/edit.h"
 #include "platform/dos.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
@@ -85,7 +87,8 @@ bool ParseTableHeader(const std::string& text, FieldTable& out, int64_t& bytes) 
     Field f;
     f.name = UpperString(TrimRight(l.substr(0, 20)));
     int type = 0, width = 0;
-    if (f.name.empty() || !ParseNumber(l.substr(20, 1), type) || !ParseNumber(l.substr(21, 2), width)) {
+    if (f.name.empty() || !ParseNumber(l.substr(20, 1), type) ||
+        !ParseNumber(l.substr(21, 2), width)) {
       return false;
     }
     for (size_t j = 1; j < i; ++j) {
@@ -111,7 +114,8 @@ std::string FormatTableHeader(const FieldTable& t, const char* eol) {
   std::string s = IntToText(t.sortField, 3) + IntToText(t.sortDirection, 1) + eol;
   for (int i = 0; i <= t.last; ++i) {
     const Field& f = t.fields[static_cast<size_t>(i)];
-    s += PadRight(f.name, 20).substr(0, 20) + IntToText(f.type, 1) + IntToText(f.width, 2) + f.text + eol;
+    s += PadRight(f.name, 20).substr(0, 20) + IntToText(f.type, 1) + IntToText(f.width, 2) +
+         f.text + eol;
   }
   s += "ZKT";
   s += eol;
@@ -132,7 +136,7 @@ int64_t ReadTableHeader(const std::string& name) {
   if (!ParseTableHeader(head, parsed, bytes)) {
     // Read as plain text: a damaged header is never taken for field definitions that the
     // next save would write back in place of the data.
-    MessageBox(SubstitutePercent(MessageText(91), name), 0, kButtonsOk);
+    MessageBox(SubstitutePercent(MessageText(msg::edit::kNoTableHeader), name), 0, kButtonsOk);
     return -1;
   }
   WinState& w = Cur();
@@ -171,7 +175,7 @@ void RecordKey(int16_t key) {
       return;
     }
     case kDel: {
-      if (MessageBox("", 63, kButtonsOkCancel) != kEnter) return;
+      if (MessageBox("", msg::edit::kDeleteRecordAsk, kButtonsOkCancel) != kEnter) return;
       Line* gone = w.current;
       if (w.lineCount <= 1) {
         gone->text.clear();
@@ -186,7 +190,7 @@ void RecordKey(int16_t key) {
     }
     case kEnter:
     case kSpace:
-      if (!w.fields || w.fields->last < 0) MessageBox("", 62, kButtonsOk);
+      if (!w.fields || w.fields->last < 0) MessageBox("", msg::edit::kNoFields, kButtonsOk);
       return;
     default:
       return;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/layer.h"
+
 namespace zk::editor {
 
 struct WinState;

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "editor/layer.h"
+
 namespace zk::editor {
 
 // Writes data as the file dosName: into a new file beside it, then renamed over the old

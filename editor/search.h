@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/layer.h"
+
 namespace zk::editor {
 
 // F6 and Shift+F6; false when command is none of them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/bytes.h"
+#include "editor/layer.h"
 
 namespace zk::editor {
 
@@ -18,8 +19,17 @@ struct KeyDefault {
 
 // Save, open, delete, new, print, cut, copy, paste, search, replace, record mode.
 constexpr std::array<KeyDefault, kUserKeys> kKeyDefaults = {{
-    {kF2, 1}, {kF5, 1}, {kF4, 0}, {550, 0}, {kShiftF10, 0}, {kShiftDel, 0},
-    {kCtrlIns, 0}, {kShiftIns, 0}, {kF6, 0}, {kShiftF6, 0}, {kF8, 0},
+    {kF2, 1},
+    {kF5, 1},
+    {kF4, 0},
+    {550, 0},
+    {kShiftF10, 0},
+    {kShiftDel, 0},
+    {kCtrlIns, 0},
+    {kShiftIns, 0},
+    {kF6, 0},
+    {kShiftF6, 0},
+    {kF8, 0},
 }};
 
 constexpr size_t kOffMargin = 20, kOffIndent = 22, kOffStartEmpty = 23, kOffPrinter = 24,

@@ -6,6 +6,7 @@
 
 #include "base/colours.h"
 #include "base/keyboard.h"
+#include "editor/layer.h"
 
 namespace zk::editor {
 
@@ -15,11 +16,11 @@ inline constexpr int kPickEntries = 7;
 inline constexpr int kPickBytes = 87;
 
 struct PickEntry {
-  std::string name;       // full path, upper case, at most 79; empty = free
-  uint16_t row = 0;       // cursor row in the window
+  std::string name;  // full path, upper case, at most 79; empty = free
+  uint16_t row = 0;  // cursor row in the window
   uint16_t column = 0;
-  uint16_t line = 0;      // line number (the record holds 16 bits)
-  uint8_t open = 0;       // open when the editor last ended
+  uint16_t line = 0;  // line number (the record holds 16 bits)
+  uint8_t open = 0;   // open when the editor last ended
   bool operator==(const PickEntry&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "base/screen.h"
 #include "base/strings.h"
 #include "editor/editor.h"
+#include "editor/layer.h"
 #include "ui/textwin.h"
 
 namespace zk::editor {
@@ -60,7 +61,9 @@ void FillRows(int row) {
 }  // namespace
 
 int CurrentSlot() { return gDesktop.current; }
-WinState& Cur() { return gWins[static_cast<size_t>(std::clamp<int>(gDesktop.current, 0, kSlots - 1))]; }
+WinState& Cur() {
+  return gWins[static_cast<size_t>(std::clamp<int>(gDesktop.current, 0, kSlots - 1))];
+}
 TextWindow* CurWin() { return TextWinCurrent(); }
 
 void NewDocument() {

@@ -7,10 +7,10 @@
 
 namespace {
 
-using zk::testing::Beeps;
-using zk::testing::RunEditor;
-using zk::testing::RunResult;
-using zk::testing::TempTree;
+using zk::test::Beeps;
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
 
 // A settings record of the defaults with the given right margin and auto-indent.
 std::string SettingsFile(int margin, bool autoIndent) {
@@ -58,8 +58,8 @@ TEST(EditorEditing, WrapJoinAndSplit) {
        "one\r\ntwo\r\n"},
       {"Backspace at column 1 joins without a gap", 255, false, "abc\r\ndef\r\n",
        "Down\nBackspace\n", "abcdef\r\n"},
-      {"Backspace at column 1 of the first line does nothing", 255, false, "abc\r\n",
-       "Backspace\n", "abc\r\n"},
+      {"Backspace at column 1 of the first line does nothing", 255, false, "abc\r\n", "Backspace\n",
+       "abc\r\n"},
       {"Enter splits and indents like the line", 255, true, "    abc def\r\n",
        "Ctrl+Right\nCtrl+Right\nEnter\n", "    abc \r\n    def\r\n"},
       {"Enter without auto-indent starts at column 1", 255, false, "    abc def\r\n",

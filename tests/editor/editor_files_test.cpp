@@ -8,10 +8,10 @@
 
 namespace {
 
-using zk::testing::Beeps;
-using zk::testing::RunEditor;
-using zk::testing::RunResult;
-using zk::testing::TempTree;
+using zk::test::Beeps;
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
 
 class EditorFiles : public ::testing::Test {
  protected:
@@ -69,12 +69,14 @@ TEST_F(EditorFiles, TextAfterCtrlZIsNeverSavedOverWithoutAQuestion) {
   const std::string original = "one\r\n\x1atail that was not read\r\n";
   tree.Write("DOC.TXT", original);
   // The warning names what happened; F2 then asks, Esc goes to the name dialog, Esc again.
-  RunResult r = RunEditor(tree, "dump " + tree.Path("warn") + "\nEnter\nIns\ntext X\nF2\ndump " +
-                                    tree.Path("ask") + "\nEsc\nEsc\n",
+  RunResult r = RunEditor(tree,
+                          "dump " + tree.Path("warn") + "\nEnter\nIns\ntext X\nF2\ndump " +
+                              tree.Path("ask") + "\nEsc\nEsc\n",
                           {"DOC.TXT"});
   EXPECT_EQ(r.exitCode, 124) << r.output;
   EXPECT_NE(tree.Read("warn").find("after a Ctrl+Z"), std::string::npos) << tree.Read("warn");
-  EXPECT_NE(tree.Read("ask").find("Save over the whole file?"), std::string::npos) << tree.Read("ask");
+  EXPECT_NE(tree.Read("ask").find("Save over the whole file?"), std::string::npos)
+      << tree.Read("ask");
   EXPECT_EQ(tree.Read("DOC.TXT"), original);
   // Confirmed, the document is written as it was read.
   r = RunEditor(tree, "Enter\nIns\ntext X\nF2\nEnter\nAlt+X\n", {"DOC.TXT"});
@@ -85,7 +87,8 @@ TEST_F(EditorFiles, TextAfterCtrlZIsNeverSavedOverWithoutAQuestion) {
 TEST_F(EditorFiles, ALineOver255CharactersIsCutAndTheFileProtected) {
   const std::string original = std::string(300, 'a') + "\r\nsecond\r\n";
   tree.Write("DOC.TXT", original);
-  RunResult r = RunEditor(tree, "dump " + tree.Path("warn") + "\nEnter\nF2\nEsc\nEsc\n", {"DOC.TXT"});
+  RunResult r =
+      RunEditor(tree, "dump " + tree.Path("warn") + "\nEnter\nF2\nEsc\nEsc\n", {"DOC.TXT"});
   EXPECT_NE(tree.Read("warn").find("over 255 characters"), std::string::npos) << tree.Read("warn");
   EXPECT_EQ(tree.Read("DOC.TXT"), original);
   // Saving under another name writes the cut document there and leaves the file alone.
@@ -104,7 +107,8 @@ TEST_F(EditorFiles, AFullDiskLeavesTheOldFileAndSaysTheSaveFailed) {
   EXPECT_NE(tree.Read("full").find("Save failed"), std::string::npos) << tree.Read("full");
   EXPECT_EQ(tree.Read("DOC.TXT"), text);
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(tree.Root())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(tree.Root()))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 2);  // DOC.TXT and the dump: nothing half-written beside it
 }
 
@@ -112,11 +116,12 @@ TEST_F(EditorFiles, OutOfMemoryWhileReadingKeepsWhatWasReadAndProtectsTheFile) {
   std::string big;
   for (int i = 0; i < 3000; ++i) big += "line " + std::to_string(i) + "\r\n";
   tree.Write("BIG.TXT", big);
-  RunResult r = RunEditor(tree, "dump " + tree.Path("oom") + "\nEnter\nF2\ndump " + tree.Path("ask") +
-                                    "\nEsc\nEsc\n",
-                          {"BIG.TXT"}, {{"ZKMEM", "400000"}});
+  RunResult r = RunEditor(
+      tree, "dump " + tree.Path("oom") + "\nEnter\nF2\ndump " + tree.Path("ask") + "\nEsc\nEsc\n",
+      {"BIG.TXT"}, {{"ZKMEM", "400000"}});
   EXPECT_NE(tree.Read("oom").find("Not enough memory"), std::string::npos) << tree.Read("oom");
-  EXPECT_NE(tree.Read("ask").find("Save over the whole file?"), std::string::npos) << tree.Read("ask");
+  EXPECT_NE(tree.Read("ask").find("Save over the whole file?"), std::string::npos)
+      << tree.Read("ask");
   EXPECT_EQ(tree.Read("BIG.TXT"), big);
 }
 
@@ -134,8 +139,9 @@ TEST_F(EditorFiles, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenUnasked) {
 TEST_F(EditorFiles, ReadOnlyFilesOpenButAreNotWrittenOver) {
   tree.Write("RO.TXT", "keep\r\n");
   chmod(tree.Path("RO.TXT").c_str(), 0444);
-  RunResult r = RunEditor(tree, "dump " + tree.Path("open") + "\nEnter\nIns\ntext X\nF2\ndump " +
-                                    tree.Path("save") + "\nEnter\n",
+  RunResult r = RunEditor(tree,
+                          "dump " + tree.Path("open") + "\nEnter\nIns\ntext X\nF2\ndump " +
+                              tree.Path("save") + "\nEnter\n",
                           {"RO.TXT"});
   EXPECT_NE(tree.Read("open").find("read-only"), std::string::npos) << tree.Read("open");
   EXPECT_NE(tree.Read("save").find("choose another name"), std::string::npos) << tree.Read("save");

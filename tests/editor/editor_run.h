@@ -7,7 +7,7 @@
 
 #include "support/run.h"
 
-namespace zk::testing {
+namespace zk::test {
 
 // fileLimitKb > 0 runs the editor under that file-size limit: every write past it fails,
 // as it would on a full disk.
@@ -30,8 +30,8 @@ inline RunResult RunEditor(const TempTree& tree, const std::string& keys,
   std::string exe = std::string(ZK_DIST_DIR) + "/ZKERUN.EXE";
   if (fileLimitKb > 0) {
     args.insert(args.begin(), exe);
-    args.insert(args.begin(), "ulimit -f " + std::to_string(fileLimitKb) +
-                                  "; trap '' XFSZ; exec \"$0\" \"$@\"");
+    args.insert(args.begin(),
+                "ulimit -f " + std::to_string(fileLimitKb) + "; trap '' XFSZ; exec \"$0\" \"$@\"");
     args.insert(args.begin(), "-c");
     exe = "/bin/bash";
   }
@@ -44,4 +44,4 @@ inline int Beeps(const RunResult& r) {
   return at == std::string::npos ? -1 : std::stoi(r.screen.header.substr(at + 6));
 }
 
-}  // namespace zk::testing
+}  // namespace zk::test

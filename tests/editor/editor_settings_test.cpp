@@ -5,12 +5,13 @@
 
 namespace {
 
-using zk::testing::RunEditor;
-using zk::testing::RunResult;
-using zk::testing::TempTree;
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
 
 uint16_t Word(const std::string& r, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(r[at]) | (static_cast<uint8_t>(r[at + 1]) << 8));
+  return static_cast<uint16_t>(static_cast<uint8_t>(r[at]) |
+                               (static_cast<uint8_t>(r[at + 1]) << 8));
 }
 
 class EditorSettings : public ::testing::Test {
@@ -34,9 +35,9 @@ TEST_F(EditorSettings, TheRecordHoldsEveryDefaultAtItsOffset) {
   ASSERT_EQ(rec.size(), 1024u);
   const uint16_t colours[10] = {116, 23, 31, 48, 48, 79, 112, 120, 112, 7};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Word(rec, i * 2), colours[i]) << "colour " << i;
-  EXPECT_EQ(Word(rec, 20), 255);                        // right margin
-  EXPECT_EQ(rec[22], 1);                                // auto-indent
-  EXPECT_EQ(rec[23], 1);                                // start empty
+  EXPECT_EQ(Word(rec, 20), 255);  // right margin
+  EXPECT_EQ(rec[22], 1);          // auto-indent
+  EXPECT_EQ(rec[23], 1);          // start empty
   EXPECT_EQ(rec.substr(24, 5), std::string("\x04LPT1", 5));
   for (size_t at : {29u, 106u, 183u, 263u}) EXPECT_EQ(rec[at], 0) << at;  // empty strings
   // User keys: none set; the command keys and the shown flags of save and open.
@@ -69,9 +70,13 @@ TEST_F(EditorSettings, ThePickListRecordsTheFilesAndTheirPositions) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::string rec = Record();
   // The slot order puts Q.TXT (slot 1) in front of P.TXT (slot 0) at the end.
-  EXPECT_EQ(rec.substr(398, 9), std::string("\x08" "C:\\Q.TXT", 9));
+  EXPECT_EQ(rec.substr(398, 9), std::string("\x08"
+                                            "C:\\Q.TXT",
+                                            9));
   const size_t p = 398 + 87;
-  EXPECT_EQ(rec.substr(p, 9), std::string("\x08" "C:\\P.TXT", 9));
+  EXPECT_EQ(rec.substr(p, 9), std::string("\x08"
+                                          "C:\\P.TXT",
+                                          9));
   EXPECT_EQ(Word(rec, p + 80), 1);  // cursor row: the window was not moved
   EXPECT_EQ(Word(rec, p + 82), 1);  // column
   EXPECT_EQ(Word(rec, p + 84), 1);  // line

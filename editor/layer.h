@@ -1,0 +1,12 @@
+// The one place zk::editor brings the lower layers' names in, so its code calls them unqualified.
+#pragma once
+
+namespace zk::ui {}
+namespace zk::base {}
+namespace zk::platform {}
+
+namespace zk::editor {
+using namespace zk::ui;
+using namespace zk::base;
+using namespace zk::platform;
+}  // namespace zk::editor
