@@ -1,4 +1,5 @@
-// Opening a file window on a big directory: read, map, sort by name and draw.
+// Opening a file window on a big directory (read, map, sort by name, draw), and comparing
+// two such windows.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ namespace {
 std::string gRoot;
 
 // /tmp/zkbench-filer-PID/N holds N files whose names all need aliases.
-std::string TreeFor(int n) {
+std::string TreeFor(int n, const std::string& prefix = "D") {
   if (gRoot.empty()) {
     gRoot = "/tmp/zkbench-filer-" + std::to_string(getpid());
     std::filesystem::create_directories(gRoot);
@@ -33,7 +34,7 @@ std::string TreeFor(int n) {
     zk::platform::dos::ResetForTest();
     zk::base::ScreenInit();
   }
-  std::string dir = gRoot + "/D" + std::to_string(n);
+  std::string dir = gRoot + "/" + prefix + std::to_string(n);
   if (!std::filesystem::exists(dir)) {
     std::filesystem::create_directories(dir);
     char name[32];
@@ -43,7 +44,7 @@ std::string TreeFor(int n) {
       if (fd >= 0) close(fd);
     }
   }
-  return "C:\\D" + std::to_string(n) + "\\";
+  return "C:\\" + prefix + std::to_string(n) + "\\";
 }
 
 void BM_OpenFileWindow(benchmark::State& state) {
@@ -63,6 +64,26 @@ void BM_OpenFileWindow(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_OpenFileWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// Two windows of n files each, the same names: every file has its match, the worst case
+// for a search along the other list.
+void BM_CompareWindows(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string left = TreeFor(n), right = TreeFor(n, "E");
+  zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
+  zk::platform::dos::internal::ClearDirCache();
+  zk::filer::WindowsInit(zk::base::gScreen.rows);
+  zk::filer::OpenFileWindow(left, zk::filer::kUserLimit, true, true, false);
+  zk::filer::OpenFileWindow(right, zk::filer::kUserLimit, true, true, false);
+  if (zk::filer::OpenWindowCount() != 2 || zk::filer::Win(1).list.Count() != static_cast<size_t>(n) + 1) {
+    state.SkipWithError("the windows did not open");
+  }
+  for (auto _ : state) zk::filer::CompareWindows(0);
+  zk::ui::TextWinFreeAll();
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_CompareWindows)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 }  // namespace

@@ -122,20 +122,35 @@ bool WildcardMatch(const std::string& maskList, const std::string& name) {
   return false;
 }
 
-bool SwapNeeded(const Entry& x, const Entry& y, int type) {
-  switch (type) {
-    case 1: return x.name < y.name;
-    case 2: return x.name > y.name;
-    case 3: return x.ext < y.ext || (x.ext == y.ext && x.name < y.name);
-    case 4: return x.ext > y.ext || (x.ext == y.ext && x.name > y.name);
-    case 5: return x.sortKey < y.sortKey;
-    case 6: return x.sortKey > y.sortKey;
+namespace {
+
+int Cmp(const std::string& a, const std::string& b) { return a.compare(b) < 0 ? -1 : a == b ? 0 : 1; }
+
+// Equal keys go on to the extension and then the full name, so that the order never
+// depends on where the entries stood before.
+int CompareEntries(const Entry& x, const Entry& y, int field) {
+  int c = 0;
+  switch (field) {
+    case 1: c = Cmp(x.name, y.name); break;
+    case 2: c = Cmp(x.ext, y.ext);
+      if (c == 0) c = Cmp(x.name, y.name);
+      break;
+    case 3: c = Cmp(x.sortKey, y.sortKey); break;
     // Right-aligned size texts order numerically; the full size keeps that true for sizes
     // whose text had to be shortened.
-    case 7: return x.size < y.size;
-    case 8: return x.size > y.size;
-    default: return false;
+    default: c = x.size < y.size ? -1 : x.size > y.size ? 1 : 0; break;
   }
+  if (c == 0) c = Cmp(x.ext, y.ext);
+  if (c == 0) c = Cmp(x.FullName(), y.FullName());
+  return c;
+}
+
+}  // namespace
+
+bool SwapNeeded(const Entry& x, const Entry& y, int type) {
+  if (type < 1 || type > 8) return false;
+  int c = CompareEntries(x, y, (type + 1) / 2);
+  return type % 2 == 1 ? c < 0 : c > 0;
 }
 
 namespace {
@@ -143,19 +158,23 @@ namespace {
 // A sort field packed so that integer order is the byte-by-byte string order: fields of
 // fixed width, zero-padded (no name holds a zero byte), most significant byte first.
 struct SortKey {
-  uint64_t hi = 0, lo = 0;
+  uint64_t hi = 0, mid = 0, lo = 0;
   Entry* entry = nullptr;
 };
 
 void PackField(SortKey& k, int& at, const std::string& s, int width) {
   for (int i = 0; i < width; ++i, ++at) {
     uint64_t b = i < static_cast<int>(s.size()) ? static_cast<uint8_t>(s[i]) : 0;
-    if (at < 8) {
-      k.hi |= b << (8 * (7 - at));
-    } else {
-      k.lo |= b << (8 * (15 - at));
-    }
+    uint64_t& word = at < 8 ? k.hi : at < 16 ? k.mid : k.lo;
+    word |= b << (8 * (7 - at % 8));
   }
+}
+
+// The ties after the key: the extension, then the full name. Within one extension the
+// full names order as the names with their dot do.
+void PackTies(SortKey& k, int& at, const Entry& e) {
+  PackField(k, at, e.ext, 3);
+  PackField(k, at, e.ext.empty() ? e.name : e.name + ".", 9);
 }
 
 SortKey KeyOf(Entry* e, int type) {
@@ -163,16 +182,18 @@ SortKey KeyOf(Entry* e, int type) {
   k.entry = e;
   int at = 0;
   switch ((type + 1) / 2) {
-    case 1: PackField(k, at, e->name, 8); break;
+    case 1: PackField(k, at, e->name, 8); PackField(k, at, e->ext, 3); break;
     case 2: PackField(k, at, e->ext, 3); PackField(k, at, e->name, 8); break;
-    case 3: PackField(k, at, e->sortKey, 10); break;
-    default: k.hi = e->size; break;
+    case 3: PackField(k, at, e->sortKey, 12); PackTies(k, at, *e); break;
+    default: k.hi = e->size; at = 8; PackTies(k, at, *e); break;
   }
   return k;
 }
 
 bool Less(const SortKey& a, const SortKey& b) {
-  return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+  if (a.hi != b.hi) return a.hi < b.hi;
+  if (a.mid != b.mid) return a.mid < b.mid;
+  return a.lo < b.lo;
 }
 
 // The comb sort as the file manager defines it: the gap shrinks by 8/11 before each
@@ -206,7 +227,7 @@ void CombSort(std::vector<SortKey>& a, int type) {
 // Keys pack fields of at most their record widths; longer texts (never made by the
 // reading loop) fall back to the plain comparison.
 bool Packable(const Entry& e) {
-  return e.name.size() <= 8 && e.ext.size() <= 3 && e.sortKey.size() <= 10;
+  return e.name.size() <= 8 && e.ext.size() <= 3 && e.sortKey.size() <= 12;
 }
 
 void CombSortPlain(std::vector<Entry*>& a, int type) {
@@ -257,13 +278,27 @@ void SortEntries(EntryList& list, int type) {
   list.head.prev = tail;
 }
 
+std::string FourDigitDate(const std::string& yymmdd) {
+  if (yymmdd.size() < 2) return yymmdd;
+  // DOS dates run from 1980: a two-digit year below 80 is of the 2000s.
+  return (yymmdd.compare(0, 2, "80") >= 0 ? "19" : "20") + yymmdd;
+}
+
+namespace {
+
+std::string EntryDate(const Entry& e) {
+  return e.sortKey.size() == 12 ? e.sortKey.substr(0, 8) : FourDigitDate(e.date);
+}
+
+}  // namespace
+
 uint8_t FilterMark(const Entry& e, const SelectionFilter& f, const std::string& today) {
   if (e.IsDirectory()) return kUnmarked;
   std::string n = e.FullName();
   if (f.exclude != "*.*" && WildcardMatch(f.exclude, n)) return kUnmarked;
   if (f.include != "*.*" && !WildcardMatch(f.include, n)) return kUnmarked;
-  if (f.fromDate != "000000" && e.date < f.fromDate) return kUnmarked;
-  if (f.toDate != "000000" && e.date > f.toDate) return kUnmarked;
+  if (f.fromDate != "000000" && EntryDate(e) < FourDigitDate(f.fromDate)) return kUnmarked;
+  if (f.toDate != "000000" && EntryDate(e) > FourDigitDate(f.toDate)) return kUnmarked;
   if (f.archiveOnly && (e.attrText.size() < 4 || e.attrText[3] != 'A')) return kUnmarked;
   if (f.todayOnly && e.date != today) return kUnmarked;
   return kMarked;

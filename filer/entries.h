@@ -27,7 +27,7 @@ struct Entry {
   std::string sizeText;               // 7 columns, or "  <DIR>"
   std::string date;                   // YYMMDD
   std::string time;                   // hhmm
-  std::string sortKey;                // YYMMDDhhmm
+  std::string sortKey;                // YYYYMMDDhhmm: years compare in full
   uint64_t size = 0;                  // full size; the size text may be shortened
 
   bool IsDirectory() const { return sizeText == "  <DIR>"; }
@@ -76,6 +76,8 @@ struct SelectionFilter {
   bool archiveOnly = false;
   bool todayOnly = false;
 };
+// A YYMMDD date with its century: YYYYMMDD.
+std::string FourDigitDate(const std::string& yymmdd);
 // The mark the filter gives the entry; today is YYMMDD.
 uint8_t FilterMark(const Entry& e, const SelectionFilter& f, const std::string& today);
 

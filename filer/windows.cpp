@@ -2,6 +2,8 @@
 #include "filer/windows.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/colours.h"
 #include "base/datetime.h"
@@ -54,14 +56,15 @@ void FillFromFind(Entry& e, const dos::FindEntry& f, bool directory) {
   e.sizeText = directory ? "  <DIR>" : SizeText(f.size);
   int year = 1980 + (f.date >> 9), month = (f.date >> 5) & 15, day = f.date & 31;
   int hour = f.time >> 11, minute = (f.time >> 5) & 63;
-  e.sortKey.assign(10, '0');
-  PutTwo(e.sortKey, 0, year);
-  PutTwo(e.sortKey, 2, month);
-  PutTwo(e.sortKey, 4, day);
-  PutTwo(e.sortKey, 6, hour);
-  PutTwo(e.sortKey, 8, minute);
-  e.date.assign(e.sortKey, 0, 6);
-  e.time.assign(e.sortKey, 6, 4);
+  e.sortKey.assign(12, '0');
+  PutTwo(e.sortKey, 0, year / 100);
+  PutTwo(e.sortKey, 2, year);
+  PutTwo(e.sortKey, 4, month);
+  PutTwo(e.sortKey, 6, day);
+  PutTwo(e.sortKey, 8, hour);
+  PutTwo(e.sortKey, 10, minute);
+  e.date.assign(e.sortKey, 2, 6);
+  e.time.assign(e.sortKey, 8, 4);
 }
 
 int WidthClass(const TextWindow* tw) {
@@ -130,6 +133,13 @@ bool ReadOnePass(WinRecord& w, const std::string& path, uint8_t filter) {
   }
   w.current = w.list.Last();
   return true;
+}
+
+bool HasParentEntry(const WinRecord& w) {
+  for (const Entry* e = w.list.head.next; e != &w.list.head; e = e->next) {
+    if (e->name == ".." && e->IsDirectory()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -232,6 +242,14 @@ void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
   }
   w.kind = kFileWin;
   if (lowMemory) OutOfMemoryBox();
+  // A directory that cannot be read, or one that has gone, still leads back to its parent.
+  if (path.size() > 3 && !HasParentEntry(w)) {
+    dos::FindEntry up;
+    up.name = "..";
+    up.attr = dos::kAttrDirectory;
+    up.date = (1 << 5) | 1;  // 1 January 1980: nothing better is known
+    AddEntry(w, &w.list.head, up, true);
+  }
   w.current = w.list.First();
   if (sort) {
     SortWindow(slot, progress);
@@ -592,24 +610,31 @@ void CompareWindows(int other) {
   for (WinRecord* w : {&a, &b}) {
     for (Entry* e = w->list.First(); e != &w->list.head; e = e->next) e->mark = kUnmarked;
   }
-  auto markSide = [](WinRecord& from, WinRecord& to) {
-    for (Entry* e = from.list.First(); e != &from.list.head; e = e->next) {
-      if (e->IsDirectory()) continue;
-      std::string n = e->FullName();
-      const Entry* match = nullptr;
-      for (Entry* x = to.list.First(); x != &to.list.head; x = x->next) {
-        if (!x->IsDirectory() && x->FullName() == n) {
-          match = x;
-          break;
-        }
-      }
+  // Each side's files sorted by name once, so a match is a binary search: the windows'
+  // own order may be by date or size. Equal names keep their list order.
+  using Named = std::vector<std::pair<std::string, Entry*>>;
+  auto byName = [](WinRecord& w) {
+    Named v;
+    for (Entry* e = w.list.First(); e != &w.list.head; e = e->next) {
+      if (!e->IsDirectory()) v.emplace_back(e->FullName(), e);
+    }
+    std::stable_sort(v.begin(), v.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    return v;
+  };
+  auto markSide = [](const Named& from, const Named& to) {
+    for (const auto& [n, e] : from) {
+      auto it = std::lower_bound(to.begin(), to.end(), n,
+                                 [](const auto& x, const std::string& key) { return x.first < key; });
+      const Entry* match = it != to.end() && it->first == n ? it->second : nullptr;
       if (!match || match->sizeText != e->sizeText || match->sortKey != e->sortKey) {
         e->mark = kMarked;
       }
     }
   };
-  markSide(a, b);
-  markSide(b, a);
+  const Named namesA = byName(a), namesB = byName(b);
+  markSide(namesA, namesB);
+  markSide(namesB, namesA);
   gScreen.messageText.clear();
   RedrawAll();
   UpdateMarkedStatus();

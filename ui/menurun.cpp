@@ -292,8 +292,12 @@ void MenuBarRun(Menu& bar) {
         served = gKeyboard.pendingCommand != 0;
       }
     }
-    // A position that opens nothing must not be served again without reading a key.
-    if (bar.result > 0 && !served) bar.result = 0;
+    // A position that opens nothing must not be served again without reading a key: nor
+    // may the key that chose it (an empty bar, short of memory, ends on it at once).
+    if (bar.result > 0 && !served) {
+      bar.result = 0;
+      gKeyboard.lastKey = 0;
+    }
     RestoreScreen(saved);
   } while (bar.result != -1 && gProgram.runState != kLeave && gKeyboard.pendingCommand == 0);
 }

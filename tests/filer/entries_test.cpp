@@ -79,8 +79,8 @@ TEST(Sort, DirectoriesAndFilesSortApartWithParentFirst) {
       {3, ".. ZETA ALPHA B.TXT A.DOC C.BAT AB.BAT "},
       {6, ".. ZETA ALPHA C.BAT A.DOC B.TXT AB.BAT "},
       {5, ".. ALPHA ZETA AB.BAT B.TXT A.DOC C.BAT "},
-      // Directories all show "  <DIR>": equal sizes, so they keep their order.
-      {8, ".. ZETA ALPHA AB.BAT A.DOC B.TXT C.BAT "},
+      // Directories all show "  <DIR>": equal sizes, so their names decide.
+      {8, ".. ALPHA ZETA AB.BAT A.DOC B.TXT C.BAT "},
       {7, ".. ZETA ALPHA C.BAT B.TXT A.DOC AB.BAT "},
   };
   for (const Row& r : rows) {

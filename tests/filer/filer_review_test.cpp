@@ -167,8 +167,9 @@ TEST_F(FilerReview, SortingAllWindowsResortsEachAndKeepsItsCursorEntry) {
   auto at = [&](int row, const char* name) {
     return r.screen.Row(row).find(name) != std::string::npos;
   };
-  // Directories stay among themselves; files by size, biggest first.
-  EXPECT_TRUE(at(5, "WORK") && at(6, "CONFIG") && at(7, "README") && at(8, "DATA"))
+  // Directories stay among themselves (equal sizes: by name, descending too); files by
+  // size, biggest first.
+  EXPECT_TRUE(at(3, "WORK") && at(4, "UTIL") && at(5, "DOS") && at(6, "CONFIG") && at(7, "README") && at(8, "DATA"))
       << r.screen.Text();
   // The other window was sorted too: EDIT.EXE, now below Z.COM, keeps the cursor and
   // its row 2, so ".." is above the top.

@@ -1,0 +1,190 @@
+// The file manager as outside testing met it: budgets, big directories, odd windows.
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include <fstream>
+
+#include "filer/entries.h"
+#include "platform/dos.h"
+#include "support/run.h"
+#include "support/spawn.h"
+#include "tests/filer/filer_run.h"
+
+namespace {
+
+using zk::test::RunFiler;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+// The program on tree with keys and a memory budget; a program that does not end within
+// a few seconds is killed, and the result tells so (128 + SIGALRM).
+int RunWithBudget(const TempTree& tree, const std::string& keys, const std::string& budget) {
+  std::string keyFile = tree.Path(".keys"), dump = tree.Path(".screen");
+  std::ofstream(keyFile) << keys;
+  std::string exe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
+  pid_t pid = zk::test::Spawn(exe, {"C:\\WORK"}, tree.Root(), [&] {
+    setenv("ZKCONSOLE", "headless", 1);
+    setenv("ZKKEYS", keyFile.c_str(), 1);
+    setenv("ZKSCREEN", dump.c_str(), 1);
+    setenv("ZKMEM", budget.c_str(), 1);
+    setenv("ZKDRIVES", ("C=" + tree.Root() + ";E=" + ZK_DIST_DIR).c_str(), 1);
+    setenv("ZKCODEPAGE", "437", 1);
+    setenv("ZKPATH", "", 1);
+    setenv("HOME", tree.Root().c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    alarm(5);
+  });
+  return zk::test::WaitExit(pid);
+}
+
+TEST(FilerBudget, EveryKeyScriptEndsAtEveryMemoryBudget) {
+  TempTree tree;
+  tree.Mkdir("WORK/SUB");
+  tree.Write("WORK/A.TXT", "a");
+  const char* scripts[] = {
+      "Enter\nF10\nDown\n",  // an empty menu bar once ended on the Down for ever
+      "F10\nRight\nRight\nDown\nEnter\n",
+      "Alt+F\nDown\n",
+      "F1\nEsc\nF9\n",
+      "Ctrl+F8\nF3\nEnter\n",
+  };
+  std::vector<std::string> budgets = {"5999", "9000", "64K", "1M"};
+  for (int b = 0; b <= 16000; b += 500) budgets.push_back(std::to_string(b));
+  for (const char* keys : scripts) {
+    for (const std::string& budget : budgets) {
+      int code = RunWithBudget(tree, keys, budget);
+      EXPECT_NE(code, 128 + SIGALRM) << "hung at ZKMEM=" << budget << " on " << keys;
+    }
+  }
+}
+
+
+// A layout file of file windows, as the program writes it at its end.
+void WriteLayout(const TempTree& tree, const std::vector<std::string>& paths) {
+  std::string raw;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::string rec(170, '\0');
+    rec[0] = static_cast<char>(i);
+    rec[2] = 2;
+    rec[6] = static_cast<char>(paths[i].size());
+    rec.replace(7, paths[i].size(), paths[i]);
+    rec[168] = 1;
+    raw += rec;
+  }
+  tree.Write("WORK/ZKF.WIN", raw);
+}
+
+TEST(FilerWindows, AVanishedDirectoryStillLeadsBackToItsParent) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("HERE.TXT", "x");
+  WriteLayout(tree, {"C:\\GONE\\DEEP\\"});
+  struct Row { std::string keys; std::string title; std::string firstEntry; } rows[] = {
+      {"", "C:\\GONE\\DEEP\\", " ..             <DIR> 01/01/80"},
+      {"Enter\n", "C:\\GONE\\", " ..             <DIR> 01/01/80"},
+      {"Enter\nEnter\n", "C:\\═", " WORK"},
+  };
+  for (const Row& r : rows) {
+    RunResult got = RunFiler(tree, r.keys, {"C:\\WORK"}, tree.Root());
+    ASSERT_EQ(got.exitCode, 124) << got.output;
+    EXPECT_NE(got.screen.Row(2).find(r.title), std::string::npos) << r.keys << got.screen.Text();
+    EXPECT_EQ(got.screen.Row(3).find("║" + r.firstEntry), 0u) << r.keys << got.screen.Text();
+  }
+}
+
+std::string SortedOrder(const std::vector<std::string>& names, int type) {
+  zk::filer::EntryList list;
+  zk::filer::Entry* at = &list.head;
+  for (const std::string& n : names) {
+    auto e = std::make_unique<zk::filer::Entry>();
+    size_t dot = n.find('.');
+    e->name = n.substr(0, dot);
+    e->ext = dot == std::string::npos ? "" : n.substr(dot + 1);
+    e->size = 5;
+    e->sizeText = zk::filer::SizeText(5);
+    e->sortKey = "199201011200";
+    e->date = "920101";
+    zk::filer::Entry* raw = e.get();
+    EXPECT_TRUE(list.InsertAfter(at, std::move(e)));
+    at = raw;
+  }
+  zk::filer::SortEntries(list, type);
+  std::string out;
+  for (zk::filer::Entry* e = list.First(); e != &list.head; e = e->next) out += e->FullName() + " ";
+  return out;
+}
+
+TEST(FilerSort, EqualKeysGoOnToTheExtensionAndTheFullName) {
+  setenv("ZKMEM", "1000000", 1);
+  zk::platform::dos::ResetForTest();
+  std::vector<std::string> names = {"README.TXT", "README.BAT", "A-.X", "README", "A.X", "README.DOC"};
+  // type: 2 name, 6 date, 8 size (all dates and sizes equal), 1 name descending.
+  struct Row { int type; const char* order; } rows[] = {
+      {2, "A.X A-.X README README.BAT README.DOC README.TXT "},
+      {6, "README README.BAT README.DOC README.TXT A-.X A.X "},
+      {8, "README README.BAT README.DOC README.TXT A-.X A.X "},
+      {1, "README.TXT README.DOC README.BAT README A-.X A.X "},
+  };
+  for (const Row& r : rows) {
+    // Whatever order the directory gave them in, the result is the same.
+    for (size_t turn = 0; turn < names.size(); ++turn) {
+      std::vector<std::string> start(names.begin() + turn, names.end());
+      start.insert(start.end(), names.begin(), names.begin() + turn);
+      EXPECT_EQ(SortedOrder(start, r.type), r.order) << "type " << r.type << " turn " << turn;
+    }
+  }
+  unsetenv("ZKMEM");
+  zk::platform::dos::ResetForTest();
+}
+
+void StampYear(const std::string& path, int year) {
+  struct tm tm {};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 1;
+  tm.tm_hour = 10;
+  struct utimbuf times;
+  times.actime = times.modtime = timegm(&tm);
+  utime(path.c_str(), &times);
+}
+
+TEST(FilerSort, YearsCompareInFullInTheDateSortAndTheSelectionFilter) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  for (auto [name, year] : {std::pair{"NEW.TXT", 2026}, {"OLD.TXT", 1999}, {"MID.TXT", 2005}}) {
+    tree.Write(name, "x");
+    StampYear(tree.Path(name), year);
+  }
+  // By date, ascending: the display keeps two-digit years.
+  RunResult r = RunFiler(tree, "Shift+F3\nDown\nDown\nEnter\n", {"C:\\WORK"}, tree.Root());
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_NE(r.screen.Row(4).find("OLD      TXT       1 01/03/99"), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(5).find("MID"), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(6).find("NEW      TXT       1 01/03/26"), std::string::npos) << r.screen.Text();
+
+  zk::filer::Entry e;
+  e.name = "NEW";
+  e.ext = "TXT";
+  e.sizeText = zk::filer::SizeText(1);
+  e.sortKey = "202603011000";
+  e.date = "260301";
+  struct Row { const char* from; const char* to; uint8_t mark; } rows[] = {
+      {"900101", "000000", zk::filer::kMarked},
+      {"000000", "991231", zk::filer::kUnmarked},
+      {"260301", "260301", zk::filer::kMarked},
+      {"050101", "251231", zk::filer::kUnmarked},
+      {"050101", "301231", zk::filer::kMarked},
+  };
+  for (const Row& row : rows) {
+    zk::filer::SelectionFilter f;
+    f.fromDate = row.from;
+    f.toDate = row.to;
+    EXPECT_EQ(zk::filer::FilterMark(e, f, "921221"), row.mark) << row.from << "-" << row.to;
+  }
+}
+
+}  // namespace
