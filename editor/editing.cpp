@@ -66,14 +66,14 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
     Cur().column = column;
     ShowPosition();
     WaitKey();
-    key = gLastKey;
-    if (gPendingCommand != 0) break;  // a menu key or a user key
+    key = gKeyboard.lastKey;
+    if (gKeyboard.pendingCommand != 0) break;  // a menu key or a user key
     if (key == kCtrlF1) {
       uint8_t under = column <= static_cast<int>(gEditBuffer.size())
                           ? static_cast<uint8_t>(gEditBuffer[static_cast<size_t>(column - 1)])
                           : ' ';
       key = CharacterTable(under);
-      gPendingCommand = 0;
+      gKeyboard.pendingCommand = 0;
       if (key == 0) continue;
     }
     int len = static_cast<int>(gEditBuffer.size());
@@ -217,8 +217,8 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
     }
     if (done) break;
   }
-  if (trim && gPendingCommand == 0) gEditBuffer = TrimRightBlanks(gEditBuffer);
-  if (gPendingCommand != 0) gEditBuffer = TrimRightBlanks(gEditBuffer);
+  if (trim && gKeyboard.pendingCommand == 0) gEditBuffer = TrimRightBlanks(gEditBuffer);
+  if (gKeyboard.pendingCommand != 0) gEditBuffer = TrimRightBlanks(gEditBuffer);
   ShowBuffer(spec.x, spec.y, F, W, spec.colour);
   SetCursorShape(oldShape);
   return key;

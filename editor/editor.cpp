@@ -343,10 +343,10 @@ void MainKey(int16_t key) {
       if (SplitLine()) Redraw(-1);
       return;
     case kEsc:
-      gPendingCommand = kCtrlF4;
+      gKeyboard.pendingCommand = kCtrlF4;
       return;
     case kAltX:
-      gRunState = kLeave;
+      gProgram.runState = kLeave;
       return;
     case kF1:
       Help("*X");
@@ -398,10 +398,10 @@ void MainKey(int16_t key) {
       return;
     case kCtrlF8:
       gSettings.autoIndent = !gSettings.autoIndent;
-      gProgramSettingsChanged = true;
+      gProgram.settingsChanged = true;
       return;
     case kAltF4:
-      gPendingCommand = cmdLeave;
+      gKeyboard.pendingCommand = cmdLeave;
       return;
     case kAltF5:
       TextWinZoom(kZoomRestore);
@@ -482,7 +482,7 @@ void TextPass() {
     w.modified = true;
   }
   DrawStatusRow();
-  if (gPendingCommand != 0 && key != kClickOutside) return;
+  if (gKeyboard.pendingCommand != 0 && key != kClickOutside) return;
   gBlockExtending = key == kShiftUp || key == kShiftDown;
   if (MovementKey(key)) {
     gBlockExtending = false;
@@ -507,17 +507,17 @@ void RecordPass() {
   WaitKey();
   TextWinCursorBar(CurrentSlot(), false);
   (void)tw;
-  int16_t key = gLastKey;
-  if (gPendingCommand != 0 && key != kClickOutside) return;
+  int16_t key = gKeyboard.lastKey;
+  if (gKeyboard.pendingCommand != 0 && key != kClickOutside) return;
   if (MovementKey(key)) return;
   MainKey(key);
 }
 
 void MainLoopPass() {
-  if (gPendingCommand != 0) {
-    int16_t command = gPendingCommand;
+  if (gKeyboard.pendingCommand != 0) {
+    int16_t command = gKeyboard.pendingCommand;
     Dispatch(command);
-    if (gPendingCommand == command) gPendingCommand = 0;
+    if (gKeyboard.pendingCommand == command) gKeyboard.pendingCommand = 0;
     MenuResetHighlights();
     MenuDraw(gMenuBar, 0);
     if (CurWin()) Redraw(-1);
@@ -545,7 +545,7 @@ void MainLoopPass() {
   } else {
     ComputeFlags();
     MenuBarRun(gMenuBar);
-    if (gLastKey == kClickOutside && gPendingCommand == 0) {
+    if (gKeyboard.lastKey == kClickOutside && gKeyboard.pendingCommand == 0) {
       gMenuBar.result = -1;
       MovementKey(kClickOutside);
     }
@@ -555,7 +555,7 @@ void MainLoopPass() {
 
 void EndCheck() {
   if (AskSaveAll() == -1) {
-    gRunState = kRunning;
+    gProgram.runState = kRunning;
     return;
   }
   ConfirmQuit();
@@ -661,11 +661,11 @@ void Dispatch(int16_t command) {
   if ((command >= cmdOpenPullDown && command < cmdOpenPullDown + 10) ||
       (command >= cmdHelpContents && command <= cmdAbout)) {
     CommonCommand();
-    gPendingCommand = 0;
+    gKeyboard.pendingCommand = 0;
     return;
   }
   CommonCommand();
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   int16_t result = 0;
   switch (command) {
     case kF2:
@@ -693,7 +693,7 @@ void Dispatch(int16_t command) {
       WindowListCommand();
       break;
     case cmdLeave:
-      gRunState = kLeave;
+      gProgram.runState = kLeave;
       break;
     case kShiftF7:
       result = static_cast<int16_t>(ColourDialog(kEditorRoles, &gMenuOptions));
@@ -715,7 +715,7 @@ void Dispatch(int16_t command) {
       }
       if (screenChanged) {
         gDesktop.top = 2;
-        gDesktop.bottom = static_cast<int16_t>(gScreenRows - 2);
+        gDesktop.bottom = static_cast<int16_t>(gScreen.rows - 2);
         TextWinTile();
       }
       TopLineRedraw();
@@ -739,13 +739,13 @@ int EditorMain(int argc, char** argv) {
   SetCommandLine(argc, argv);
   ScreenInit();
   UiInit();
-  gDisplayName = "ZKeditor";
+  gProgram.displayName = "ZKeditor";
   StartUp(kProgEditor, true);
   LoadSettings();
   BuildMenus();
   BuildKeyBars();
-  TextWinSetup(kSlots, 1, 2, 80, gScreenRows - 2, true);
-  gClipboardFile = gWorkDir + "ZKE.$$$";
+  TextWinSetup(kSlots, 1, 2, 80, gScreen.rows - 2, true);
+  gClipboardFile = gProgram.workDir + "ZKE.$$$";
   ClipboardInit();
   for (int s = 0; s < kSlots; ++s) {
     gDesktop.current = static_cast<int16_t>(s);
@@ -753,7 +753,7 @@ int EditorMain(int argc, char** argv) {
     gWins[static_cast<size_t>(s)].fields = nullptr;
   }
   gDesktop.current = 0;
-  if (gRunState < 0) {
+  if (gProgram.runState < 0) {
     TopLineRedraw();
     TextWinOpen(true, "", gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
     TextWinActivate(0);
@@ -761,9 +761,9 @@ int EditorMain(int argc, char** argv) {
     Redraw(1);
     OpenStartFiles();
   }
-  while (gRunState < 0) {
+  while (gProgram.runState < 0) {
     MainLoopPass();
-    if (gRunState >= kLeave) EndCheck();
+    if (gProgram.runState >= kLeave) EndCheck();
   }
   ClipboardEnd();
   EnterOpenFilesIntoPick();

@@ -42,7 +42,7 @@ int16_t RunForm(Form& form) {
   SaveScreen(image);
   FormRun(form, result);
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   return result;
 }
 
@@ -266,10 +266,10 @@ int NameDialog(const std::string& helpKey, int16_t textMessage, std::string& nam
       std::string spec = trimmed.empty() ? gSettings.fileMask : full;
       if (spec.empty()) spec = ExpandFileSpec("*.*");
       std::string before = spec, chosen;
-      int picked = FilePick(spec, chosen, 36, 3, gScreenRows - 12);
+      int picked = FilePick(spec, chosen, 36, 3, gScreen.rows - 12);
       if (spec != before && spec != gSettings.fileMask) {
         gSettings.fileMask = spec.substr(0, 79);
-        gProgramSettingsChanged = true;
+        gProgram.settingsChanged = true;
       }
       if (picked != 0) {
         proposed = trimmed;
@@ -310,7 +310,7 @@ void PickAdd(const std::string& name) {
   entry.open = 1;
   gSettings.pick[0] = entry;
   RebuildPickItems();
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
 }
 
 void PickRemove(const std::string& name) {
@@ -319,7 +319,7 @@ void PickRemove(const std::string& name) {
   for (int i = at; i < kPickEntries - 1; ++i) gSettings.pick[i] = gSettings.pick[i + 1];
   gSettings.pick[kPickEntries - 1] = PickEntry{};
   RebuildPickItems();
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
 }
 
 void PickStorePosition(const std::string& name) {
@@ -331,7 +331,7 @@ void PickStorePosition(const std::string& name) {
   e.row = static_cast<uint16_t>(tw->cursorRow);
   e.column = static_cast<uint16_t>(Cur().column);
   e.line = static_cast<uint16_t>(std::min<int32_t>(Cur().lineNumber, 65535));
-  if (!(e == before)) gProgramSettingsChanged = true;
+  if (!(e == before)) gProgram.settingsChanged = true;
 }
 
 void PickRestorePosition(const std::string& name) {
@@ -420,10 +420,10 @@ int OpenFile(const std::string& name, bool newWindow) {
   } else {
     w.current = remembered;
     gSettings.blockName = name.substr(0, 79);
-    gProgramSettingsChanged = true;
+    gProgram.settingsChanged = true;
     w.modified = true;
   }
-  gMessageText.clear();
+  gScreen.messageText.clear();
   DrawStatusRow();
   if (r.readError) MessageBoxWith(msg::edit::kReadError, name, kButtonsOk);
   Unmark();
@@ -499,7 +499,7 @@ int SaveFile(bool wholeDocument, bool askName) {
     if (l == to || l->next == w.head) break;
   }
   bool ok = SafeWriteFile(name, data);
-  gMessageText.clear();
+  gScreen.messageText.clear();
   DrawStatusRow();
   if (!ok) {
     MessageBox("", msg::edit::kSaveFailed, kButtonsOk);
@@ -507,7 +507,7 @@ int SaveFile(bool wholeDocument, bool askName) {
   }
   if (!wholeDocument) {
     gSettings.blockName = name.substr(0, 79);
-    gProgramSettingsChanged = true;
+    gProgram.settingsChanged = true;
     return 0;
   }
   w.modified = false;
@@ -535,7 +535,7 @@ int AskSave(int slot) {
                                   msg::common::kUnsavedChanges, kButtonsYesNo);
       if (answer == kEsc) {
         result = -1;
-      } else if (UpperChar(static_cast<char>(answer)) == gYesLetter) {
+      } else if (UpperChar(static_cast<char>(answer)) == gLocale.yesLetter) {
         if (SaveFile(true, false) != 0) result = -1;
       }
     }
@@ -633,7 +633,7 @@ void EmptySlotDocument(int slot) {
 
 void CloseWindowCommand() {
   if (TextWinCount() < 2) {
-    gRunState = kLeaveAsk;
+    gProgram.runState = kLeaveAsk;
     return;
   }
   int slot = CurrentSlot();
@@ -696,14 +696,14 @@ void WindowListCommand() {
   list.result = -1;
   while (list.result < 0) {
     ListBoxStep(list);
-    gPendingCommand = 0;
+    gKeyboard.pendingCommand = 0;
     if (list.redraw) ListBoxRedraw(list);
   }
   int chosen = -1;
   if (list.result == 0 && ListBoxData(list)) chosen = *ListBoxData(list);
   ListBoxClose(list);
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   if (chosen >= 0 && TextWin(chosen)) {
     TextWinActivate(chosen);
     RedrawAll();
@@ -774,7 +774,7 @@ void OpenStartFiles() {
 void EnterOpenFilesIntoPick() {
   // The settings are written only when the list came out different.
   const std::array<PickEntry, kPickEntries> before = gSettings.pick;
-  const bool changedBefore = gProgramSettingsChanged;
+  const bool changedBefore = gProgram.settingsChanged;
   for (PickEntry& e : gSettings.pick) e.open = 0;
   int16_t kept = gDesktop.current;
   for (int s = 0; s < kSlots; ++s) {
@@ -784,7 +784,7 @@ void EnterOpenFilesIntoPick() {
     PickAdd(tw->title);
   }
   gDesktop.current = kept;
-  gProgramSettingsChanged = changedBefore || gSettings.pick != before;
+  gProgram.settingsChanged = changedBefore || gSettings.pick != before;
 }
 
 }  // namespace zk::editor
