@@ -234,7 +234,7 @@ int GetCodePage();                // 437 or 865
 int SetCodePage(int page);        // kOk, or kErrInvalidFunction for other pages
 
 // ---- Memory budget ----
-// The suite's heap as a DOS-like budget of ZKMEM bytes (default 8 MiB).
+// The suite's heap as a DOS-like budget of ZKMEM bytes (default 256 MiB; K and M suffixes).
 uint64_t MemoryBudget();
 uint64_t MemoryInUse();
 int64_t LargestFreeBlock();       // budget - in use

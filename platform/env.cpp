@@ -61,11 +61,14 @@ int PageFromLocale() {
   return 437;
 }
 
+// A 10 MB text must load whole in the editor, with the suite's records counted at DOS sizes.
+constexpr uint64_t kDefaultMemory = uint64_t{256} << 20;
+
 uint64_t ParseMemory(const char* v) {
-  if (!v || !*v) return 8u << 20;
+  if (!v || !*v) return kDefaultMemory;
   char* end = nullptr;
   unsigned long long n = std::strtoull(v, &end, 10);
-  if (end == v) return 8u << 20;
+  if (end == v) return kDefaultMemory;
   // A budget past any machine's (or one that overflows) is taken as the largest one.
   constexpr unsigned long long kMax = 1ull << 40;
   unsigned long long unit = (*end == 'K' || *end == 'k') ? 1ull << 10

@@ -85,7 +85,7 @@ TEST_F(DosEnv, MemoryBudgetCountsTakesAndGives) {
   dos::MemoryGive(20000);  // never below zero
   EXPECT_EQ(dos::MemoryInUse(), 0u);
   dos::ResetForTest({"ZKMEM="});
-  EXPECT_EQ(dos::MemoryBudget(), 8u << 20);
+  EXPECT_EQ(dos::MemoryBudget(), uint64_t{256} << 20);
   dos::ResetForTest({"ZKMEM=640K"});
   EXPECT_EQ(dos::MemoryBudget(), 640u << 10);
   // Too big to mean anything, or to count in: the largest budget, never none at all.

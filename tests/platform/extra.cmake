@@ -10,7 +10,8 @@ add_executable(movedir ${CMAKE_CURRENT_SOURCE_DIR}/platform/movedir.cpp)
 target_link_libraries(movedir PRIVATE zk_platform)
 
 if(TARGET platform_tests)
-  add_dependencies(platform_tests keyview movedir)
+  add_dependencies(platform_tests keyview movedir zkdospath)
+  target_compile_definitions(platform_tests PRIVATE ZK_DOSPATH="$<TARGET_FILE:zkdospath>")
   target_compile_definitions(platform_tests PRIVATE ZK_MOVEDIR="$<TARGET_FILE:movedir>")
   target_compile_definitions(platform_tests PRIVATE ZK_KEYVIEW="$<TARGET_FILE:keyview>")
   # The file manager in a real terminal, with its message files.
