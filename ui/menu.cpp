@@ -26,8 +26,11 @@ constexpr size_t kMenuItemBytes = 32;
 constexpr int32_t kHeapReserve = 6000;
 constexpr int16_t kSeparatorMessage = 1;
 
+// A key already listed is not listed again: a pull-down rebuilt while the program runs (the
+// editor's pick list) must not fill the list until new keys are dropped. Translation takes
+// the first match, so a second entry of a key never mattered.
 void AddKeyToMenuList(int16_t key) {
-  if (key == 0) return;
+  if (key == 0 || IsMenuKey(key)) return;
   AddMenuKey(key);
 }
 

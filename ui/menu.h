@@ -143,4 +143,9 @@ void MenuResetHighlights();
 // Frees every item of the bar and its pull-downs and empties the menu key list.
 void MenuFreeAll();
 
+// Frees the items of one menu, so that it can be built again while the program runs (the
+// editor's pick list), or one not hanging from the bar, which MenuFreeAll misses. Their
+// keys stay listed; adding the same keys again lists nothing twice.
+void MenuFreeItems(Menu& menu);
+
 }  // namespace zk::ui

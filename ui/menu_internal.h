@@ -11,9 +11,6 @@ struct Menu;
 // item without a pull-down gets its command exactly as a key press would.
 void TranslateMenuCommand();
 
-// Frees the items of one menu (one not hanging from the bar, which MenuFreeAll misses).
-void MenuFreeItems(Menu& menu);
-
 // Frees every menu item, empties the key lists and re-initialises the bar.
 void MenuResetForTest();
 

@@ -222,5 +222,29 @@ TEST_F(Menus, FreeAllEmptiesMenusAndKeys) {
   EXPECT_EQ(gKeyboard.menuBarKeyCount, 0);
 }
 
+// A pull-down rebuilt again and again (the editor's pick list) keeps the key list as it was,
+// and the bar keys still open their pull-downs.
+TEST_F(Menus, RebuildingAPullDownNeverGrowsTheKeyList) {
+  MenuAddItem(file_, 1, 2012, kEnableWhenClear, nullptr, false, kF3);
+  MenuAddItem(file_, 2, 2013, kEnableWhenClear, nullptr, false, kAlt1);
+  const int keys = MenuKeyCount();
+  for (int round = 0; round < 200; ++round) {
+    MenuFreeItems(file_);
+    MenuAddItem(file_, 1, 2012, kEnableWhenClear, nullptr, false, kF3);
+    MenuAddItem(file_, 2, 2013, kEnableWhenClear, nullptr, false, kAlt1);
+  }
+  EXPECT_EQ(MenuKeyCount(), keys);
+  MenuAddItem(edit_, 1, 2015, kEnableWhenClear, nullptr, false, kF9);  // a new key still comes in
+  EXPECT_TRUE(IsMenuKey(kF9));
+  struct Row {
+    int16_t key, pending;
+  };
+  for (const Row& r : {Row{kAltF, 500}, Row{kAltE, 501}, Row{kF3, kF3}, Row{kAlt1, kAlt1}, Row{kF9, kF9}}) {
+    gKeyboard.pendingCommand = 0;
+    TranslateKey(r.key);
+    EXPECT_EQ(gKeyboard.pendingCommand, r.pending) << r.key;
+  }
+}
+
 }  // namespace
 }  // namespace zk::test
