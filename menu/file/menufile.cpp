@@ -1,8 +1,6 @@
 // Menu file records, passwords, commands, names, and the whole-file reader and writer.
 #include "menu/file/menufile.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -10,6 +8,7 @@
 #include "base/dosfile.h"
 #include "base/strings.h"
 #include "platform/dos.h"
+#include "platform/replace.h"
 
 namespace zk::menufile {
 
@@ -244,40 +243,12 @@ int WriteMenu(const std::string& path, const MenuData& menu, int skip, int inser
 }
 
 int ReplaceFile(const std::string& path, const std::string& bytes) {
+  // A device is no menu, stack or batch file: writing one would only lose the content.
   dos::Resolved target;
   int rc = dos::Resolve(path, target);
   if (rc != dos::kOk) return rc;
   if (target.device != dos::Device::None) return dos::kErrAccessDenied;
-  uint8_t attr = 0;
-  if (target.exists && dos::GetAttributes(path, attr) == dos::kOk) {
-    if (attr & (dos::kAttrReadOnly | dos::kAttrDirectory)) return dos::kErrAccessDenied;
-  }
-  // The new content goes into a fresh file beside the old one and replaces it in one step.
-  size_t cut = target.dos.find_last_of('\\');
-  std::string dir = target.dos.substr(0, cut + 1);
-  std::string temp;
-  int handle = -1;
-  for (int n = 0; n < 1000; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "ZK%06d.$$R", (static_cast<int>(::getpid()) * 7 + n) % 1000000);
-    temp = dir + name;
-    rc = dos::CreateNewFile(temp, handle);
-    if (rc != dos::kErrFileExists) break;
-  }
-  if (rc != dos::kOk) return rc;
-  size_t written = 0;
-  rc = dos::WriteFile(handle, bytes.data(), bytes.size(), written);
-  if (rc == dos::kOk && written != bytes.size()) rc = dos::kErrDiskFull;
-  if (rc == dos::kOk) rc = dos::FlushFile(handle);
-  int closed = dos::CloseFile(handle);
-  if (rc == dos::kOk) rc = closed;
-  dos::Resolved fresh;
-  if (rc == dos::kOk) rc = dos::Resolve(temp, fresh);
-  if (rc == dos::kOk && std::rename(fresh.host.c_str(), target.host.c_str()) != 0) {
-    rc = dos::kErrAccessDenied;
-  }
-  if (rc != dos::kOk) dos::DeleteFile(temp);
-  return rc;
+  return dos::ReplaceFile(path, bytes);
 }
 
 }  // namespace zk::menufile

@@ -110,8 +110,8 @@ std::string EncodeMenu(const MenuData& menu, int skip, int insertAt, const Recor
 int WriteMenu(const std::string& path, const MenuData& menu, int skip, int insertAt,
               const Record* added);
 
-// Replaces a file's whole content so that a full disk, an interrupt or a read-only file
-// leaves the old content whole: 0 or the DOS code.
+// The shared safe replace, refusing devices: a full disk, an interrupt or a read-only file
+// leaves the old content whole. 0 or the DOS code.
 int ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace zk::menufile
