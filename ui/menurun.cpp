@@ -158,17 +158,18 @@ void ActOnKey(Menu& menu, int16_t key) {
       RestoreScreen(image);
       break;
     }
+    // A list-form menu hangs from no bar, so there is no neighbour to move to.
     case kLeft:
       if (bar)
         StepToEnabled(menu, -1);
-      else
+      else if (menu.parent != nullptr)
         menu.state = kMenuClose;
       break;
     case kUp: StepToEnabled(menu, -1); break;
     case kRight:
       if (bar)
         StepToEnabled(menu, 1);
-      else
+      else if (menu.parent != nullptr)
         menu.state = kMenuClose;
       break;
     case kDown:
@@ -237,7 +238,8 @@ void MenuRun(Menu& menu, Menu* extraMenu) {
     ActOnKey(menu, key);
     const bool closing = menu.state == kMenuClose;
     if (closing) {
-      menu.highlighted = 1;
+      // A list-form menu is the program's work area: its cursor stays where the user left it.
+      if (menu.kind == kMenuBar || menu.parent != nullptr) menu.highlighted = 1;
       if (key == kEsc || key == kTapAlt) {
         menu.result = -1;
         if (menu.parent != nullptr) menu.parent->pullDownOpen = false;

@@ -1,0 +1,1 @@
+@REM ZKMEND.BAT runs when ZKmenu ends: put your own commands here.
