@@ -6,6 +6,8 @@
 
 #include "menu/file/menufile.h"
 
+#include "menu/layer.h"
+
 namespace zk::menu {
 
 // Run states of the shell besides 1..25 (run that entry).

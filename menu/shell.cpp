@@ -161,6 +161,7 @@ bool AskParameter(const std::string& prompt, std::string& answer) {
   WindowAddOkCancel(form.window, mc::kOk);
   FormAddField(form, kFieldStatic, 0, 2, 2, 0, 0, prompt, kNoLabel, 0);
   FormAddField(form, kFieldText, 1, 2, 4, 40, 0, "", kNoLabel, 0);
+  form.currentField = 1;
   if (RunForm(form) != 0) return false;
   answer = form.fields[1].text;
   return true;
@@ -424,6 +425,7 @@ bool PasswordCheck(int i) {
   FormAddField(form, kFieldStatic, 0, 2, 2, 0, 0,
                SubstitutePercent(MessageText(mm::kPasswordFor), GetText(entry, kTitle)), kNoLabel, 0);
   FormAddField(form, kFieldText, 1, 30, 4, 8, kFieldUpper | kFieldHidden, "", mm::kPassword, -28);
+  form.currentField = 1;
   if (RunForm(form) != 0) return false;
   if (UpperString(form.fields[1].text) == UpperString(ReadPassword(entry))) return true;
   MessageBox("", mm::kWrongPassword, kButtonsOk);

@@ -7,6 +7,8 @@
 #include "menu/stack.h"
 #include "ui/menu.h"
 
+#include "menu/layer.h"
+
 namespace zk::menu {
 
 // Commands without a key; 551..575 choose entry 1..25 of the menu window.

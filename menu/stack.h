@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "menu/layer.h"
+
 namespace zk::menu {
 
 inline constexpr int kLevels = 10;

@@ -1,0 +1,67 @@
+// The built menu shell run on a fixture tree as drive C: (work directory C:\WORK), the
+// distribution set as drive E: (the home directory), at a fixed moment.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace zk::test {
+
+// Fixture records, byte by byte: a length byte and the text, the rest of the field zero.
+inline std::string Field(const std::string& text, size_t max) {
+  std::string f(max + 1, '\0');
+  f[0] = static_cast<char>(text.size());
+  f.replace(1, text.size(), text);
+  return f;
+}
+
+inline std::string MenuHeader(const std::string& title, int column, int row) {
+  std::string r = Field(title, 40);
+  const uint16_t colours[10] = {116, 23, 31, 48, 48, 79, 112, 120, 112, 7};
+  for (uint16_t c : colours) r += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  r += {static_cast<char>(column & 0xFF), static_cast<char>((column >> 8) & 0xFF),
+        static_cast<char>(row & 0xFF), static_cast<char>((row >> 8) & 0xFF)};
+  r.resize(182, '\0');
+  return r;
+}
+
+struct EntryDef {
+  std::string title, command, parameters, directory, password, logName;
+};
+
+// The password is given as the stored (scrambled) bytes.
+inline std::string MenuEntry(const EntryDef& e) {
+  std::string pw(9, '\0');
+  pw[0] = static_cast<char>(e.password.size());
+  pw.replace(1, e.password.size(), e.password);
+  return Field(e.title, 40) + Field(e.command, 40) + Field(e.parameters, 40) +
+         Field(e.directory, 40) + pw + Field(e.logName, 8);
+}
+
+inline std::map<std::string, std::string> MenuEnv(const TempTree& tree,
+                                                  std::map<std::string, std::string> extra = {}) {
+  std::map<std::string, std::string> env = {
+      {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
+      {"ZKCWD", "C:\\"},
+      {"ZKCLOCK", "1992-12-21T12:00:00"},
+      {"ZKCODEPAGE", "437"},
+      {"ZKPATH", "E:\\"},
+      {"ZKFLAGS", ""},
+      {"ZKM", ""},
+      {"ZKMKEYS", ""},
+      {"ZKDOSVER", ""},
+      {"TZ", "UTC"},
+  };
+  for (auto& [k, v] : extra) env[k] = v;
+  return env;
+}
+
+inline RunResult RunMenu(const TempTree& tree, const std::string& keys,
+                         std::map<std::string, std::string> extra = {}) {
+  return RunProgram(std::string(ZK_DIST_DIR) + "/ZKMRUN.EXE", {"C:\\WORK"}, MenuEnv(tree, extra),
+                    tree.Root(), keys);
+}
+
+}  // namespace zk::test

@@ -1,0 +1,252 @@
+// The menu shell run as a user runs it: headless, key scripts, fixture menus, ZKMDO.BAT byte
+// for byte.
+#include <gtest/gtest.h>
+
+#include "tests/menu/menu_run.h"
+
+namespace zk::test {
+namespace {
+
+// The stored form of a password under the shipped key table.
+std::string Scrambled(const std::string& plain) {
+  const uint8_t keys[8] = {0x5A, 0x4B, 0xA7, 0x31, 0xC3, 0x6E, 0x92, 0x1D};
+  std::string s;
+  for (size_t i = 0; i < plain.size(); ++i) s += static_cast<char>((static_cast<uint8_t>(plain[i]) + keys[i]) & 0xFF);
+  return s;
+}
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Mkdir("WORK");
+    tree.Mkdir("UTIL");
+    tree.Write("WORK/ZKM.MEN",
+               MenuHeader("Main menu", 25, 10) +
+                   MenuEntry({"WordPerfect", "C:\\WP51\\WP.EXE", "", "D:\\DATA\\WP", "", "WP51"}) +
+                   MenuEntry({"Directory on drive C:", "*DIR C:\\ | MORE+PAUSE", "", "", "", ""}) +
+                   MenuEntry({"Games", "MENU GAMES", "", "", "", ""}) +
+                   MenuEntry({"Setup", "SETUP", "%Options%", "\\UTIL", "", ""}) +
+                   MenuEntry({"Locked", "*ECHO secret", "", "", Scrambled("OPEN"), ""}));
+    tree.Write("WORK/GAMES.MEN", MenuHeader("Games", 0, 0) +
+                                     MenuEntry({"Tumble", "ZKTRUN", "/X %Level% /Y", "", "", ""}) +
+                                     MenuEntry({"Back", "", "", "", "", ""}));
+  }
+
+  std::string RunBatch() const { return tree.Read("WORK/ZKMDO.BAT"); }
+
+  TempTree tree;
+};
+
+TEST_F(Shell, ShowsTheMenuAtItsPlaceWithTheKeyLine) {
+  RunResult r = RunMenu(tree, "");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_NE(r.screen.Row(10).find("┌ Main menu ─"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(r.screen.Row(10).find("┌"), 24u);  // column 25
+  EXPECT_NE(r.screen.Row(11).find("WordPerfect"), std::string::npos);
+  EXPECT_NE(r.screen.Row(25).find("Alt+X=Exit  F4=Filer  F5=Editor  F6=DOS  F10=Menu"),
+            std::string::npos) << r.screen.Row(25);
+  EXPECT_NE(r.screen.Row(1).find("Edit   Options   Help"), std::string::npos) << r.screen.Row(1);
+}
+
+TEST_F(Shell, RunBatchFileForEveryRunState) {
+  const std::string end = "@ECHO ZKmenu has ended.\r\nIF EXIST E:\\ZKMEND.BAT E:\\ZKMEND.BAT\r\n";
+  struct Row {
+    const char* name;
+    std::string keys;
+    std::map<std::string, std::string> env;
+    std::string batch;
+  } rows[] = {
+      {"program with directory and log", "Enter\n", {},
+       "E:\\ZKMLOG I >> C:\\WORK\\WP51.TML\r\nCLS\r\nD:\r\nCD D:\\DATA\\WP\r\nC:\\WP51\\WP.EXE \r\n"
+       "E:\\ZKMLOG O >> C:\\WORK\\WP51.TML\r\nZKM\r\n"},
+      {"DOS commands", "Down\nEnter\n", {}, "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n"},
+      {"hot letter", "text d\n", {}, "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n"},
+      {"DOS prompt", "F6\n", {},
+       "CLS\r\n@ECHO Type EXIT to return to ZKmenu.\r\nE:\\COMMAND.COM\r\nZKM\r\n"},
+      {"DOS prompt without COMMAND.COM", "F6\n", {{"ZKPATH", "C:\\UTIL"}},
+       "CLS\r\n@ECHO Type EXIT to return to ZKmenu.\r\n\r\nZKM\r\n"},
+      {"file manager", "F4\n", {}, "ZKF\r\n"},
+      {"Alt+X", "Alt+X\n", {}, end},
+      {"F3", "F3\n", {}, end},
+      {"Esc then confirmed", "Esc\nEnter\n", {}, end},
+      {"under X- Esc ends after message 17", "Esc\nEnter\n", {{"ZKFLAGS", "X-"}}, end},
+      {"prompt answered", "text s\ntext /Q\nEnter\n", {},
+       "CLS\r\nCD \\UTIL\r\nSETUP /Q\r\nZKM\r\n"},
+  };
+  for (const Row& row : rows) {
+    std::error_code ec;
+    std::filesystem::remove(tree.Path("WORK/ZKMDO.BAT"), ec);
+    RunResult r = RunMenu(tree, row.keys, row.env);
+    EXPECT_EQ(r.exitCode, 0) << row.name << "\n" << r.output << r.screen.Text();
+    EXPECT_EQ(RunBatch(), row.batch) << row.name;
+  }
+  EXPECT_EQ(tree.Read("WORK/ZKFEND.BAT"), "ZKM\r\n");
+  EXPECT_TRUE(tree.Exists("WORK/ZKM.STK")) << "running an entry keeps the stack";
+  EXPECT_EQ(RunMenu(tree, "Alt+X\n").exitCode, 0);
+  EXPECT_FALSE(tree.Exists("WORK/ZKM.STK")) << "ending deletes it";
+}
+
+TEST_F(Shell, ProgramLinesLookForBatchFilesInTheEntryDirectory) {
+  struct Row {
+    const char* name;
+    const char* command;
+    const char* dosVersion;
+    std::vector<const char*> files;  // in C:\UTIL
+    const char* line;
+  } rows[] = {
+      {"a bare program", "SETUP", "5.00", {}, "SETUP /Q"},
+      {"BAT from 3.30 on", "SETUP", "5.00", {"SETUP.BAT"}, "CALL SETUP.BAT /Q"},
+      {"BAT below 3.30", "SETUP", "3.20", {"SETUP.BAT"}, "COMMAND /C SETUP.BAT /Q"},
+      {"BTM wins over BAT", "SETUP", "5.00", {"SETUP.BAT", "SETUP.BTM"}, "CALL SETUP.BTM /Q"},
+      {"fixed arguments keep their place", "SETUP -V", "5.00", {"SETUP.BAT"},
+       "CALL SETUP.BAT -V /Q"},
+      {"an extension is not looked up", "SETUP.EXE", "5.00", {"SETUP.BAT"}, "SETUP.EXE /Q"},
+      {"a named batch file", "GO.BAT", "3.20", {}, "COMMAND /C GO.BAT /Q"},
+  };
+  for (const Row& row : rows) {
+    std::error_code ec;
+    std::filesystem::remove_all(tree.Path("UTIL"), ec);
+    tree.Mkdir("UTIL");
+    for (const char* f : row.files) tree.Write(std::string("UTIL/") + f, "@ECHO OFF\r\n");
+    tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) +
+                                   MenuEntry({"Setup", row.command, "%Options%", "\\UTIL", "", ""}));
+    RunResult r = RunMenu(tree, "Enter\ntext /Q\nEnter\n", {{"ZKDOSVER", row.dosVersion}});
+    EXPECT_EQ(r.exitCode, 0) << row.name << r.output;
+    EXPECT_EQ(RunBatch(), std::string("CLS\r\nCD \\UTIL\r\n") + row.line + "\r\nZKM\r\n") << row.name;
+  }
+}
+
+TEST_F(Shell, SubmenuLevelsSurviveTheRestartAndGoBack) {
+  // Games, then Tumble with its prompt: the stack keeps level 1 and the entry.
+  RunResult r = RunMenu(tree, "text g\ntext t\ntext 3\nEnter\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(RunBatch(), "CLS\r\nZKTRUN /X 3 /Y\r\nZKM\r\n");
+  const std::string stack = tree.Read("WORK/ZKM.STK");
+  ASSERT_EQ(stack.size(), 902u);
+  EXPECT_EQ(stack.substr(0, 18), Field("C:\\WORK\\ZKM.MEN", 16).substr(0, 17) + '\0');
+  EXPECT_EQ(stack[80], 3) << "Games was current at level 0";
+  EXPECT_EQ(stack.substr(82, 18), std::string("\x11" "C:\\WORK\\GAMES.MEN"));
+  EXPECT_EQ(stack[82 + 80], 1);
+  EXPECT_EQ(stack[820], 1) << "depth";
+  EXPECT_EQ(stack.substr(822, 4), std::string("\x03" "C:\\"));
+  // The restart shows the submenu at column 5, row 4 (a zeroed header at depth 1).
+  r = RunMenu(tree, "");
+  EXPECT_NE(r.screen.Row(4).find("┌ Games"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(r.screen.Row(4).find("┌"), 4u);
+  // Esc goes back with Games current; Enter on it opens Games again, Down, Enter: Back
+  // has no command and does nothing, so the script runs out.
+  r = RunMenu(tree, "Esc\nEnter\nDown\nEnter\n");
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_NE(r.screen.Row(4).find("┌ Games"), std::string::npos) << r.screen.Text();
+  r = RunMenu(tree, "Esc\nAlt+X\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(tree.Exists("WORK/ZKM.STK"));
+}
+
+TEST_F(Shell, PasswordIsAskedAndAWrongOneRunsNothing) {
+  RunResult wrong = RunMenu(tree, "text l\ntext nope\nEnter\n");
+  EXPECT_EQ(wrong.exitCode, 124);
+  EXPECT_TRUE(wrong.screen.Contains("Wrong password")) << wrong.screen.Text();
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));
+  RunResult esc = RunMenu(tree, "text l\nEsc\n");
+  EXPECT_EQ(esc.exitCode, 124);
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));
+  RunResult right = RunMenu(tree, "text l\ntext open\nEnter\n");
+  EXPECT_EQ(right.exitCode, 0) << right.output << right.screen.Text();
+  EXPECT_EQ(RunBatch(), "CLS\r\nECHO secret\r\nZKM\r\n");
+}
+
+TEST_F(Shell, EscInTheParameterPromptRunsNothing) {
+  RunResult r = RunMenu(tree, "text s\nEsc\n");
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));
+  EXPECT_NE(r.screen.Row(10).find("Main menu"), std::string::npos) << r.screen.Text();
+}
+
+TEST_F(Shell, QuitQuestionEscKeepsTheShell) {
+  RunResult r = RunMenu(tree, "Esc\nEsc\n");
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));
+}
+
+TEST_F(Shell, SwitchesAndTheRootMenuName) {
+  RunResult noDos = RunMenu(tree, "F6\n", {{"ZKFLAGS", "D-"}});
+  EXPECT_EQ(noDos.exitCode, 124);
+  EXPECT_EQ(noDos.screen.Row(25).find("F6"), std::string::npos) << noDos.screen.Row(25);
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));
+  RunResult quit = RunMenu(tree, "Alt+X\n", {{"ZKFLAGS", "X-"}});
+  EXPECT_TRUE(quit.screen.Contains("ZKmenu ends now.")) << quit.screen.Text();
+  tree.Write("WORK/OFFICE.MEN", MenuHeader("Office", 5, 4));
+  RunResult office = RunMenu(tree, "", {{"ZKM", "office"}});
+  EXPECT_NE(office.screen.Row(4).find("Office"), std::string::npos) << office.screen.Text();
+}
+
+TEST_F(Shell, AUsersOwnFilerEndFileIsKept) {
+  tree.Write("WORK/ZKFEND.BAT", "@ECHO bye\r\n");
+  RunResult r = RunMenu(tree, "F4\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(RunBatch(), "ZKF\r\n");
+  EXPECT_EQ(tree.Read("WORK/ZKFEND.BAT"), "@ECHO bye\r\n");
+}
+
+TEST_F(Shell, DamagedStackFilesFallBackToAGoodLevel) {
+  auto stack = [](int depth, std::vector<std::string> paths) {
+    std::string s(902, '\0');
+    for (size_t k = 0; k < paths.size(); ++k) s.replace(82 * k, 80, Field(paths[k], 79));
+    s[820] = static_cast<char>(depth & 0xFF);
+    s[821] = static_cast<char>((depth >> 8) & 0xFF);
+    s.replace(822, 80, Field("C:\\", 79));
+    return s;
+  };
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* title;  // of the menu shown
+    bool notice;
+  } rows[] = {
+      {"good", stack(1, {"C:\\WORK\\ZKM.MEN", "C:\\WORK\\GAMES.MEN"}), "Games", false},
+      {"depth past 9", stack(12, {"C:\\WORK\\ZKM.MEN", "C:\\WORK\\GAMES.MEN"}), "Games", true},
+      {"negative depth", stack(-1, {"C:\\WORK\\ZKM.MEN"}), "Main menu", true},
+      {"empty level", stack(2, {"C:\\WORK\\ZKM.MEN", "C:\\WORK\\GAMES.MEN"}), "Games", true},
+      {"another version", std::string(500, 'x'), "Main menu", true},
+  };
+  for (const Row& row : rows) {
+    tree.Write("WORK/ZKM.STK", row.bytes);
+    RunResult r = RunMenu(tree, "");
+    EXPECT_EQ(r.exitCode, 124) << row.name << r.output;
+    EXPECT_TRUE(r.screen.Contains(row.title)) << row.name << r.screen.Text();
+    EXPECT_EQ(r.screen.Contains("menu stack file was damaged"), row.notice) << row.name;
+  }
+  std::string longLength = stack(1, {"C:\\WORK\\ZKM.MEN", "C:\\WORK\\GAMES.MEN"});
+  longLength[82] = static_cast<char>(200);
+  tree.Write("WORK/ZKM.STK", longLength);
+  RunResult r = RunMenu(tree, "");
+  EXPECT_TRUE(r.screen.Contains("Main menu")) << r.screen.Text();
+}
+
+TEST_F(Shell, EveryEntryOfALongMenuIsKeptThoughFewerShow) {
+  std::string file = MenuHeader("Long", 5, 10);
+  for (int i = 1; i <= 30; ++i) file += MenuEntry({"Entry " + std::to_string(i), "*CLS", "", "", "", ""});
+  tree.Write("WORK/ZKM.MEN", file);
+  RunResult r = RunMenu(tree, "End\nEnter\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.screen.Contains("Entry 11"));
+  EXPECT_FALSE(r.screen.Contains("Entry 12")) << r.screen.Text();
+  EXPECT_EQ(tree.Read("WORK/ZKM.MEN"), file);
+}
+
+TEST_F(Shell, MissingAndBrokenMenuFilesShowAnEmptyMenu) {
+  for (const std::string& bytes : {std::string(), std::string(7, 'x'), std::string(182 * 3, '\0')}) {
+    tree.Write("WORK/ZKM.MEN", bytes);
+    RunResult r = RunMenu(tree, "Enter\n");
+    EXPECT_EQ(r.exitCode, 124) << r.output;
+    EXPECT_TRUE(r.screen.Contains("F10=Menu"));
+  }
+  std::filesystem::remove(tree.Path("WORK/ZKM.MEN"));
+  RunResult none = RunMenu(tree, "Enter\nAlt+X\n");
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.screen.Row(4).find("┌"), 4u) << none.screen.Text();
+}
+
+}  // namespace
+}  // namespace zk::test
