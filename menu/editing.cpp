@@ -6,6 +6,5 @@ namespace zk::menu {
 bool EditCommand(int16_t, int16_t&) { return false; }
 void LoadClipboard() {}
 void SaveClipboard() {}
-void StartEditor(const std::string&) {}
 
 }  // namespace zk::menu

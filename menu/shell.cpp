@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "base/child.h"
 #include "base/colours.h"
 #include "base/datetime.h"
 #include "base/dosfile.h"
 #include "base/keyboard.h"
 #include "base/messages.h"
 #include "base/screen.h"
+#include "base/settings.h"
 #include "base/startup.h"
 #include "base/state.h"
 #include "base/strings.h"
@@ -408,6 +410,29 @@ void ReportWriteFailure(const std::string& path, int code) {
   const std::string text =
       SubstitutePercent(SubstitutePercent(MessageText(mm::kWriteFailed), path), std::to_string(code));
   MessageBox(text, 0, kButtonsOk);
+}
+
+void StartEditor(const std::string& files) {
+  ShowLine(SubstitutePercent(MessageText(mc::kStarting), "ZKeditor"));
+  SetCursorPos(2, static_cast<int16_t>(gScreenRows - 1));
+  const std::string program = gHomeDir + "ZKERUN.EXE";
+  std::string work = gWorkDir;
+  if (work.size() > 3 && work.back() == '\\') work.pop_back();
+  ScreenImage image;
+  SaveScreen(image);
+  const int rc = RunChildProgram(program, work + " " + files);
+  if (rc == kChildDone) {
+    LoadCommonSettings();
+    ResetScreen();
+  }
+  RestoreScreen(image);
+  gMessageText.clear();
+  DrawStatusRow();
+  if (rc == kChildNoMemory) {
+    OutOfMemoryBox();
+  } else if (rc != kChildDone) {
+    MessageBox(SubstitutePercent(MessageText(mc::kCannotOpen), program), 0, kButtonsOk);
+  }
 }
 
 int CurrentEntry() { return gShell.shown == 0 ? 0 : gShell.window.highlighted; }

@@ -1,0 +1,71 @@
+// The whole cycle through our COMMAND.COM: M.BAT, ZKM.BAT, ZKMRUN, ZKMDO.BAT, the entry,
+// ZKMLOG and ZKM again, one key script followed from program to program.
+#include <gtest/gtest.h>
+
+#include "tests/menu/menu_run.h"
+
+namespace zk::test {
+namespace {
+
+class Cycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Mkdir("WORK");
+    tree.Mkdir("BAT");
+    tree.Mkdir("HOST");
+    tree.Write("WORK/ZKM.MEN",
+               MenuHeader("Main menu", 25, 10) +
+                   MenuEntry({"Nothing", "*REM", "", "", "", ""}) +
+                   MenuEntry({"Logged", "*ECHO hello>C:\\OUT.TXT", "", "", "", "USE"}) +
+                   MenuEntry({"Games", "MENU GAMES", "", "", "", ""}));
+    tree.Write("WORK/GAMES.MEN", MenuHeader("Games", 0, 0) +
+                                     MenuEntry({"Tumble", "*ECHO tumble>>C:\\OUT.TXT", "", "", "", "USE"}));
+    tree.Write("BAT/M.BAT", "@ECHO OFF\r\nC:\\BAT\\ZKM\r\n");
+    tree.Write("BAT/ZKM.BAT", "@ECHO OFF\r\nE:\\ZKMRUN C:\\WORK\r\nC:\\WORK\\ZKMDO\r\n");
+  }
+
+  // COMMAND.COM /C M.BAT, headless, the script handed on from program to program.
+  RunResult RunCycle(const std::string& keys) {
+    const std::string keyFile = tree.Path("HOST/keys");
+    tree.Write("HOST/keys", keys);
+    auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"},
+                              {"ZKCONSOLE", "headless"},
+                              {"ZKKEYS", keyFile},
+                              {"ZKKEYSHANDOVER", keyFile},
+                              {"ZKSCREEN", tree.Path("HOST/screen")}});
+    RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM", {"/C", "C:\\BAT\\M.BAT"},
+                             env, tree.Root(), "", false);
+    r.screen = ParseDump(tree.Read("HOST/screen"));
+    return r;
+  }
+
+  TempTree tree;
+};
+
+TEST_F(Cycle, ThreeChoicesRunAndTheShellComesBackEachTime) {
+  // Nothing; Logged; Games, Tumble; the date set with F8 (back in the submenu) lasts for
+  // the next programs; Tumble again, then Esc to the main menu and Alt+X ends the cycle.
+  RunResult r = RunCycle("Enter\nDown\nEnter\ntext g\nEnter\nF8\ntext 010193\nTab\ntext 0830\n"
+                         "Enter\nEnter\nEsc\nAlt+X\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\ntumble\r\ntumble\r\n");
+  // Each start and end of a logged entry is one line, stamped with the machine's clock.
+  EXPECT_EQ(tree.Read("WORK/USE.TML"),
+            "9212211200I\r\n9212211200O\r\n9212211200I\r\n9212211200O\r\n"
+            "9301010830I\r\n9301010830O\r\n");
+  EXPECT_NE(r.output.find("ZKmenu has ended."), std::string::npos) << r.output;
+  EXPECT_FALSE(tree.Exists("WORK/ZKM.STK"));
+  EXPECT_EQ(tree.Read("WORK/ZKMDO.BAT"),
+            "@ECHO ZKmenu has ended.\r\nIF EXIST E:\\ZKMEND.BAT E:\\ZKMEND.BAT\r\n");
+}
+
+TEST_F(Cycle, TheDosPromptReturnsToTheShell) {
+  // The prompt reads standard input, here at its end at once, as after EXIT.
+  RunResult r = RunCycle("F6\nDown\nEnter\nAlt+X\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Type EXIT to return to ZKmenu."), std::string::npos) << r.output;
+  EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\n");
+}
+
+}  // namespace
+}  // namespace zk::test
