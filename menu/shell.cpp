@@ -113,7 +113,7 @@ int HotPosition(const std::string& title, std::string& taken) {
 }
 
 void DrawDesktop() {
-  FillBox(1, 2, 80, static_cast<int16_t>(gScreenRows - 2), ColourAttr(kRoleWork));
+  FillBox(1, 2, 80, static_cast<int16_t>(gScreen.rows - 2), ColourAttr(kRoleWork));
 }
 
 void BuildWindow(int16_t column, int16_t row, bool restore) {
@@ -152,7 +152,7 @@ int16_t RunForm(Form& form) {
   SaveScreen(image);
   FormRun(form, result);
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   return result;
 }
 
@@ -201,7 +201,7 @@ void ChooseEntry(int i) {
       break;
     }
   }
-  gRunState = static_cast<int16_t>(i);
+  gProgram.runState = static_cast<int16_t>(i);
 }
 
 void GoBack() {
@@ -212,7 +212,7 @@ void GoBack() {
     OpenMenu(st.levels[static_cast<size_t>(st.depth)].path, true);
     return;
   }
-  gRunState = kLeaveAsk;
+  gProgram.runState = kLeaveAsk;
 }
 
 void EndCheck() {
@@ -220,9 +220,9 @@ void EndCheck() {
     MessageBox("", mm::kEndsNow, kButtonsOk);
   } else {
     ConfirmQuit();
-    if (gRunState < 0) return;
+    if (gProgram.runState < 0) return;
   }
-  gRunState = kLeave;
+  gProgram.runState = kLeave;
 }
 
 // --- Other commands -------------------------------------------------------------------
@@ -258,7 +258,7 @@ void RebuildAfterOptions(bool languageChanged, bool screenChanged) {
 
 void Dispatch(int16_t command) {
   CommonCommand();
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   if ((command >= cmdOpenPullDown && command < cmdOpenPullDown + 10) ||
       (command >= cmdHelpContents && command <= cmdAbout)) {
     return;
@@ -287,12 +287,12 @@ void Dispatch(int16_t command) {
 void RunWindow() {
   Shell& s = gShell;
   MenuRun(s.window, &gMenuBar);
-  const int16_t key = gLastKey;
-  if (gPendingCommand >= cmdEntry && gPendingCommand <= cmdEntry + kMaxEntries &&
+  const int16_t key = gKeyboard.lastKey;
+  if (gKeyboard.pendingCommand >= cmdEntry && gKeyboard.pendingCommand <= cmdEntry + kMaxEntries &&
       s.window.result == 0) {
-    gPendingCommand = 0;  // a first click only moved the cursor bar
+    gKeyboard.pendingCommand = 0;  // a first click only moved the cursor bar
   }
-  if (gPendingCommand != 0 || gRunState >= 0) return;
+  if (gKeyboard.pendingCommand != 0 || gProgram.runState >= 0) return;
   switch (key) {
     case kEsc: GoBack(); break;
     case kTapAlt:
@@ -300,29 +300,29 @@ void RunWindow() {
       gMenuBar.pullDownOpen = false;
       gMenuBar.result = 0;
       break;
-    case kF3: gRunState = kLeave; break;
+    case kF3: gProgram.runState = kLeave; break;
     case kF4:
       ShowLine(SubstitutePercent(MessageText(mc::kStarting), "ZKfiler"));
-      gRunState = kRunFiler;
+      gProgram.runState = kRunFiler;
       break;
     case kF5: StartEditor(""); break;
     case kF6:
-      if (!s.noDos) gRunState = kRunDosPrompt;
+      if (!s.noDos) gProgram.runState = kRunDosPrompt;
       break;
     default: break;
   }
 }
 
 void MainLoop() {
-  while (gRunState < 0) {
-    if (gPendingCommand != 0) {
-      Dispatch(gPendingCommand);
+  while (gProgram.runState < 0) {
+    if (gKeyboard.pendingCommand != 0) {
+      Dispatch(gKeyboard.pendingCommand);
     } else if (gMenuBar.result >= 0) {
       MenuBarRun(gMenuBar);
     } else {
       RunWindow();
     }
-    if (gRunState > kLeave - 1) EndCheck();
+    if (gProgram.runState > kLeave - 1) EndCheck();
   }
 }
 
@@ -358,28 +358,28 @@ std::string LoadStack() {
 
 void ReadSwitches() {
   Shell& s = gShell;
-  s.noEdit = gStartSwitches[0];
-  s.noDos = gStartSwitches[1];
-  s.noSystemFiles = gStartSwitches[2];
-  s.noConfirm = gStartSwitches[3];
+  s.noEdit = gProgram.startSwitches[0];
+  s.noDos = gProgram.startSwitches[1];
+  s.noSystemFiles = gProgram.startSwitches[2];
+  s.noConfirm = gProgram.startSwitches[3];
   ScrambleKeys keys{};
   if (ScrambleKeysFromText(GetEnv("ZKMKEYS"), keys)) SetScrambleKeys(keys);
 }
 
 void WriteRunBatch() {
   Shell& s = gShell;
-  const int16_t state = gRunState;
+  const int16_t state = gProgram.runState;
   std::vector<std::string> lines;
   if (state >= 1 && state <= kMaxEntries) {
-    lines = EntryLines(s.data.records[static_cast<size_t>(state)], s.paramText, gHomeDir, gWorkDir);
+    lines = EntryLines(s.data.records[static_cast<size_t>(state)], s.paramText, gProgram.homeDir, gProgram.workDir);
   } else {
-    lines = StateLines(state, gHomeDir);
+    lines = StateLines(state, gProgram.homeDir);
   }
-  const std::string runFile = gWorkDir + "ZKMDO.BAT";
+  const std::string runFile = gProgram.workDir + "ZKMDO.BAT";
   int rc = ReplaceFile(runFile, JoinLines(lines));
   if (rc != 0) ReportWriteFailure(runFile, rc);
   if (state == kRunFiler) {
-    const std::string endFile = gWorkDir + "ZKFEND.BAT";
+    const std::string endFile = gProgram.workDir + "ZKFEND.BAT";
     if (FilerEndIsOurs(endFile)) {
       rc = ReplaceFile(endFile, kFilerEndContent);
       if (rc != 0) ReportWriteFailure(endFile, rc);
@@ -402,7 +402,7 @@ void WriteRunBatch() {
 }  // namespace
 
 void ShowLine(const std::string& text) {
-  gMessageText = text.substr(0, 80);
+  gScreen.messageText = text.substr(0, 80);
   DrawStatusRow();
 }
 
@@ -414,9 +414,9 @@ void ReportWriteFailure(const std::string& path, int code) {
 
 void StartEditor(const std::string& files) {
   ShowLine(SubstitutePercent(MessageText(mc::kStarting), "ZKeditor"));
-  SetCursorPos(2, static_cast<int16_t>(gScreenRows - 1));
-  const std::string program = gHomeDir + "ZKERUN.EXE";
-  std::string work = gWorkDir;
+  SetCursorPos(2, static_cast<int16_t>(gScreen.rows - 1));
+  const std::string program = gProgram.homeDir + "ZKERUN.EXE";
+  std::string work = gProgram.workDir;
   if (work.size() > 3 && work.back() == '\\') work.pop_back();
   ScreenImage image;
   SaveScreen(image);
@@ -426,7 +426,7 @@ void StartEditor(const std::string& files) {
     ResetScreen();
   }
   RestoreScreen(image);
-  gMessageText.clear();
+  gScreen.messageText.clear();
   DrawStatusRow();
   if (rc == kChildNoMemory) {
     OutOfMemoryBox();
@@ -460,18 +460,18 @@ bool PasswordCheck(int i) {
 void OpenMenu(const std::string& name, bool restore) {
   Shell& s = gShell;
   const int depth = s.stack.depth;
-  const std::string path = MenuPath(name, gWorkDir);
+  const std::string path = MenuPath(name, gProgram.workDir);
   s.stack.levels[static_cast<size_t>(depth)].path = path;
   s.data = ReadMenu(path);
   const Record& header = s.data.records[0];
   int16_t column = 5, row = 4;
   if (s.data.opened) {
     column = WindowColumn(header, depth);
-    row = WindowRow(header, depth, gScreenRows);
+    row = WindowRow(header, depth, gScreen.rows);
   }
   gColours = MenuColours(header);
   SetHeaderColours(s.data.records[0], gColours);
-  s.shown = std::min(s.data.entries, RoomFor(row, gScreenRows));
+  s.shown = std::min(s.data.entries, RoomFor(row, gScreen.rows));
   BuildWindow(column, row, restore);
   TopLineRedraw();
   KeyBarShow(gKeys);
@@ -483,13 +483,13 @@ int MenuMain(int argc, char** argv) {
   SetCommandLine(argc, argv);
   ScreenInit();
   UiInit();
-  gDisplayName = "ZKmenu";
+  gProgram.displayName = "ZKmenu";
   StartUp(kProgMenu, true);
   Shell& s = gShell;
-  if (gRunState < 0) {
+  if (gProgram.runState < 0) {
     ReadSwitches();
-    s.stackFile = gWorkDir + "ZKM.STK";
-    s.clipFile = gWorkDir + "ZKM.$$$";
+    s.stackFile = gProgram.workDir + "ZKM.STK";
+    s.clipFile = gProgram.workDir + "ZKM.$$$";
     LoadClipboard();
     BuildMenus();
     BuildKeyBar();
