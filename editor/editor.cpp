@@ -677,6 +677,9 @@ void Dispatch(int16_t command) {
     case kF5:
       OpenCommand();
       break;
+    case kCtrlF5:
+      InsertFileCommand();
+      break;
     case cmdNewDocument:
       NewDocumentCommand();
       break;

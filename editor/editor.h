@@ -33,7 +33,7 @@ struct WinState {
   Line* blockStart = nullptr;
   Line* blockEnd = nullptr;
   FieldTable* fields = nullptr;
-  int32_t lineNumber = 1;  // the frame's display holds 16 bits; this does not
+  int32_t lineNumber = 1;
   int32_t lineCount = 0;
   // What the file on disk looked like when it was read or last written.
   Incomplete incomplete = Incomplete::No;

@@ -568,7 +568,15 @@ void OpenCommand() {
 void InsertFileCommand() {
   std::string name = gSettings.blockName;
   if (NameDialog("*A2", msg::edit::kFileNamePrompt, name, PullDown(2), 5) != 0) return;
+  // The file goes in above the current line; the cursor ends on its first line.
+  WinState& w = Cur();
+  TextWindow* tw = CurWin();
+  w.current = w.current->prev;
+  --w.lineNumber;
+  if (tw && tw->cursorRow > 1) --tw->cursorRow;
   OpenFile(name, false);
+  LineDown(false);
+  Redraw(-1);
 }
 
 void DeleteCommand() {
@@ -652,20 +660,16 @@ void CloseWindowCommand() {
 
 void CloseOthersCommand() {
   if (AskSaveAll() == -1) return;
-  for (int s = 1; s < kSlots && TextWinCount() > 1; ++s) {
-    if (!TextWin(s)) continue;
+  // The window the user is in stays: it becomes window 1.
+  const int keep = CurrentSlot();
+  for (int s = 0; s < kSlots && TextWinCount() > 1; ++s) {
+    if (!TextWin(s) || s == keep) continue;
     EmptySlotDocument(s);
     gDesktop.current = static_cast<int16_t>(s);
     TextWinClose();
   }
-  gDesktop.current = 0;
+  gDesktop.current = static_cast<int16_t>(keep);
   CompactSlots();
-  for (int s = 0; s < kSlots; ++s) {
-    if (TextWin(s)) {
-      gDesktop.current = static_cast<int16_t>(s);
-      break;
-    }
-  }
   RecolourWindows();
   RedrawAll();
 }

@@ -127,7 +127,7 @@ void ShowPosition() {
   TextWindow* tw = CurWin();
   WinState& w = Cur();
   if (!tw) return;
-  tw->line = static_cast<int16_t>(std::min<int32_t>(w.lineNumber, 32767));
+  tw->line = w.lineNumber;
   tw->column = w.column;
   int32_t above = w.lineNumber - 1;
   int32_t below = std::max<int32_t>(0, w.lineCount - w.lineNumber);

@@ -1,0 +1,136 @@
+// Dialogs, windows and the questions about unsaved changes, as a user meets them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/editor/editor_run.h"
+
+namespace {
+
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+class EditorWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Mkdir("WORK");
+    tree.Write("A.TXT", "alpha\r\n");
+    tree.Write("B.TXT", "beta\r\n");
+    tree.Write("C.TXT", "gamma\r\n");
+  }
+  std::string Dump(const std::string& name) { return tree.Read(name); }
+  std::string DumpKey(const std::string& name) { return "dump " + tree.Path(name) + "\n"; }
+  TempTree tree;
+};
+
+TEST_F(EditorWindows, LeavingAsksAboutEachModifiedDocument) {
+  // No: leave without saving.
+  RunResult no = RunEditor(tree, "Ins\ntext X\nAlt+X\n" + DumpKey("ask") + "text N\n", {"A.TXT"});
+  EXPECT_EQ(no.exitCode, 0) << no.output;
+  EXPECT_NE(Dump("ask").find("Save the changes to C:\\A.TXT?"), std::string::npos) << Dump("ask");
+  EXPECT_EQ(tree.Read("A.TXT"), "alpha\r\n");
+  // Yes: saved, then left (a fresh work directory: no stored position).
+  std::filesystem::remove_all(tree.Path("WORK"));
+  tree.Mkdir("WORK");
+  RunResult yes = RunEditor(tree, "Ins\ntext X\nAlt+X\ntext Y\n", {"A.TXT"});
+  EXPECT_EQ(yes.exitCode, 0) << yes.output;
+  EXPECT_EQ(tree.Read("A.TXT"), "Xalpha\r\n");
+  // Esc: the editor goes on.
+  RunResult esc = RunEditor(tree, "Ins\ntext Z\nAlt+X\nEsc\n", {"A.TXT"});
+  EXPECT_EQ(esc.exitCode, 124) << esc.output;
+  EXPECT_EQ(tree.Read("A.TXT"), "Xalpha\r\n");
+}
+
+TEST_F(EditorWindows, EscInTheLastWindowAsksToLeave) {
+  RunResult r = RunEditor(tree, "Esc\n" + DumpKey("quit") + "Enter\n", {"A.TXT"});
+  EXPECT_NE(Dump("quit").find("Exit ZKeditor?"), std::string::npos) << Dump("quit");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(EditorWindows, ClosingAWindowCompactsTheSlotsAndTilesTheRest) {
+  // Three windows; the first is closed: B and C move down to windows 1 and 2.
+  RunResult r = RunEditor(tree, "Alt+1\nCtrl+F4\n", {"A.TXT", "B.TXT", "C.TXT"});
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  std::string s = r.screen.Text();
+  EXPECT_EQ(s.find("A.TXT"), std::string::npos) << s;
+  // Two windows side by side on row 2: B.TXT's frame carries 1, C.TXT's 2.
+  std::string top = r.screen.Row(2);
+  size_t b = top.find("B.TXT"), c = top.find("C.TXT");
+  ASSERT_NE(b, std::string::npos) << s;
+  ASSERT_NE(c, std::string::npos) << s;
+  EXPECT_LT(b, c);
+  EXPECT_NE(top.find("1", b), std::string::npos);
+  // Close others keeps only the current window, which becomes window 1.
+  RunResult others = RunEditor(tree, "Alt+2\nShift+F4\n", {"A.TXT", "B.TXT", "C.TXT"});
+  std::string o = others.screen.Text();
+  EXPECT_NE(o.find("B.TXT"), std::string::npos) << o;
+  EXPECT_EQ(o.find("A.TXT"), std::string::npos) << o;
+  EXPECT_EQ(o.find("C.TXT"), std::string::npos) << o;
+  EXPECT_NE(others.screen.Row(2).find("1═[↑]╗"), std::string::npos) << others.screen.Row(2);
+}
+
+TEST_F(EditorWindows, TheWindowListMakesTheChosenWindowCurrent) {
+  RunResult r = RunEditor(tree, "Alt+0\n" + DumpKey("list") + "Down\nEnter\ntext Q\nF2\n",
+                          {"A.TXT", "B.TXT", "C.TXT"});
+  std::string list = Dump("list");
+  EXPECT_NE(list.find("Open windows"), std::string::npos) << list;
+  EXPECT_NE(list.find("C:\\A.TXT"), std::string::npos) << list;
+  // The list starts on the first window; Down chooses the second: B.TXT is edited.
+  EXPECT_EQ(tree.Read("B.TXT"), "Qeta\r\n");
+  EXPECT_EQ(tree.Read("A.TXT"), "alpha\r\n");
+}
+
+TEST_F(EditorWindows, NewDocumentAsksAndSaveAsNamesIt) {
+  RunResult r = RunEditor(tree,
+                          "Ins\ntext X\nAlt+F\ntext N\ntext N\ntext fresh\nShift+F2\n"
+                          "text C:\\NEW.TXT\nEnter\nAlt+X\n",
+                          {"A.TXT"});
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
+  EXPECT_EQ(tree.Read("A.TXT"), "alpha\r\n");  // No: the change was dropped
+  EXPECT_EQ(tree.Read("NEW.TXT"), "fresh\r\n");
+}
+
+TEST_F(EditorWindows, SaveAsOverAnotherFileAsksFirst) {
+  RunResult r = RunEditor(tree, "Shift+F2\ntext C:\\B.TXT\nEnter\n" + DumpKey("ask") + "Esc\n",
+                          {"A.TXT"});
+  EXPECT_NE(Dump("ask").find("Overwrite C:\\B.TXT?"), std::string::npos) << Dump("ask");
+  EXPECT_EQ(tree.Read("B.TXT"), "beta\r\n");
+  r = RunEditor(tree, "Shift+F2\ntext C:\\B.TXT\nEnter\nEnter\nAlt+X\n", {"A.TXT"});
+  EXPECT_EQ(tree.Read("B.TXT"), "alpha\r\n");
+}
+
+TEST_F(EditorWindows, TheNameDialogRefusesBadNamesAndOpensTheFileSelection) {
+  // A program, a name with a blank: message 77 and the dialog again; Esc leaves it.
+  RunResult r = RunEditor(tree,
+                          "F5\ntext C:\\TOOL.EXE\nEnter\n" + DumpKey("exe") +
+                              "Enter\nEsc\nF5\ntext C:\\A B.TXT\nEnter\n" + DumpKey("blank") +
+                              "Enter\nEsc\n",
+                          {});
+  EXPECT_NE(Dump("exe").find("Not a valid file name"), std::string::npos) << Dump("exe");
+  EXPECT_NE(Dump("blank").find("Not a valid file name"), std::string::npos) << Dump("blank");
+  // A mask opens the file selection; Enter on the highlighted file opens it.
+  r = RunEditor(tree, "F5\ntext C:\\*.TXT\nEnter\n" + DumpKey("pick") + "Down\nEnter\n", {});
+  EXPECT_NE(Dump("pick").find("B        TXT"), std::string::npos) << Dump("pick");
+  EXPECT_TRUE(r.screen.Contains("alpha")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("C:\\A.TXT")) << r.screen.Text();
+}
+
+TEST_F(EditorWindows, DeleteRemovesTheFileAfterTheQuestion) {
+  RunResult r = RunEditor(tree, "F4\ntext C:\\C.TXT\nEnter\n" + DumpKey("ask") + "Enter\n", {});
+  EXPECT_NE(Dump("ask").find("Delete C:\\C.TXT?"), std::string::npos) << Dump("ask");
+  EXPECT_FALSE(tree.Exists("C.TXT"));
+  EXPECT_TRUE(r.screen.Contains("C:\\C.TXT deleted")) << r.screen.Text();
+  EXPECT_TRUE(tree.Exists("A.TXT"));
+}
+
+TEST_F(EditorWindows, InsertFilePutsItsLinesBeforeTheCurrentLine) {
+  // The cursor ends on the first inserted line: X goes there.
+  tree.Write("A.TXT", "alpha\r\nomega\r\n");
+  RunResult r = RunEditor(tree, "Down\nCtrl+F5\ntext C:\\B.TXT\nEnter\nIns\ntext X\nF2\nAlt+X\n",
+                          {"A.TXT"});
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
+  EXPECT_EQ(tree.Read("A.TXT"), "alpha\r\nXbeta\r\nomega\r\n");
+}
+
+}  // namespace
