@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "base/layer.h"
+#include "msg/common.h"
 
 namespace zk::base {
 
@@ -95,7 +96,7 @@ void SaverStart() {
   gSaver.cursorRow = CursorRow();
   SetCursorShape(0, &gSaver.cursorShape);
   SaveScreen(gSaver.image);
-  ShowMessage(-59, true);
+  ShowMessage(msg::common::kScreenSaver, true);
 }
 
 void SaverStep() {

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "base/layer.h"
+#include "msg/common.h"
 
 namespace zk::base {
 
@@ -226,16 +227,16 @@ bool LoadMessageTables() {
 }
 
 void DeriveLocale() {
-  std::string format = MessageText(-3);
+  std::string format = MessageText(msg::common::kFormatLine);
   gLocale.dateSeparator = FieldValue(format, 10, '.');
   gLocale.timeSeparator = FieldValue(format, 13, ':');
   if (gLocale.dateSeparator == 0 || gLocale.dateSeparator > 255) gLocale.dateSeparator = '.';
   if (gLocale.timeSeparator == 0 || gLocale.timeSeparator > 255) gLocale.timeSeparator = ':';
   uint16_t order = FieldValue(format, 16, 12);
   gLocale.dateOrder = (order == 12 || order == 210 || order == 102) ? order : 12;
-  gLocale.yesLetter = LetterOf(-2, 'J');
-  gLocale.noLetter = LetterOf(-1, 'N');
-  SetRuntimeMessage(2001, SubstitutePercent(MessageText(-37), gProgram.displayName), MessageHotKey(-37));
+  gLocale.yesLetter = LetterOf(msg::common::kYes, 'J');
+  gLocale.noLetter = LetterOf(msg::common::kNo, 'N');
+  SetRuntimeMessage(2001, SubstitutePercent(MessageText(msg::common::kAbout), gProgram.displayName), MessageHotKey(msg::common::kAbout));
 }
 
 void MessagesResetForTest() {

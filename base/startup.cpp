@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/term.h"
 #include "base/layer.h"
+#include "msg/common.h"
 
 namespace zk::base {
 
@@ -199,7 +200,7 @@ void StartUpResetForTest() {
 }  // namespace internal
 
 void ShowStarting(const std::string& name) {
-  SetRuntimeMessage(2000, SubstitutePercent(MessageText(-58), Cut(name, 8)), 0);
+  SetRuntimeMessage(2000, SubstitutePercent(MessageText(msg::common::kStarting), Cut(name, 8)), 0);
   ShowMessage(2000, true);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/help.h"
 #include "ui/window.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -25,7 +26,7 @@ void AboutBox() {
   const int32_t freeBytes = FreeMemory();
   Window w;
   WindowInit(w, kCentred, kCentred, 45, 7, nullptr, 0, "*ABO");
-  WindowAddButton(w, -22, kEnter, 0);
+  WindowAddButton(w, msg::common::kOk, kEnter, 0);
   WindowDraw(w);
   const uint8_t attr = static_cast<uint8_t>(w.colours[kRoleWindow] & 0xFF);
   WriteAt(static_cast<int16_t>(w.x + 2), static_cast<int16_t>(w.y + 2),

@@ -10,6 +10,7 @@
 #include "ui/help.h"
 #include "ui/window.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -61,7 +62,7 @@ int16_t CharacterTable(int16_t initialCode) {
   SetCursorShape(0, &oldShape);
   Window w;
   WindowInit(w, kCentred, kCentred, 66, 6, nullptr, 0, "*D1");
-  WindowAddOkCancel(w, -22);
+  WindowAddOkCancel(w, msg::common::kOk);
   WindowDraw(w);
   const uint8_t plain = static_cast<uint8_t>(w.colours[kRoleWindow] & 0xFF);
   const uint8_t cursor = static_cast<uint8_t>((w.colours[kRoleSelect] & 0xFF) | 0x80);

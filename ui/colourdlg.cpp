@@ -13,13 +13,14 @@
 #include "ui/menu.h"
 #include "ui/window.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
 namespace {
 
 constexpr int16_t kPaletteZone = 1000, kRoleZone = 2000;
-constexpr int16_t kMsgSetList = -40, kMsgOk = -22, kMsgSampleHeading = -16;
+constexpr int16_t kMsgSetList = msg::common::kColourSets, kMsgOk = msg::common::kOk, kMsgSampleHeading = msg::common::kSampleHeading;
 constexpr uint8_t kFixedFrame = 7, kRoleListAttr = 112;
 constexpr uint8_t kPaletteChar = 7, kCursorChar = 15;
 
@@ -89,8 +90,8 @@ void RunSetList(Dialog& d) {
   ListBoxInit(list, d.window.x, d.window.y, 20, 12);
   list.window.colours = kMonoDefault;
   list.window.title = MessageText(kMsgSetList);
-  WindowAddButton(list.window, -38, kIns, -1);
-  WindowAddButton(list.window, -27, kDel, -2);
+  WindowAddButton(list.window, msg::common::kNew, kIns, -1);
+  WindowAddButton(list.window, msg::common::kDelete, kDel, -2);
   WindowAddOkCancel(list.window, kMsgOk);
   ListBoxOpen(list);
   ColourSetsLoad(list, d.working);

@@ -12,13 +12,15 @@
 #include "ui/form.h"
 #include "ui/msgbox.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
 namespace {
 constexpr int kNameMax = 20;
-constexpr int16_t kMsgMono = -17, kMsgColour = -18, kMsgDeleteAsk = -39, kMsgName = -41;
-constexpr int16_t kMsgOk = -22, kMsgNoMemory = -34;
+constexpr int16_t kMsgMono = msg::common::kMonochromeSet, kMsgColour = msg::common::kColourSet, kMsgDeleteAsk = msg::common::kDeleteQuestion,
+                  kMsgName = msg::common::kNewSetName;
+constexpr int16_t kMsgOk = msg::common::kOk, kMsgNoMemory = msg::common::kOutOfMemory;
 
 // Set when the last load stopped short for memory: saving that list would drop the
 // records that were never read, so the file is then left as it is.
@@ -110,7 +112,7 @@ void ColourSetInsert(ListBox& list, const ColourSet& working, int formRow) {
   ZoneList* const zones = CurrentZones();
   Form form;
   FormInit(form, kCentred, static_cast<int16_t>(formRow), 0, 3, nullptr, 0, "");
-  FormAddField(form, kFieldText, 0, 30, 2, kNameMax, kFieldRequired, "", kMsgName, -28);
+  FormAddField(form, kFieldText, 0, 30, 2, kNameMax, kFieldRequired, "", kMsgName, msg::common::kCopy);
   WindowAddOkCancel(form.window, kMsgOk);
   int16_t result = -1;
   FormRun(form, result);

@@ -4,6 +4,7 @@
 #include "base/keyboard.h"
 #include "base/screen.h"
 #include "ui/help.h"
+#include "msg/common.h"
 #include "ui/layer.h"
 
 namespace zk::ui {
@@ -12,9 +13,9 @@ Menu gHelpMenu;
 
 namespace {
 
-constexpr int16_t kContentsMessage = -24;
-constexpr int16_t kKeyboardMessage = -54;
-constexpr int16_t kHelpOnHelpMessage = -55;
+constexpr int16_t kContentsMessage = msg::common::kHelpContents;
+constexpr int16_t kKeyboardMessage = msg::common::kKeyboardHelp;
+constexpr int16_t kHelpOnHelpMessage = msg::common::kHelpOnHelp;
 constexpr int16_t kAboutMessage = 2001;  // the common about-text with the display name
 
 const char* TopicFor(int16_t command) {

@@ -14,6 +14,7 @@
 #include "ui/form_internal.h"
 #include "ui/menu.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -25,19 +26,20 @@ constexpr int16_t kSwitchGroup = 2;
 void BuildForm(Form& form, Menu* optionsMenu, const std::string& languages) {
   FormInit(form, kCentred, optionsMenu ? kFromParent : kCentred, 60, 11, optionsMenu, 2, "*DIS");
   FormAddField(form, kFieldText, 0, 25, 2, 2, kFieldUpper | kFieldRequired, gCommon.language,
-               -42, -23);
+               msg::common::kLanguage, -23);
   FormSetChoices(form, languages);
   FormAddField(form, kFieldText, 1, 25, 4, 2, kFieldRequired | kFieldDigits,
-               IntToText(gCommon.tabWidth, 2), -53, -23);
+               IntToText(gCommon.tabWidth, 2), msg::common::kTabWidth, -23);
   FormSetRange(form, 1, 80);
   const bool switches[5] = {gCommon.soundOn, gCommon.manyLines, gCommon.mouseOn,
                             gCommon.mouseSwapped, gCommon.ctrlInsDetect};
-  const int16_t labels[5] = {-43, -44, -45, -56, -57};
+  const int16_t labels[5] = {msg::common::kSound, msg::common::kManyRows, msg::common::kMouse,
+                             msg::common::kSwappedButtons, msg::common::kCtrlInsDetection};
   for (int i = 0; i < 5; ++i) {
     FormAddField(form, kFieldCheck, kSwitchGroup, 2, static_cast<int16_t>(6 + i), 1, 0,
                  CheckText(switches[i]), labels[i], 5);
   }
-  WindowAddOkCancel(form.window, -22);
+  WindowAddOkCancel(form.window, msg::common::kOk);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "ui/lineedit.h"
 #include "ui/listbox.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
 namespace {
 
-constexpr int16_t kMsgSpec = -36, kMsgOk = -22, kMsgCancel = -20, kMsgNoMemory = -34;
+constexpr int16_t kMsgSpec = msg::common::kEdit, kMsgOk = msg::common::kOk, kMsgCancel = msg::common::kCancel,
+                  kMsgNoMemory = msg::common::kOutOfMemory;
 constexpr int kNameField = 0, kExtField = 9, kSizeField = 13;  // offsets in the data block
 constexpr int kMaskMax = 12;
 constexpr size_t kSpecMax = 79;

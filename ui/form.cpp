@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "ui/form_internal.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -93,7 +94,7 @@ namespace form_internal {
 
 std::string DateTimeHint(bool isTime) {
   std::string shown = FormatDateTime(isTime ? "221100" : "991122", isTime);
-  std::string letters = MessageText(-3);
+  std::string letters = MessageText(msg::common::kFormatLine);
   letters.resize(10, ' ');
   // Pairs of letters by the sample's digits: 9 year, 1 month, 2 day; 2 hours, 1 minutes.
   auto pairOf = [&](char digit) -> int {

@@ -11,6 +11,7 @@
 #include "ui/help.h"
 #include "ui/lineedit.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -268,10 +269,10 @@ void Validate(Form& form, int16_t& result) {
     const bool missing = asked == 0 && f.kind == kFieldText && (f.flags & kFieldRequired) &&
                          TrimRight(f.text).empty();
     if (missing) {
-      Reject(form, i, -46, result);
+      Reject(form, i, msg::common::kRequiredField, result);
       choiceReject = -1;
     } else if (asked != 1 && f.hasChoices && !InList(f.text, f.choices)) {
-      Reject(form, i, -47, result);
+      Reject(form, i, msg::common::kNotAChoice, result);
       choiceReject = i;
     }
   }
@@ -345,7 +346,7 @@ void ChoiceListPopup(Form& form, int16_t field) {
     FormAddField(list, kFieldListRow, 0, 2, row++, 0, 0, s.substr(start, end - start), kNoLabel, 0);
     start = end + 1;
   }
-  WindowAddOkCancel(list.window, -22);
+  WindowAddOkCancel(list.window, msg::common::kOk);
   // The list may hang below the dialog; what it covers there is not the form's to redraw.
   ScreenImage image;
   SaveScreen(image);

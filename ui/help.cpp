@@ -14,6 +14,7 @@
 #include "ui/listbox.h"
 #include "ui/menu.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -22,7 +23,8 @@ namespace {
 constexpr int kKeyMax = 4;
 constexpr int kKeyData = 5;            // length byte and four characters
 constexpr int32_t kScreenCopyBytes = 8000;
-constexpr int16_t kMsgIndexTitle = -24, kMsgOk = -22, kMsgCancel = -20, kMsgNoMemory = -34;
+constexpr int16_t kMsgIndexTitle = msg::common::kHelpContents, kMsgOk = msg::common::kOk, kMsgCancel = msg::common::kCancel,
+                  kMsgNoMemory = msg::common::kOutOfMemory;
 
 std::string HelpFileName(const std::string& templ) {
   std::string name = templ;

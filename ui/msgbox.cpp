@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "ui/form.h"
 #include "ui/layer.h"
+#include "msg/common.h"
 
 namespace zk::ui {
 
@@ -16,23 +17,23 @@ namespace {
 void AddButtons(Window& w, int16_t buttonSet) {
   switch (buttonSet) {
     case kButtonsCancel:
-      WindowAddButton(w, -20, kEsc, 1);
+      WindowAddButton(w, msg::common::kCancel, kEsc, 1);
       break;
     case kButtonsOk:
-      WindowAddButton(w, -22, kEnter, 1);
+      WindowAddButton(w, msg::common::kOk, kEnter, 1);
       break;
     case kButtonsOkCancel:
-      WindowAddButton(w, -22, kEnter, 0);
-      WindowAddButton(w, -20, kEsc, 1);
+      WindowAddButton(w, msg::common::kOk, kEnter, 0);
+      WindowAddButton(w, msg::common::kCancel, kEsc, 1);
       break;
     case kButtonsYesNo:
-      WindowAddButton(w, -2, static_cast<uint8_t>(gLocale.yesLetter), 3);
-      WindowAddButton(w, -1, static_cast<uint8_t>(gLocale.noLetter), 2);
-      WindowAddButton(w, -20, kEsc, 1);
+      WindowAddButton(w, msg::common::kYes, static_cast<uint8_t>(gLocale.yesLetter), 3);
+      WindowAddButton(w, msg::common::kNo, static_cast<uint8_t>(gLocale.noLetter), 2);
+      WindowAddButton(w, msg::common::kCancel, kEsc, 1);
       break;
     default:
       // An unknown set still needs a way out.
-      WindowAddButton(w, -22, kEnter, 1);
+      WindowAddButton(w, msg::common::kOk, kEnter, 1);
       break;
   }
 }
@@ -49,7 +50,7 @@ int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t butto
   if (messageNumber == 0) {
     first = text;
   } else if (messageNumber == kQuitQuestion) {
-    first = SubstitutePercent(MessageText(-26), gProgram.displayName);
+    first = SubstitutePercent(MessageText(msg::common::kQuitQuestion), gProgram.displayName);
   } else {
     first = MessageText(messageNumber);
     extra = text;
@@ -71,6 +72,6 @@ int16_t MessageBox(const std::string& text, int16_t messageNumber, int16_t butto
   return gKeyboard.lastKey;
 }
 
-void OutOfMemoryBox() { MessageBox("", -34, kButtonsOk); }
+void OutOfMemoryBox() { MessageBox("", msg::common::kOutOfMemory, kButtonsOk); }
 
 }  // namespace zk::ui
