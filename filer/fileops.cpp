@@ -505,8 +505,21 @@ void MakeDirectoryCommand() {
   RedrawAll();
 }
 
+void AttributeFilterCommand() {
+  uint16_t attr = gSettings.attributeFilter;
+  if (AttributeDialog(attr, "", true) != 0 || attr == gSettings.attributeFilter) return;
+  gSettings.attributeFilter = attr;
+  gProgramSettingsChanged = true;
+  int slot = CurrentSlot();
+  if (Win(slot).kind == kFileWin) {
+    ReadDirectory(slot, true, true, true);
+    RedrawWindow(slot, 1);
+  }
+}
+
 bool OperationCommand(int16_t command, int16_t& result) {
   switch (command) {
+    case cmdAttributeFilter: AttributeFilterCommand(); break;
     case cmdDelete:
       FileWindowOperation(kOpDelete);
       break;

@@ -21,6 +21,9 @@ bool OperationCommand(int16_t command, int16_t& result);
 // The operation on the marked files of the current file window, or on its current entry.
 void FileWindowOperation(int16_t code);
 
+// Command 552: the attribute filter of listed files; the current window read again.
+void AttributeFilterCommand();
+
 // F2: a directory made inside the current directory entry.
 void MakeDirectoryCommand();
 

@@ -243,6 +243,15 @@ TEST_F(FileOps, AttributesOfMarkedFilesAndRename) {
   EXPECT_NE(Status(r).find("Files renamed: 1"), std::string::npos) << Status(r);
 }
 
+TEST_F(FileOps, TheAttributeFilterListsHiddenFilesAndIsSaved) {
+  tree.Write("SRC/.hid", "h");
+  Layout({"C:\\SRC\\"}, "A.TXT");
+  RunResult r = Run("Alt+D\ntext A\ntext H\nEnter\nAlt+X\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  r = Run("");
+  EXPECT_TRUE(r.screen.Contains("HID~1              1")) << r.screen.Text();
+}
+
 TEST_F(FileOps, RenamingADirectoryMovesTheWindowsInsideIt) {
   tree.Write("SRC/SUB/IN.TXT", "in");
   Layout({"C:\\SRC\\", "C:\\SRC\\SUB\\"}, "SUB");
