@@ -189,10 +189,6 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::
     RedrawAll();
   }
   std::string to = op.targetDir + name;
-  if (dos::SameFile(path, to)) {
-    MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
-    return kStatusNothing;
-  }
   // What is on the disk decides, not only what the target window lists.
   bool exists = op.targetNames.count(name) > 0 || TargetExists(to);
   if (exists && gSettings.confirmOverwrite) {
@@ -228,6 +224,11 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::
     }
   }
   if (status == kStatusCancelled) return status;
+  if (status == kStatusSameFile) {
+    // A link in the target to the source itself: both stay untouched.
+    MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
+    return kStatusNothing;
+  }
   if (gSettings.unmarkAfterCopy) e->mark = kUnmarked;
   UpdateTargetEntry(op, *e, name);
   RedrawOperationWindows(op, false);

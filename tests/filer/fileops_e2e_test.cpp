@@ -2,6 +2,7 @@
 // and the files compared afterwards by content, time and DOS attributes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "filer/layout.h"
@@ -312,6 +313,12 @@ TEST_F(FileOps, TheSameFileByAnotherDriveIsRefusedAndKept) {
       {"TZ", "UTC"}};
   RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Root(),
                            "Alt+F6\nEnter\n");
+  EXPECT_TRUE(r.screen.Contains("Target is the same as the source")) << r.screen.Text();
+  EXPECT_EQ(tree.Read("SRC/A.TXT"), "alpha\r\n");
+  // A link in the target to the source file: refused after the overwrite question.
+  symlink("../SRC/A.TXT", tree.Path("DST/A.TXT").c_str());
+  Layout({"C:\\SRC\\", "C:\\DST\\"}, "A.TXT");
+  r = Run("Alt+F6\nEnter\nEnter\ntext Y\n");
   EXPECT_TRUE(r.screen.Contains("Target is the same as the source")) << r.screen.Text();
   EXPECT_EQ(tree.Read("SRC/A.TXT"), "alpha\r\n");
 }
