@@ -29,6 +29,7 @@ struct Entry {
   std::string time;                   // hhmm
   std::string sortKey;                // YYYYMMDDhhmm: years compare in full
   uint64_t size = 0;                  // full size; the size text may be shortened
+  std::string treePrefix;             // tree windows: the box characters before the name
 
   bool IsDirectory() const { return sizeText == "  <DIR>"; }
   // name + "." + ext, or the name alone without an extension.

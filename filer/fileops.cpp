@@ -16,6 +16,7 @@
 #include "filer/opdialogs.h"
 #include "filer/settings.h"
 #include "filer/target.h"
+#include "filer/tree.h"
 #include "filer/windows.h"
 #include "msg/common.h"
 #include "msg/filer.h"
@@ -521,6 +522,10 @@ void AttributeFilterCommand() {
 bool OperationCommand(int16_t command, int16_t& result) {
   switch (command) {
     case cmdAttributeFilter: AttributeFilterCommand(); break;
+    case cmdSwitchTree: SwitchView(); break;
+    case cmdChangeDrive: ChangeDrive(); break;
+    case cmdRereadTree: RereadTree(); break;
+    case cmdLoggedDrives: LoggedDrivesDialog(); break;
     case cmdDelete:
       FileWindowOperation(kOpDelete);
       break;

@@ -18,6 +18,7 @@
 #include "filer/keybars.h"
 #include "filer/layout.h"
 #include "filer/settings.h"
+#include "filer/tree.h"
 #include "filer/windows.h"
 #include "ui/buttonbar.h"
 #include "ui/colourdlg.h"
@@ -232,6 +233,7 @@ void KeyTable(int16_t key) {
       QuickSearch(key);
       return;
     case kEnter:
+      if (w.kind == kTreeWin) TreeEnter();
       if (!fileWin || w.current == &w.list.head) return;
       if (w.current->IsDirectory()) {
         ClearQuickSearch();
@@ -263,6 +265,7 @@ void KeyTable(int16_t key) {
     case kAltF5: TextWinZoom(kZoomRestore); RedrawAll(); return;
     case kAltF10: TextWinZoom(kZoomMax); RedrawAll(); return;
     case kClickOutside: DesktopClick(); return;
+    case kCtrlLeft: case kCtrlRight: TreeLevelMove(key); return;
     case -366: ScrollDrag(); return;
     default: break;
   }

@@ -12,6 +12,7 @@
 #include "base/strings.h"
 #include "filer/filer.h"
 #include "filer/settings.h"
+#include "filer/tree.h"
 #include "filer/windows.h"
 #include "ui/buttonbar.h"
 #include "ui/textwin.h"
@@ -83,7 +84,10 @@ void SaveLayout() {
     r.kind = w.kind;
     r.viewerMode = w.viewerMode;
     r.path = tw->title;
-    if (w.current != &w.list.head) r.current = w.current->FullName();
+    if (w.current != &w.list.head) {
+      r.current = w.kind == kTreeWin ? TreePath(w, w.current, tw->title.substr(0, 2))
+                                     : w.current->FullName();
+    }
     r.cursorRow = tw->cursorRow;
     std::array<uint8_t, kLayoutRecordBytes> raw{};
     EncodeLayoutRecord(r, raw.data());
@@ -123,16 +127,25 @@ void RestoreLayout() {
     LayoutRecord r = DecodeLayoutRecord(raw.data());
     // Tree and viewer windows are rebuilt by their own modules; a record of a kind this
     // program cannot show is passed over.
-    if (r.kind != kFileWin || r.path.empty() || r.path.size() > 79) continue;
+    if ((r.kind != kFileWin && r.kind != kTreeWin) || r.path.empty() || r.path.size() > 79) {
+      continue;
+    }
     if (TextWinCount() > kUserLimit) break;
     int before = TextWinCount();
     TextWinOpen(true, r.path, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
     if (TextWinCount() == before) break;
     int s = CurrentSlot();
     WinRecord& w = Win(s);
-    w.kind = kFileWin;
+    w.kind = r.kind;
     w.viewerMode = r.viewerMode;
     TextWinTile();
+    if (r.kind == kTreeWin) {
+      TextWin(s)->title = r.path.substr(0, 2);
+      BuildTree(s, false);
+      MoveTreeCursorTo(s, r.current);
+      FillLines(s, r.cursorRow);
+      continue;
+    }
     ReadDirectory(s, true, true, false);
     while (w.current != &w.list.head && w.current->next != &w.list.head &&
            w.current->FullName() != r.current) {

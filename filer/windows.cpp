@@ -15,6 +15,7 @@
 #include "base/strings.h"
 #include "filer/keybars.h"
 #include "filer/settings.h"
+#include "filer/tree.h"
 #include "platform/dos.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
@@ -372,8 +373,9 @@ void FillLines(int slot, int row) {
     for (int line = 1; line < kTextWinLines; ++line) {
       if (e != &w.list.head) {
         bool marked = e->mark == kMarked;
-        std::string text = w.kind == kFileWin ? LineText(*e, cls)
-                                              : (e->line ? *e->line : e->name);
+        std::string text = w.kind == kFileWin   ? LineText(*e, cls)
+                           : w.kind == kTreeWin ? TreeLineText(*e)
+                                                : (e->line ? *e->line : e->name);
         TextWinSetLine(marked ? 2 : 0, text, line, w.kind);
         e = e->next;
       } else {
