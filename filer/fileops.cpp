@@ -511,7 +511,7 @@ void AttributeFilterCommand() {
   uint16_t attr = gSettings.attributeFilter;
   if (AttributeDialog(attr, "", true) != 0 || attr == gSettings.attributeFilter) return;
   gSettings.attributeFilter = attr;
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
   int slot = CurrentSlot();
   if (Win(slot).kind == kFileWin) {
     ReadDirectory(slot, true, true, true);

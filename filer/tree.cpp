@@ -137,7 +137,7 @@ Entry* FindNode(WinRecord& w, const std::string& drive, const std::string& path)
 }
 
 std::string TreeLogName(char drive) {
-  return gWorkDir + "ZKF" + std::string(1, UpperChar(drive)) + ".LOG";
+  return gProgram.workDir + "ZKF" + std::string(1, UpperChar(drive)) + ".LOG";
 }
 
 bool DriveLogged(char drive) {
@@ -230,7 +230,7 @@ void BuildTree(int slot, bool progress) {
   tw->cursorRow = 1;
   if (progress) {
     RedrawWindow(slot, 1);
-    gMessageText.clear();
+    gScreen.messageText.clear();
     DrawStatusRow();
   }
   UpdatePosition(slot);
@@ -405,8 +405,8 @@ char DriveChooser(const std::string& title, char preselected) {
               ColourAttr(i == at ? kRoleSelect : kRoleWindow));
     }
     WaitKey();
-    gPendingCommand = 0;
-    int16_t key = gLastKey;
+    gKeyboard.pendingCommand = 0;
+    int16_t key = gKeyboard.lastKey;
     if (key == kEsc) break;
     if (key == kEnter || key == kDown) {
       chosen = drives[at];
@@ -444,7 +444,7 @@ char DriveChooser(const std::string& title, char preselected) {
     }
   }
   RestoreScreen(image);
-  gPendingCommand = 0;
+  gKeyboard.pendingCommand = 0;
   return chosen;
 }
 
@@ -479,7 +479,7 @@ void LoggedDrivesDialog() {
   for (int c = 0; c < 3; ++c) {
     gSettings.loggedDrives[c] = static_cast<uint8_t>(form.groups[1 + c].value & 0xFF);
   }
-  gProgramSettingsChanged = true;
+  gProgram.settingsChanged = true;
 }
 
 }  // namespace zk::filer
