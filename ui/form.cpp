@@ -70,6 +70,7 @@ void Layout(Form& form, int index) {
   Window& w = form.window;
   w.innerWidth = std::max<int16_t>(w.innerWidth, static_cast<int16_t>(f.endColumn + 1));
   w.bodyHeight = std::max(w.bodyHeight, f.y);
+  form.contentHeight = std::max(form.contentHeight, f.y);
 }
 
 void WriteLabel(const Form& form, const FieldLabel& l, int column, int row) {
@@ -81,8 +82,8 @@ void WriteLabel(const Form& form, const FieldLabel& l, int column, int row) {
   }
 }
 
-std::string ShownText(const FormField& f) {
-  std::string s = f.text.substr(0, std::max<int>(f.width, 0));
+std::string ShownText(const FormField& f, int offset) {
+  std::string s = offset < static_cast<int>(f.text.size()) ? f.text.substr(offset, std::max<int>(f.width, 0)) : "";
   if (f.flags & kFieldHidden) s.assign(s.size(), '*');
   s.resize(std::max<int>(f.width, 0), ' ');
   return s;
@@ -120,12 +121,49 @@ uint8_t Attr(const Form& form, int role) {
   return static_cast<uint8_t>(form.window.colours[role] & 0xFF);
 }
 
+int16_t RowOf(const Form& form, int y) { return static_cast<int16_t>(form.window.y + y - form.scroll); }
+
+// Only a form that scrolls hides rows: any other draws where its fields say.
+bool RowShown(const Form& form, int y) {
+  if (form.contentHeight <= form.window.bodyHeight) return true;
+  const int shown = y - form.scroll;
+  return shown >= 1 && shown <= form.window.bodyHeight;
+}
+
+void FitToScreen(Form& form) {
+  Window& w = form.window;
+  form.contentHeight = std::max(form.contentHeight, w.bodyHeight);
+  // Rows 2 to screen rows - 2 (the menu bar and the message row stay visible).
+  const int maxBody = std::max(3, gScreen.rows - 4 - gScreen.footHeight);
+  if (form.contentHeight <= maxBody) {
+    w.bodyHeight = form.contentHeight;
+    form.scroll = 0;
+    return;
+  }
+  w.bodyHeight = static_cast<int16_t>(maxBody);
+  // A scrolling form fills those rows, so it starts on row 2 however it was placed.
+  w.y = 2;
+  form.scroll = static_cast<int16_t>(std::clamp<int>(form.scroll, 0, form.contentHeight - maxBody));
+}
+
+bool ScrollToField(Form& form, int index) {
+  if (index < 0 || index > form.lastField || form.contentHeight <= form.window.bodyHeight) return false;
+  const int y = form.fields[index].y, body = form.window.bodyHeight;
+  int scroll = form.scroll;
+  if (y - scroll < 1) scroll = y - 1;
+  if (y - scroll > body) scroll = y - body;
+  scroll = std::clamp(scroll, 0, form.contentHeight - body);
+  if (scroll == form.scroll) return false;
+  form.scroll = static_cast<int16_t>(scroll);
+  return true;
+}
+
 void DrawCheckGlyph(const Form& form, int index, int role) {
   const FormField& f = form.fields[index];
+  if (!RowShown(form, f.y)) return;
   std::string glyph = f.kind == kFieldRadio ? "( )" : "[ ]";
   if (!f.text.empty()) glyph[1] = f.text[0];
-  WriteAt(static_cast<int16_t>(form.window.x + f.x), static_cast<int16_t>(form.window.y + f.y),
-          glyph, Attr(form, role));
+  WriteAt(static_cast<int16_t>(form.window.x + f.x), RowOf(form, f.y), glyph, Attr(form, role));
 }
 
 void DrawAllRadios(Form& form, int group) {
@@ -137,11 +175,13 @@ void DrawAllRadios(Form& form, int group) {
 
 void DrawField(Form& form, int index) {
   FormField& f = form.fields[index];
-  const int wx = form.window.x, wy = form.window.y;
-  WriteLabel(form, f.label, wx + f.x + f.label.position, wy + f.y);
+  if (!RowShown(form, f.y)) return;
+  const int wx = form.window.x;
+  const int16_t row = RowOf(form, f.y);
+  WriteLabel(form, f.label, wx + f.x + f.label.position, row);
   const bool focused = index == form.currentField && f.kind == kFieldText;
   const uint8_t attr = Attr(form, focused ? kRoleSelect : kRoleWindow);
-  const int16_t col = static_cast<int16_t>(wx + f.x), row = static_cast<int16_t>(wy + f.y);
+  const int16_t col = static_cast<int16_t>(wx + f.x);
   switch (f.kind) {
     case kFieldStatic:
       WriteAt(col, row, f.text, attr);
@@ -155,7 +195,7 @@ void DrawField(Form& form, int index) {
       DrawCheckGlyph(form, index, kRoleWindow);
       break;
     case kFieldText:
-      WriteAt(col, row, "[" + ShownText(f) + "]", attr);
+      WriteAt(col, row, "[" + ShownText(f, focused ? form.editOffset : 0) + "]", attr);
       if (f.hasChoices) {
         WriteAt(static_cast<int16_t>(col + f.width + 2), row, std::string(1, '\x19'),
                 Attr(form, kRoleWindow));
@@ -172,13 +212,14 @@ void DrawField(Form& form, int index) {
 
 void BuildZones(Form& form, ZoneList& zones) {
   ZoneListClear(zones);
-  const int wx = form.window.x, wy = form.window.y;
+  const int wx = form.window.x;
   for (int i = 0; i <= form.lastField; ++i) {
     const FormField& f = form.fields[i];
+    if (!RowShown(form, f.y)) continue;
     int left = f.x;
     if (f.label.position < 0 && !f.label.text.empty()) left = f.x + f.label.position;
     if (f.kind == kFieldListRow) left = f.x - 1;
-    const int16_t row = static_cast<int16_t>(wy + f.y);
+    const int16_t row = RowOf(form, f.y);
     // The arrow first: a group's equal right edge may run over it. Down acts on the
     // current field, so another field's arrow gives that field's click instead.
     if (f.hasChoices) {
@@ -191,8 +232,8 @@ void BuildZones(Form& form, ZoneList& zones) {
   }
   for (int g = 0; g < kFormGroups; ++g) {
     const FieldGroup& grp = form.groups[g];
-    if (grp.label.hotKey == 0) continue;
-    const int16_t row = static_cast<int16_t>(wy + grp.labelRow);
+    if (grp.label.hotKey == 0 || !RowShown(form, grp.labelRow)) continue;
+    const int16_t row = RowOf(form, grp.labelRow);
     ZoneAdd(zones, static_cast<int16_t>(wx + grp.labelColumn), row,
             static_cast<int16_t>(wx + grp.rightEdge), row, static_cast<int16_t>(10001 + 100 * g));
   }
@@ -244,6 +285,9 @@ void FormInit(Form& form, int16_t x, int16_t y, int16_t width, int16_t height,
   form.clickChooses = 1;
   form.spare = 0;
   form.changed = 0;
+  form.scroll = 0;
+  form.contentHeight = form.window.bodyHeight;
+  form.editOffset = 0;
   form.fields.fill(FormField{});
   form.groups.fill(FieldGroup{});
 }
@@ -279,6 +323,12 @@ void FormSetRange(Form& form, int16_t minimum, int16_t maximum) {
   f.rangeFlag = 1;
 }
 
+void FormSetLength(Form& form, int16_t length) {
+  if (form.lastField < 0) return;
+  FormField& f = form.fields[form.lastField];
+  f.length = static_cast<int16_t>(std::clamp<int>(length, f.width, kFieldTextMax));
+}
+
 void FormSetChoices(Form& form, const std::string& choiceString) {
   if (form.lastField < 0) return;
   FormField& f = form.fields[form.lastField];
@@ -300,6 +350,7 @@ void FormSetGroupLabel(Form& form, int16_t group, int16_t column, int16_t row,
 std::string CheckText(bool ticked) { return ticked ? "X" : " "; }
 
 void FormDraw(Form& form) {
+  FitToScreen(form);
   WindowDraw(form.window);
   for (int16_t kind = kFieldStatic; kind <= kFieldListRow; ++kind) {
     for (int i = 0; i <= form.lastField; ++i) {
@@ -307,7 +358,16 @@ void FormDraw(Form& form) {
     }
   }
   for (const FieldGroup& g : form.groups) {
-    WriteLabel(form, g.label, form.window.x + g.labelColumn, form.window.y + g.labelRow);
+    if (RowShown(form, g.labelRow)) WriteLabel(form, g.label, form.window.x + g.labelColumn, RowOf(form, g.labelRow));
+  }
+  if (form.contentHeight > form.window.bodyHeight) {
+    // Arrows on the right frame tell that rows lie above or below.
+    const int16_t right = static_cast<int16_t>(form.window.x + form.window.innerWidth + 1);
+    const uint8_t attr = Attr(form, kRoleWindow);
+    if (form.scroll > 0) WriteAt(right, static_cast<int16_t>(form.window.y + 1), "\x18", attr);
+    if (form.scroll + form.window.bodyHeight < form.contentHeight) {
+      WriteAt(right, static_cast<int16_t>(form.window.y + form.window.bodyHeight), "\x19", attr);
+    }
   }
 }
 

@@ -27,9 +27,11 @@ inline constexpr int16_t kFieldRequired = 4;  // the form cannot be confirmed wh
 inline constexpr int16_t kFieldDigits = 8;    // only 0 to 9 accepted
 inline constexpr int16_t kFieldBrackets = 16; // "[" and "]" around it (the form adds it)
 
-inline constexpr int kFormFields = 24;
+// Room for the editor's sort dialog (24 fields and two more) and record form; zone codes
+// (1001 + 100 x field) stay below the group codes.
+inline constexpr int kFormFields = 48;
 inline constexpr int kFormGroups = 11;
-inline constexpr int kFieldTextMax = 72;
+inline constexpr int kFieldTextMax = 79;     // a full DOS path
 inline constexpr int kLabelTextMax = 79;
 inline constexpr int16_t kNoLabel = -99;
 inline constexpr int16_t kTabStopGroup = 10;  // every field of group 10 is a Tab stop of its own
@@ -54,7 +56,8 @@ struct FormField {
   int16_t spare = 0;           // unused by the toolkit; free for callers
   int16_t minimum = 0, maximum = 0;
   uint8_t rangeFlag = 0;
-  std::string text;            // at most 72 characters
+  int16_t length = 0;          // text characters a text field holds; 0: its width
+  std::string text;            // at most 79 characters
   FieldLabel label;
   // Kept as a copy, so a temporary choice string cannot dangle.
   bool hasChoices = false;
@@ -78,6 +81,11 @@ struct Form {
   uint8_t clickChooses = 1;
   uint8_t spare = 0;
   uint8_t changed = 0;         // the user changed a text, date or time field
+  // A form taller than the screen shows the body rows from scroll + 1 on; contentHeight is
+  // the body the fields need, window.bodyHeight what is shown.
+  int16_t scroll = 0;
+  int16_t contentHeight = 0;
+  int16_t editOffset = 0;      // characters of the current text field scrolled off its left
   std::array<FormField, kFormFields> fields{};
   std::array<FieldGroup, kFormGroups> groups{};
 };
@@ -86,7 +94,7 @@ struct Form {
 void FormInit(Form& form, int16_t x, int16_t y, int16_t width, int16_t height,
               Menu* parentMenu, int16_t parentItemId, const std::string& helpKey);
 
-// Appends a field and lays it out; a 25th field is ignored. x 999 repeats the previous
+// Appends a field and lays it out; one past kFormFields is ignored. x 999 repeats the previous
 // field's x, y 999 takes the previous y + 1. labelMessage -99: no label; a negative
 // labelPosition puts the label left of the field, filled with dots up to it.
 void FormAddField(Form& form, int16_t kind, int16_t group, int16_t x, int16_t y,
@@ -95,6 +103,9 @@ void FormAddField(Form& form, int16_t kind, int16_t group, int16_t x, int16_t y,
 
 // On the last added field: its text is corrected into minimum..maximum on every step.
 void FormSetRange(Form& form, int16_t minimum, int16_t maximum);
+// On the last added text field: it holds up to length characters (at most 79, at least its
+// width), scrolling sideways inside its width; for paths in narrow dialogs.
+void FormSetLength(Form& form, int16_t length);
 // On the last added field: the value must be one of the choices; Down opens the list.
 void FormSetChoices(Form& form, const std::string& choiceString);
 // A second click on the current list row confirms the form.

@@ -13,6 +13,13 @@ namespace zk::ui::form_internal {
 std::string DateTimeHint(bool isTime);
 
 uint8_t Attr(const Form& form, int role);
+// The screen row of a body row y of the form (scrolled forms move it), and whether it shows.
+int16_t RowOf(const Form& form, int y);
+bool RowShown(const Form& form, int y);
+// Clamps the shown body to the screen; the rest scrolls. Before drawing.
+void FitToScreen(Form& form);
+// Scrolls so that field index shows; true when it had to (the caller redraws).
+bool ScrollToField(Form& form, int index);
 // Draws one field with its label; focused uses role 4 for a current text field.
 void DrawField(Form& form, int index);
 void DrawCheckGlyph(const Form& form, int index, int role);

@@ -94,7 +94,7 @@ void ServeCheckOrRadio(Form& form, int index) {
   FormField& f = form.fields[index];
   if (f.kind == kFieldRadio) SelectRadio(form, index);
   DrawCheckGlyph(form, index, kRoleSelect);
-  SetCursorPos(static_cast<int16_t>(form.window.x + f.x + 1), static_cast<int16_t>(form.window.y + f.y));
+  SetCursorPos(static_cast<int16_t>(form.window.x + f.x + 1), RowOf(form, f.y));
   WaitKeyUpper();
   if (f.kind == kFieldCheck && (gKeyboard.lastKey == kSpace || gKeyboard.lastKey == 'X')) ToggleCheck(f);
   if (f.kind == kFieldRadio && gKeyboard.lastKey == kSpace) SelectRadio(form, index);
@@ -104,9 +104,9 @@ void ServeCheckOrRadio(Form& form, int index) {
 void ServeText(Form& form, int index) {
   FormField& f = form.fields[index];
   gEditBuffer = f.text;
-  LineEdit(static_cast<int16_t>(form.window.x + f.x + 1), static_cast<int16_t>(form.window.y + f.y),
-           f.width, form.cursorColumn, Attr(form, kRoleSelect), Attr(form, kRoleWindow), 0,
-           static_cast<int16_t>(f.flags | kFieldBrackets));
+  LineEdit(static_cast<int16_t>(form.window.x + f.x + 1), RowOf(form, f.y), f.width,
+           std::max(f.width, f.length), form.cursorColumn, form.editOffset, Attr(form, kRoleSelect),
+           Attr(form, kRoleWindow), 0, static_cast<int16_t>(f.flags | kFieldBrackets));
   if (gEditBuffer != f.text) {
     f.text = gEditBuffer.substr(0, kFieldTextMax);
     form.changed = 1;
@@ -116,8 +116,7 @@ void ServeText(Form& form, int index) {
 void ServeDateTime(Form& form, int index) {
   FormField& f = form.fields[index];
   std::string copy = f.text;
-  EditDateTime(copy, static_cast<int16_t>(form.window.x + f.x + 1),
-               static_cast<int16_t>(form.window.y + f.y), Attr(form, kRoleSelect),
+  EditDateTime(copy, static_cast<int16_t>(form.window.x + f.x + 1), RowOf(form, f.y), Attr(form, kRoleSelect),
                Attr(form, kRoleWindow), f.kind == kFieldTime);
   if (copy != f.text) {
     f.text = copy;
@@ -128,7 +127,7 @@ void ServeDateTime(Form& form, int index) {
 void ServeListRow(Form& form, int index) {
   const FormField& f = form.fields[index];
   const int16_t col = static_cast<int16_t>(form.window.x + f.x - 1);
-  const int16_t row = static_cast<int16_t>(form.window.y + f.y);
+  const int16_t row = RowOf(form, f.y);
   const int16_t width = static_cast<int16_t>(std::max(form.window.innerWidth - 2, 0));
   WriteBracketed(col, row, f.text, Attr(form, kRoleSelect), width, gScreen.selectionMarkerStyle);
   WaitKeyUpper();
@@ -226,8 +225,10 @@ int ActOnKey(Form& form, int cur, bool& clickMark) {
     const int i = (key - 1000) / 100;
     if (!Valid(form, i)) return cur;
     const FormField& c = form.fields[i];
+    // A click in the field being edited counts from what it shows, scrolled or not.
+    const int shift = i == form.currentField ? form.editOffset : 0;
     form.cursorColumn = c.kind == kFieldText
-                            ? static_cast<int16_t>(gMouse.clickColumn - form.window.x - c.x) : 1;
+                            ? static_cast<int16_t>(gMouse.clickColumn - form.window.x - c.x + shift) : 1;
     clickMark = true;
     if (c.kind == kFieldText && c.hasChoices && form.cursorColumn == c.width + 2) {
       // The arrow of a field that was not current: its list, not the current field's.
@@ -242,6 +243,7 @@ int ActOnKey(Form& form, int cur, bool& clickMark) {
 }
 
 void Reject(Form& form, int index, int16_t message, int16_t& result) {
+  if (form.currentField != index) form.editOffset = 0;
   form.currentField = static_cast<int16_t>(index);
   form.cursorColumn = 1;
   result = -1;
@@ -294,6 +296,10 @@ void FormStep(Form& form, int16_t& result) {
   WindowDrawButtons(form.window, kNoHighlight);
   const int cur = form.currentField;
   if (Valid(form, cur)) form.groups[form.fields[cur].group].currentField = static_cast<int16_t>(cur);
+  if (ScrollToField(form, cur)) {
+    FormDraw(form);
+    BuildZones(form, zones);
+  }
 
   ServeCurrent(form);
   DrawStatusRow();
@@ -312,6 +318,7 @@ void FormStep(Form& form, int16_t& result) {
     }
   }
   const int before = form.currentField;
+  if (next != before) form.editOffset = 0;
   form.currentField = static_cast<int16_t>(next);
   if (Valid(form, before) && before != next) DrawField(form, before);
   WindowButtonForKey(form.window, result);
@@ -335,7 +342,7 @@ void ChoiceListPopup(Form& form, int16_t field) {
   if (!Valid(form, field)) return;
   FormField& f = form.fields[field];
   Form list;
-  FormInit(list, static_cast<int16_t>(form.window.x + f.x), static_cast<int16_t>(form.window.y + f.y + 1),
+  FormInit(list, static_cast<int16_t>(form.window.x + f.x), static_cast<int16_t>(RowOf(form, f.y) + 1),
            0, 0, nullptr, 0, "");
   // Scanned from the second character; a choice runs up to the next ";".
   const std::string& s = f.choices;

@@ -17,10 +17,14 @@ std::string gEditBuffer;
 
 namespace {
 
+// width is what the screen shows, length what the text may hold: a longer text scrolls
+// sideways inside its columns, offset characters hidden on the left.
 struct Edit {
   std::string buf;
   int width = 1;
-  int cursor = 1;  // 1-based
+  int length = 1;
+  int offset = 0;
+  int cursor = 1;  // 1-based, in the text
   bool done = false;
 };
 
@@ -33,8 +37,14 @@ void PadTo(Edit& e, int length) {
   if (static_cast<int>(e.buf.size()) < length) e.buf.resize(length, ' ');
 }
 
+void FollowCursor(Edit& e) {
+  if (e.cursor - 1 < e.offset) e.offset = e.cursor - 1;
+  if (e.cursor > e.offset + e.width) e.offset = e.cursor - e.width;
+  e.offset = std::clamp(e.offset, 0, std::max(e.length - e.width, 0));
+}
+
 void Draw(const Edit& e, int16_t x, int16_t y, uint8_t attr, int16_t flags) {
-  std::string shown = e.buf.substr(0, e.width);
+  std::string shown = e.offset < static_cast<int>(e.buf.size()) ? e.buf.substr(e.offset, e.width) : "";
   if (flags & kFieldHidden) shown.assign(shown.size(), '*');
   shown.resize(e.width, ' ');
   if (flags & kFieldBrackets) {
@@ -62,7 +72,7 @@ void WordRight(Edit& e) {
   while (p <= len && CharAtCursor(e, p) != ' ') ++p;
   while (p <= len && CharAtCursor(e, p) == ' ') ++p;
   if (p >= len + 1) e.done = true;
-  e.cursor = std::min(p, e.width);
+  e.cursor = std::min(p, e.length);
 }
 
 void TypeChar(Edit& e, uint8_t ch, int16_t flags) {
@@ -70,14 +80,14 @@ void TypeChar(Edit& e, uint8_t ch, int16_t flags) {
   PadTo(e, e.cursor - 1);
   if (gCommon.insertMode) {
     e.buf.insert(e.buf.begin() + (e.cursor - 1), static_cast<char>(ch));
-    if (static_cast<int>(e.buf.size()) > e.width) e.buf.resize(e.width);
+    if (static_cast<int>(e.buf.size()) > e.length) e.buf.resize(e.length);
   } else if (e.cursor <= static_cast<int>(e.buf.size())) {
     e.buf[e.cursor - 1] = static_cast<char>(ch);
   } else {
     e.buf += static_cast<char>(ch);
   }
-  if (++e.cursor > e.width) {
-    e.cursor = e.width;
+  if (++e.cursor > e.length) {
+    e.cursor = e.length;
     e.done = true;
   }
 }
@@ -89,13 +99,13 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
       if (e.cursor == 1) e.done = true; else --e.cursor;
       return;
     case kRight:
-      if (e.cursor < e.width) ++e.cursor;
+      if (e.cursor < e.length) ++e.cursor;
       PadTo(e, e.cursor - 1);
       return;
     case kHome: e.cursor = 1; return;
     case kEnd:
       e.buf = TrimRight(e.buf);
-      e.cursor = std::min(static_cast<int>(e.buf.size()) + 1, e.width);
+      e.cursor = std::min(static_cast<int>(e.buf.size()) + 1, e.length);
       return;
     case kIns: gCommon.insertMode = !gCommon.insertMode; return;
     case kDel:
@@ -113,7 +123,7 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
     case kCtrlRight: WordRight(e); return;
     case kTab:
       if (tabWidth <= 0) { e.done = true; return; }
-      e.cursor = std::min(tabWidth * (e.cursor / tabWidth + 1), e.width);
+      e.cursor = std::min(tabWidth * (e.cursor / tabWidth + 1), e.length);
       PadTo(e, e.cursor - 1);
       return;
     case kShiftTab:
@@ -136,19 +146,29 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
 
 void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn,
               uint8_t focusColour, uint8_t normalColour, int16_t tabWidth, int16_t flags) {
+  int16_t offset = 0;
+  LineEdit(x, y, width, width, cursorColumn, offset, focusColour, normalColour, tabWidth, flags);
+}
+
+void LineEdit(int16_t x, int16_t y, int16_t width, int16_t length, int16_t& cursorColumn,
+              int16_t& offset, uint8_t focusColour, uint8_t normalColour, int16_t tabWidth,
+              int16_t flags) {
   Edit e;
   e.width = std::clamp<int>(width, 1, kEditBufferMax);
+  e.length = std::clamp<int>(length, e.width, kEditBufferMax);
   e.buf = gEditBuffer.substr(0, kEditBufferMax);
-  e.cursor = std::clamp<int>(cursorColumn, 1, e.width);
+  e.cursor = std::clamp<int>(cursorColumn, 1, e.length);
+  e.offset = offset;
   PadTo(e, e.cursor - 1);
   int16_t oldShape = 0;
   bool first = true;
   while (!e.done) {
     SetCursorShape(gCommon.insertMode ? 2 : 1, first ? &oldShape : nullptr);
     first = false;
-    if (static_cast<int>(e.buf.size()) > e.width) e.buf.resize(e.width);
+    if (static_cast<int>(e.buf.size()) > e.length) e.buf.resize(e.length);
+    FollowCursor(e);
     Draw(e, x, y, focusColour, flags);
-    SetCursorPos(static_cast<int16_t>(x + e.cursor - 1), y);
+    SetCursorPos(static_cast<int16_t>(x + e.cursor - 1 - e.offset), y);
     WaitKey();
     if (gKeyboard.lastKey == kCtrlF1) gKeyboard.lastKey = CharacterTable(CharAtCursor(e, e.cursor));
     ActOn(e, gKeyboard.lastKey, tabWidth, flags);
@@ -157,6 +177,8 @@ void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn,
   if (flags & kFieldUpper) e.buf = UpperString(e.buf);
   gEditBuffer = e.buf;
   cursorColumn = static_cast<int16_t>(e.cursor);
+  FollowCursor(e);
+  offset = static_cast<int16_t>(e.offset);
   Draw(e, x, y, normalColour, flags);
   SetCursorShape(oldShape);
 }

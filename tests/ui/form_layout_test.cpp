@@ -104,13 +104,13 @@ TEST_F(FormLayout, OwnWidthsByKind) {
 }
 
 TEST_F(FormLayout, LimitsOfFieldsTextsAndGroups) {
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < zk::ui::kFormFields + 6; ++i) {
     zk::ui::FormAddField(form, zk::ui::kFieldText, 1, 2, static_cast<int16_t>(i + 1), 4, 0,
                      std::string(100, 'a'), zk::ui::kNoLabel, 0);
   }
-  EXPECT_EQ(form.lastField, 23);
-  EXPECT_EQ(form.fields[23].y, 24);
-  EXPECT_EQ(form.fields[0].text.size(), 72u);
+  EXPECT_EQ(form.lastField, zk::ui::kFormFields - 1);
+  EXPECT_EQ(form.fields[zk::ui::kFormFields - 1].y, zk::ui::kFormFields);
+  EXPECT_EQ(form.fields[0].text.size(), 79u);  // a full DOS path
 
   zk::ui::Form g;
   zk::ui::FormInit(g, 1, 1, 0, 0, nullptr, 0, "");
