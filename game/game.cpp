@@ -161,6 +161,7 @@ int FallDueIn() {
 }
 
 void GameOver() {
+  DrawWell();  // the last piece where it landed, under the dialog
   Form form;
   FormInit(form, kCentred, kCentred, 44, 5, nullptr, 0, "*N");
   form.window.title = MessageText(msg::game::kNameHeading).substr(0, 40);

@@ -193,6 +193,17 @@ TEST_F(Game, GameOverEntersTheNameAndWritesTheBestScores) {
     ScreenDump d = ParseDump(t.Read("dialog"));
     EXPECT_TRUE(d.Contains("Game over")) << row.what << d.Text();
     EXPECT_TRUE(d.Contains("Your name for the best scores")) << row.what;
+    // Under the dialog the last piece lies settled where it landed: only the chequer
+    // shows in the rows above the dialog, no falling piece.
+    std::string pic = WellPicture(d);
+    for (int wr = 0; wr < 6; ++wr) {
+      for (int c = 0; c < 10; ++c) {
+        char cell = pic[static_cast<size_t>(wr * 11 + c)];
+        if (cell != '.') {
+          EXPECT_EQ(cell, (c + wr) % 2 ? '#' : '%') << row.what << "\n" << pic;
+        }
+      }
+    }
     EXPECT_EQ(t.Read("WORK/ZKT30.CNF"), SettingsFile(row.after)) << row.what;
     // A new game started after the dialog.
     EXPECT_EQ(Score(r.screen), 0) << row.what;
