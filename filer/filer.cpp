@@ -340,12 +340,22 @@ void BuildMenus() {
 void BuildKeyBars() {
   ButtonBarInit(gMainBar, kStyleTextLine);
   ButtonBarAdd(gMainBar, -25, kAltX, kAltX);
+  // As many shown user keys as leave room for F10=Menu, which is always there.
+  auto menuFits = [](const ButtonBar& bar) {
+    ButtonBar trial = bar;
+    ButtonBarAdd(trial, -35, kF10, kF10);
+    const ButtonEntry& menu = trial.entries[trial.lastEntry];
+    return menu.result == kF10 && menu.endColumn - 2 <= kButtonTextLineMax;
+  };
   int shown = 0;
   for (int i = 0; i < kUserKeys && shown < 5; ++i) {
     const UserKey& k = gSettings.userKeys[i];
     if (!k.shown) continue;
     int16_t key = k.userKey > 0 ? k.userKey : k.commandKey;
-    ButtonBarAdd(gMainBar, kUserKeyNames[i], key, key);
+    ButtonBar trial = gMainBar;
+    ButtonBarAdd(trial, kUserKeyNames[i], key, key);
+    if (!menuFits(trial)) break;
+    gMainBar = trial;
     ++shown;
   }
   ButtonBarAdd(gMainBar, -35, kF10, kF10);

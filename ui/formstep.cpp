@@ -184,7 +184,16 @@ int HotKeyTarget(Form& form, int16_t key, int current, bool& clickMark) {
       target = g.currentField;
     }
   }
+  // Another field starts at its first column: the cursor column of the field left would
+  // pad the new value with blanks.
+  if (target != current) form.cursorColumn = 1;
   return target;
+}
+
+// A field moved to by key starts at its first column, as after Tab.
+int StartOfOther(Form& form, int cur, int next) {
+  if (next != cur) form.cursorColumn = 1;
+  return next;
 }
 
 int ActOnKey(Form& form, int cur, bool& clickMark) {
@@ -210,9 +219,9 @@ int ActOnKey(Form& form, int cur, bool& clickMark) {
         ChoiceListPopup(form, static_cast<int16_t>(cur));
         return cur;
       }
-      return UpDownTarget(form, cur, 1);
+      return StartOfOther(form, cur, UpDownTarget(form, cur, 1));
     case kUp:
-      return UpDownTarget(form, cur, -1);
+      return StartOfOther(form, cur, UpDownTarget(form, cur, -1));
     default:
       break;
   }

@@ -386,14 +386,16 @@ TEST(FilerUserKeys, AssignedKeyActsAsItsCommandAndIsSaved) {
 TEST(FilerUserKeys, KeyBarShowsAtMostFiveInTableOrder) {
   Filer f;
   // Show the first four rows too: with Copy and Move, six are marked for the key bar.
+  // As many as fit beside F10=Menu are shown.
   RunResult r =
       f.Run("F10\nRight\nRight\nDown\ntext u\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n");
   std::string bar = r.screen.Row(25);
   EXPECT_EQ(bar.rfind(" Alt+X=Exit  F4=Delete  F5=Edit  Shift+F5=View  Shift+F9=Rename  "
-                      "Alt+F6=Copy",
+                      "F10=Menu",
                       0),
             0u)
       << bar;
+  EXPECT_EQ(bar.find("Copy"), std::string::npos) << bar;
   EXPECT_EQ(bar.find("Move"), std::string::npos) << bar;
 }
 

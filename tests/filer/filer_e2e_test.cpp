@@ -371,11 +371,13 @@ TEST_F(Filer, UserKeyActsAsItsCommandAndShownKeysStopAtFive) {
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Contains("Sort order")) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("Unsorted")) << r.screen.Text();
-  // Four more rows shown: six in all, of which the key bar shows the first five.
+  // Four more rows shown: six in all, of which the key bar shows those that fit beside
+  // F10=Menu.
   RunResult bar = Run("Alt+O\nU\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n");
   std::string keys = bar.screen.Row(25);
   EXPECT_NE(keys.find("F4="), std::string::npos) << keys;
-  EXPECT_NE(keys.find("Alt+F6="), std::string::npos) << keys;
+  EXPECT_NE(keys.find("F10=Menu"), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("Alt+F6="), std::string::npos) << keys;
   EXPECT_EQ(keys.find("Shift+F6="), std::string::npos) << keys;
 }
 

@@ -187,4 +187,34 @@ TEST(FilerSort, YearsCompareInFullInTheDateSortAndTheSelectionFilter) {
   }
 }
 
+TEST(FilerKeys, TheKeyBarShowsAsManyUserKeysAsFitAndAlwaysF10) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  // Four more user keys shown (six in all), then two: the bar keeps F10 either way.
+  struct Row { std::string keys; std::vector<std::string> shown; std::string gone; } rows[] = {
+      {"Alt+O\nU\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n",
+       {"Shift+F9=Rename", "F10=Menu"}, "Alt+F6="},
+      {"Alt+O\nU\nF10\nDown\nF10\nEnter\n", {"Shift+F6=Move", "F10=Menu"}, "Shift+F9="},
+  };
+  for (const Row& r : rows) {
+    std::filesystem::remove(tree.Path("WORK/ZKF30.CNF"));
+    RunResult got = RunFiler(tree, r.keys, {"C:\\WORK"}, tree.Root());
+    ASSERT_EQ(got.exitCode, 124) << got.output;
+    std::string bar = got.screen.Row(25);
+    for (const std::string& k : r.shown) EXPECT_NE(bar.find(k), std::string::npos) << bar;
+    EXPECT_EQ(bar.find(r.gone), std::string::npos) << bar;
+  }
+}
+
+TEST(FilerKeys, AFieldReachedByItsHotLetterKeepsItsValueFreeOfBlanks) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  // The cursor stands at column 4 of the include field when Alt+X jumps to the exclude
+  // field; the dialog opened again shows what was stored.
+  RunResult r = RunFiler(tree, "Alt+F3\nEnd\nAlt+X\ntext *.BAK\nEnter\nAlt+F3\n", {"C:\\WORK"},
+                         tree.Root());
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_TRUE(r.screen.Contains("Exclude files..........[*.BAK ")) << r.screen.Text();
+}
+
 }  // namespace
