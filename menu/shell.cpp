@@ -366,6 +366,14 @@ void ReadSwitches() {
   if (ScrambleKeysFromText(GetEnv("ZKMKEYS"), keys)) SetScrambleKeys(keys);
 }
 
+// The files written at every choice mostly come out as they were: the same entry chosen
+// again. Leaving such a file alone spares the disk a flush and keeps the choice quick.
+int WriteIfChanged(const std::string& path, const std::string& bytes) {
+  bool found = false;
+  if (ReadWhole(path, found) == bytes && found) return 0;
+  return ReplaceFile(path, bytes);
+}
+
 void WriteRunBatch() {
   Shell& s = gShell;
   const int16_t state = gProgram.runState;
@@ -376,7 +384,7 @@ void WriteRunBatch() {
     lines = StateLines(state, gProgram.homeDir);
   }
   const std::string runFile = gProgram.workDir + "ZKMDO.BAT";
-  int rc = ReplaceFile(runFile, JoinLines(lines));
+  int rc = WriteIfChanged(runFile, JoinLines(lines));
   if (rc != 0) ReportWriteFailure(runFile, rc);
   if (state == kRunFiler) {
     const std::string endFile = gProgram.workDir + "ZKFEND.BAT";
@@ -395,7 +403,7 @@ void WriteRunBatch() {
   }
   s.stack.levels[static_cast<size_t>(s.stack.depth)].selected =
       static_cast<int16_t>(state >= 1 && state <= kMaxEntries ? state : CurrentEntry());
-  rc = ReplaceFile(s.stackFile, EncodeStack(s.stack));
+  rc = WriteIfChanged(s.stackFile, EncodeStack(s.stack));
   if (rc != 0) ReportWriteFailure(s.stackFile, rc);
 }
 

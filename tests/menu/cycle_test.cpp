@@ -67,5 +67,14 @@ TEST_F(Cycle, TheDosPromptReturnsToTheShell) {
   EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\n");
 }
 
+TEST_F(Cycle, AMissingProgramIsReportedAndTheShellComesBack) {
+  tree.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) +
+                                 MenuEntry({"Missing", "NOSUCH", "/X", "", "", ""}));
+  RunResult r = RunCycle("Enter\nAlt+X\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Bad command or file name"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ZKmenu has ended."), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace zk::test

@@ -250,3 +250,45 @@ TEST_F(Shell, MissingAndBrokenMenuFilesShowAnEmptyMenu) {
 
 }  // namespace
 }  // namespace zk::test
+
+namespace zk::test {
+namespace {
+
+TEST_F(Shell, TheEditorRunsAsAChildAndTheShellGoesOn) {
+  const std::string dump = tree.Path("ed.txt");
+  // F5 with no file, F9 with both start-up files; after each the shell takes keys again.
+  RunResult r = RunMenu(tree, "F5\nAlt+X\nF9\ndump " + dump + "\nAlt+X\nDown\nEnter\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
+  EXPECT_EQ(RunBatch(), "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n");
+  const std::string editor = tree.Read("ed.txt");
+  EXPECT_NE(editor.find("C:\\CONFIG.SYS"), std::string::npos) << editor;
+  EXPECT_NE(editor.find("C:\\AUTOEXEC.BAT"), std::string::npos) << editor;
+  // Under S- F9 does nothing: Alt+X reaches the shell and ends it.
+  RunResult locked = RunMenu(tree, "F9\nAlt+X\n", {{"ZKFLAGS", "S-"}});
+  EXPECT_EQ(locked.exitCode, 0);
+  EXPECT_EQ(RunBatch().substr(0, 23), "@ECHO ZKmenu has ended.");
+}
+
+TEST_F(Shell, AMissingEditorIsReported) {
+  // A home directory of its own without ZKERUN.EXE.
+  tree.Mkdir("HOME");
+  for (const char* f : {"ZKMRUN.EXE", "ZK_UK.NLS", "ZKMUK.NLS", "ZK_NO.NLS", "ZKMNO.NLS"}) {
+    std::filesystem::copy_file(std::string(ZK_DIST_DIR) + "/" + f, tree.Path(std::string("HOME/") + f));
+  }
+  std::filesystem::permissions(tree.Path("HOME/ZKMRUN.EXE"), std::filesystem::perms::owner_all);
+  RunResult r = RunProgram(tree.Path("HOME/ZKMRUN.EXE"), {"C:\\WORK"}, MenuEnv(tree), tree.Root(),
+                           "F5\n");
+  EXPECT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_TRUE(r.screen.Contains("Unable to open C:\\HOME\\ZKERUN.EXE")) << r.screen.Text();
+}
+
+TEST_F(Shell, AMissingWorkDirectoryWarnsAndUsesTheCurrentOne) {
+  RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKMRUN.EXE", {"C:\\NOWORK"}, MenuEnv(tree),
+                           tree.Root(), "Alt+X\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find("WARNING: \"C:\\NOWORK\" is not a directory."), std::string::npos) << r.output;
+  EXPECT_EQ(tree.Read("ZKMDO.BAT").substr(0, 23), "@ECHO ZKmenu has ended.");
+}
+
+}  // namespace
+}  // namespace zk::test
