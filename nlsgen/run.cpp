@@ -49,27 +49,21 @@ bool WriteSection(const std::string& name, const NlsSection& section, uint16_t l
     return !readErr;
   }
   std::vector<uint8_t> image = NlsImage(section);
-  bool err = readErr;
-  bool created = false;
-  // One record of the whole image makes the file one write; an empty section is a text
-  // file with nothing in it.
-  int slot = FileOpen(name, static_cast<uint16_t>(image.size()), kModeWrite);
-  if (slot < 0) {
-    Out("1" + name + "\n");
-  } else {
-    created = true;
-    if (!image.empty()) FileWriteRecord(image.data(), slot, err);
-    FileClose(slot, err);
-  }
-  if (err) {
-    // A half-written file must not pass for a message file.
-    if (created) {
-      bool ignored = false;
-      FileErase(name, ignored);
-    }
+  // A source that could not be read whole writes nothing: the message file that was there
+  // stays. Written by safe replace, a failed write keeps it too.
+  if (readErr) {
     Out("Error\n");
     return false;
   }
+  bool failed = false;
+  FileReplace(name, image.data(), image.size(), failed);
+  const int rc = LastResult();
+  const bool writeFailed = rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure;
+  if (failed && writeFailed) {
+    Out("Error\n");
+    return false;
+  }
+  if (failed) Out("1" + name + "\n");
   Out("   Lines=" + Right(section.count, 4) + "   Longest=" + Right(longest, 4) + "\n");
   return true;
 }

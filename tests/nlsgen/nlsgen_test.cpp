@@ -1,5 +1,8 @@
 // ZKNLSGEN run as its maintainers run it: source in a directory, files and console compared.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <utility>
 
@@ -145,6 +148,31 @@ TEST(NlsGen, UncreatableOutputIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(r.out, "Generating NODIR\\X.NLS ...1NODIR\\X.NLS\r\n" + Done(1, 3) +
                        "Generating Y.NLS ..." + Done(1, 3));
   EXPECT_TRUE(std::filesystem::exists(dir / "Y.NLS"));
+}
+
+// Under a file-size limit (a full disk) the message file that was there stays whole.
+TEST(NlsGen, AFullDiskKeepsTheOldMessageFile) {
+  TempDir dir;
+  std::string src = ":BIG\r\n    ^\r\n";
+  for (int i = 0; i < 40; ++i) src += "    " + std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+  WriteBytes(dir / "ZK.TXT", src);
+  WriteBytes(dir / "BIG.NLS", "the old file");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // inherited by the compiler: its write fails instead
+    struct rlimit lim {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    auto r = Compile(dir);
+    _exit(r.out.find("...Error") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(dir / "BIG.NLS"), "the old file");
+  auto again = Compile(dir);  // with room the file is written
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_GT(ReadBytes(dir / "BIG.NLS").size(), 2400u);
 }
 
 TEST(NlsGen, SectionBeyondTheLimitsIsRejectedWhole) {
