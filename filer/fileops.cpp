@@ -17,6 +17,7 @@
 #include "filer/settings.h"
 #include "filer/target.h"
 #include "filer/tree.h"
+#include "filer/treeops.h"
 #include "filer/windows.h"
 #include "msg/common.h"
 #include "msg/filer.h"
@@ -363,6 +364,26 @@ void ShowResult(const Operation& op) {
 
 }  // namespace
 
+bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& targetDir) {
+  WinRecord source, target;
+  ReadEntries(source, sourceDir);
+  for (Entry* e = source.list.First(); e != &source.list.head; e = e->next) {
+    if (!e->IsDirectory()) e->mark = kMarked;
+  }
+  Operation op;
+  op.code = code;
+  op.source = &source;
+  op.sourceDir = sourceDir;
+  op.keep = source.current;
+  if (code == kOpCopy || code == kOpMove) {
+    ReadEntries(target, targetDir);
+    op.target = &target;
+    op.targetDir = targetDir;
+  }
+  PerFileLoop(op);
+  return !op.cancelled;
+}
+
 bool IsProtectedFile(const std::string& path) {
   std::string p = UpperString(path);
   return p == "C:\\CONFIG.SYS" || p == "C:\\COMMAND.COM" || p == "C:\\AUTOEXEC.BAT";
@@ -470,6 +491,7 @@ bool RemoveDirectoryOf(const std::string& parent, const std::string& name, bool 
 }
 
 void WindowsAfterRemoval(int fromSlot, const std::string& parent, const std::string& name) {
+  TreesAfterRemoval(fromSlot, parent + name);
   std::string up = UpperString(parent);
   std::string upName = UpperString(name);
   for (int s = 0; s < kSlots; ++s) {
@@ -503,6 +525,8 @@ void MakeDirectoryCommand() {
   if (err) {
     MessageBox("", msg::filer::kMakeDirFailed, kButtonsOk);
     DiskReset();
+  } else {
+    TreesAfterMake(parent, name);
   }
   RedrawAll();
 }
@@ -520,30 +544,21 @@ void AttributeFilterCommand() {
 }
 
 bool OperationCommand(int16_t command, int16_t& result) {
+  bool tree = CurrentWin().kind == kTreeWin;
   switch (command) {
     case cmdAttributeFilter: AttributeFilterCommand(); break;
     case cmdSwitchTree: SwitchView(); break;
     case cmdChangeDrive: ChangeDrive(); break;
     case cmdRereadTree: RereadTree(); break;
     case cmdLoggedDrives: LoggedDrivesDialog(); break;
-    case cmdDelete:
-      FileWindowOperation(kOpDelete);
-      break;
-    case cmdCopy:
-      FileWindowOperation(kOpCopy);
-      break;
-    case cmdMove:
-      FileWindowOperation(kOpMove);
-      break;
+    case cmdDelete: tree ? TreeOperation(kOpDelete) : FileWindowOperation(kOpDelete); break;
+    case cmdCopy: tree ? TreeOperation(kOpCopy) : FileWindowOperation(kOpCopy); break;
+    case cmdMove: tree ? TreeOperation(kOpMove) : FileWindowOperation(kOpMove); break;
     case cmdAttributes:
       FileWindowOperation(kOpAttributes);
       break;
-    case cmdRename:
-      FileWindowOperation(kOpRename);
-      break;
-    case cmdMakeDir:
-      MakeDirectoryCommand();
-      break;
+    case cmdRename: tree ? TreeRename() : FileWindowOperation(kOpRename); break;
+    case cmdMakeDir: tree ? TreeMakeDirectory() : MakeDirectoryCommand(); break;
     default:
       return false;
   }

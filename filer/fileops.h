@@ -34,6 +34,10 @@ bool RemoveDirectoryOf(const std::string& parent, const std::string& name, bool 
 // After a directory was removed: other windows drop its entry or node.
 void WindowsAfterRemoval(int fromSlot, const std::string& parent, const std::string& name);
 
+// The per-file loop over every file of sourceDir (a path ending in "\"), never asking
+// names: copied or moved into targetDir, or deleted. False when it was cancelled.
+bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& targetDir);
+
 // "C:\CONFIG.SYS", "C:\COMMAND.COM" and "C:\AUTOEXEC.BAT", as whole paths.
 bool IsProtectedFile(const std::string& path);
 

@@ -15,6 +15,7 @@
 #include "filer/dialogs.h"
 #include "filer/filer.h"
 #include "filer/opdialogs.h"
+#include "filer/tree.h"
 #include "filer/windows.h"
 #include "msg/common.h"
 #include "msg/filer.h"
@@ -210,6 +211,49 @@ bool SameDirectory(const std::string& a, const std::string& b) {
   return dos::SameFile(WithoutBackslash(a), WithoutBackslash(b));
 }
 
+// The user picks a directory in a tree window; nullptr for Esc. The tree's cursor stays on
+// the picked node.
+Entry* PickInTree(int slot, const std::string& title) {
+  int before = CurrentSlot();
+  TextWinActivate(slot);
+  RedrawAll();
+  Entry* picked = nullptr;
+  for (;;) {
+    SetTempMessage(title);
+    ShowMessage(2000, false);
+    CursorBar(true);
+    WaitKey();
+    CursorBar(false);
+    gKeyboard.pendingCommand = 0;
+    int16_t key = gKeyboard.lastKey;
+    if (key == kEnter) {
+      picked = Win(slot).current == &Win(slot).list.head ? nullptr : Win(slot).current;
+      break;
+    }
+    if (key == kEsc) break;
+    if (key >= kAlt1 && key <= kAlt9) continue;  // the choice stays in this tree
+    if (!MoveCursor(key)) TreeLevelMove(key);
+  }
+  gScreen.messageText.clear();
+  DrawStatusRow();
+  TextWinActivate(before);
+  RedrawAll();
+  return picked;
+}
+
+// A branch goes nowhere inside itself or back into its own parent.
+bool InsideBranch(const std::string& dir, const std::string& branch) {
+  std::string p = UpperString(WithoutBackslash(dir)), b = UpperString(branch);
+  if (p.size() == 3) p.resize(2);
+  size_t cut = b.rfind('\\');
+  std::string parent = cut == std::string::npos ? b : b.substr(0, cut);
+  if (p == b || p == parent || (p.size() > b.size() && p.compare(0, b.size() + 1, b + "\\") == 0)) {
+    return true;
+  }
+  return dos::SameFile(p.size() == 2 ? p + "\\" : p, b) ||
+         dos::SameFile(p.size() == 2 ? p + "\\" : p, parent.size() == 2 ? parent + "\\" : parent);
+}
+
 }  // namespace
 
 std::string CompletePath(const std::string& typedIn) {
@@ -265,7 +309,20 @@ int ChooseTarget(const std::string& name, const std::string& sourceDir, TargetMo
   for (;;) {
     int row = RunList(title, mode, slots);
     if (row == kTargetCancelled) return kTargetCancelled;
-    if (mode == TargetMode::kWindowList || mode == TargetMode::kCompare) return row;
+    if (mode == TargetMode::kWindowList) return row;
+    if (mode == TargetMode::kCompare) {
+      if (Win(row).kind != kTreeWin) return row;
+      Entry* node = PickInTree(row, title);
+      if (!node) continue;
+      std::string dir = AddBackslash(TreePath(Win(row), node, WindowPath(row).substr(0, 2)));
+      int shown = SlotShowing(dir);
+      if (shown >= 0) return shown;
+      if (!OpenFileWindow(dir, kToolLimit, true, true, false)) return kTargetCancelled;
+      int opened = CurrentSlot();
+      TextWinActivate(source);
+      RedrawAll();
+      return opened;
+    }
     std::string dir;
     int target = -1;
     if (row == kTypedRow) {
@@ -276,9 +333,19 @@ int ChooseTarget(const std::string& name, const std::string& sourceDir, TargetMo
       dir = WindowPath(row);
       target = row;
     } else {
-      continue;  // a tree row leads into the tree, which tree windows bring
+      Entry* node = PickInTree(row, title);
+      if (!node) continue;
+      dir = AddBackslash(TreePath(Win(row), node, WindowPath(row).substr(0, 2)));
+      if (mode == TargetMode::kTree) {
+        if (InsideBranch(dir, sourceDir)) {
+          MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
+          continue;
+        }
+        return row;
+      }
+      target = SlotShowing(dir);
     }
-    if (SameDirectory(dir, sourceDir)) {
+    if (mode != TargetMode::kTree && SameDirectory(dir, sourceDir)) {
       MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
       givenName.clear();
       continue;

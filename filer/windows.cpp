@@ -215,6 +215,23 @@ bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bo
   return true;
 }
 
+bool ReadEntries(WinRecord& w, const std::string& path) {
+  w.list.Clear();
+  w.current = &w.list.head;
+  uint8_t filter = static_cast<uint8_t>(gSettings.attributeFilter & 0xFF);
+  bool complete = true;
+  if ((filter & dos::kAttrVolume) || !ReadOnePass(w, path, filter)) {
+    w.list.Clear();
+    w.current = &w.list.head;
+    for (int pass = 1; pass <= 2 && complete; ++pass) {
+      complete = ReadPass(w, path, pass == 1 ? filter | dos::kAttrDirectory : filter, pass);
+    }
+  }
+  w.kind = kFileWin;
+  w.current = w.list.First();
+  return complete;
+}
+
 void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
   TextWindow* tw = TextWin(slot);
   if (!tw) return;
