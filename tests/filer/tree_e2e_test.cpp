@@ -1,0 +1,220 @@
+// Tree windows and branch operations run headless on fixture drives: the tree log byte for
+// byte, the scan rules, branch copy, move and delete, tree rename, damaged and stale logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "filer/layout.h"
+#include "filer/tree.h"
+#include "support/run.h"
+#include "tests/filer/filer_run.h"
+
+namespace {
+
+using zk::filer::DecodeTreeLog;
+using zk::filer::EncodeTreeLog;
+using zk::filer::LayoutRecord;
+using zk::filer::TreeRecord;
+using zk::test::RunProgram;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+class Trees : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Mkdir("C/WORK");
+    tree.Mkdir("C/DOS/TEMP");
+    tree.Mkdir("C/UTIL");
+    tree.Mkdir("EMPTY");
+    tree.Mkdir("OTHER/SUB");
+    tree.Write("C/DOS/EDIT.COM", "edit");
+  }
+
+  // C: the fixture, D: a drive without directories, F: a drive that is not logged.
+  RunResult Run(const std::string& keys) {
+    const std::map<std::string, std::string> env = {
+        {"ZKDRIVES", "C=" + tree.Path("C") + ";D=" + tree.Path("EMPTY") + ";E=" + ZK_DIST_DIR +
+                         ";F=" + tree.Path("OTHER")},
+        {"ZKCLOCK", "1992-12-21T12:00:00"},
+        {"ZKCODEPAGE", "437"},
+        {"ZKPATH", ""},
+        {"TZ", "UTC"}};
+    return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Path("C"),
+                      keys);
+  }
+
+  void Layout(const std::vector<LayoutRecord>& records) {
+    std::string raw;
+    for (const LayoutRecord& r : records) {
+      std::string rec(zk::filer::kLayoutRecordBytes, '\0');
+      zk::filer::EncodeLayoutRecord(r, reinterpret_cast<uint8_t*>(rec.data()));
+      raw += rec;
+    }
+    tree.Write("C/WORK/ZKF.WIN", raw);
+  }
+
+  std::string Log(char drive) { return tree.Read(std::string("C/WORK/ZKF") + drive + ".LOG"); }
+
+  static std::string Rows(const RunResult& r) {
+    std::string s;
+    for (int row = 3; row <= 22; ++row) s += r.screen.Row(row) + "\n";
+    return s;
+  }
+
+  TempTree tree;
+};
+
+TEST_F(Trees, ScanWritesTheLogRootFirstAndDrawsTheLines) {
+  Layout({{0, 2, 0, "C:\\", "DOS", 1}});
+  RunResult r = Run("F8\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  std::vector<TreeRecord> want = {{0, ""}, {1, "DOS"}, {2, "TEMP"}, {1, "UTIL"}, {1, "WORK"}};
+  EXPECT_EQ(Log('C'), EncodeTreeLog(want));
+  // The record bytes themselves: level, length, name, zeros.
+  std::string log = Log('C');
+  ASSERT_EQ(log.size(), 75u);
+  EXPECT_EQ(log.substr(15, 15), std::string("\x01\x00\x03" "DOS", 6) + std::string(9, '\0'));
+  std::string rows = Rows(r);
+  EXPECT_NE(rows.find("\\"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("├─ DOS"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("│  └─ TEMP"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("└─ WORK"), std::string::npos) << rows;
+}
+
+TEST_F(Trees, RootWithoutDirectoriesAndAnUnloggedDrive) {
+  Layout({{0, 2, 0, "C:\\", "DOS", 1}});
+  // F9 to D: (a root and nothing else), then F9 to F: (not logged: no log).
+  RunResult r = Run("F9\ntext D\n");
+  EXPECT_EQ(Log('D'), std::string(15, '\0'));
+  EXPECT_NE(r.screen.Text().find("║  \\"), std::string::npos) << r.screen.Text();
+  r = Run("F9\ntext F\n");
+  EXPECT_FALSE(tree.Exists("C/WORK/ZKFF.LOG"));
+  EXPECT_TRUE(r.screen.Contains("└─ SUB")) << r.screen.Text();
+}
+
+TEST_F(Trees, ADirectoryMadeOutsideShowsAfterCtrlF3OrByItselfOnF8) {
+  Layout({{0, 3, 0, "C:", "C:\\DOS", 1}});
+  Run("");
+  ASSERT_FALSE(Log('C').empty());
+  tree.Mkdir("C/NEWDIR");
+  RunResult r = Run("");
+  EXPECT_FALSE(r.screen.Contains("NEWDIR")) << "the log is used";
+  r = Run("Ctrl+F3\n");
+  EXPECT_TRUE(r.screen.Contains("NEWDIR")) << r.screen.Text();
+  // F8 from a file window on a directory the log does not know reads the tree again.
+  tree.Mkdir("C/LATER");
+  Layout({{0, 2, 0, "C:\\LATER\\", "..", 1}});
+  r = Run("F8\n");
+  EXPECT_TRUE(r.screen.Contains("LATER")) << r.screen.Text();
+  EXPECT_NE(Log('C').find("LATER"), std::string::npos);
+}
+
+TEST_F(Trees, HiddenDirectoriesOnlyWithTheHiddenFilter) {
+  tree.Mkdir("C/.secret");
+  Layout({{0, 3, 0, "C:", "C:", 1}});
+  RunResult r = Run("");
+  EXPECT_FALSE(r.screen.Contains("SECRET")) << r.screen.Text();
+  // The attribute filter with hidden files reads the tree again.
+  r = Run("Alt+D\ntext A\ntext H\nEnter\nCtrl+F3\n");
+  EXPECT_TRUE(r.screen.Contains("SECRET")) << r.screen.Text();
+}
+
+TEST_F(Trees, BranchCopyKeepsEachDirectoryUnderItsOwnParent) {
+  // D\A\B\A beside D\A\Q: the inner A must not take Q's files.
+  for (const char* d : {"C/D/A/B/A", "C/D/A/Q", "C/T"}) tree.Mkdir(d);
+  tree.Write("C/D/A/F1", "1");
+  tree.Write("C/D/A/B/F2", "2");
+  tree.Write("C/D/A/B/A/F3", "3");
+  tree.Write("C/D/A/Q/F4", "4");
+  Layout({{0, 3, 0, "C:", "C:\\D\\A", 3}});
+  // Alt+F6, subdirectories yes, the tree row, down to T, Enter.
+  RunResult r = Run("Alt+F6\ntext Y\nEnter\nCtrl+PgDn\nUp\nUp\nEnter\n");
+  EXPECT_EQ(tree.Read("C/T/A/F1"), "1") << r.screen.Text();
+  EXPECT_EQ(tree.Read("C/T/A/B/F2"), "2");
+  EXPECT_EQ(tree.Read("C/T/A/B/A/F3"), "3");
+  EXPECT_EQ(tree.Read("C/T/A/Q/F4"), "4");
+  EXPECT_FALSE(tree.Exists("C/T/A/B/A/F4"));
+  EXPECT_TRUE(r.screen.Contains("Directories copied: 4")) << r.screen.Text();
+  // The log written at the end is the one a fresh scan writes.
+  std::string after = Log('C');
+  std::filesystem::remove(tree.Path("C/WORK/ZKFC.LOG"));
+  Run("");
+  EXPECT_EQ(after, Log('C'));
+}
+
+TEST_F(Trees, BranchMoveAndDeleteEmptyTheSourceBottomUp) {
+  for (const char* d : {"C/D/A/B", "C/T"}) tree.Mkdir(d);
+  tree.Write("C/D/A/F1", "1");
+  tree.Write("C/D/A/B/F2", "2");
+  Layout({{0, 3, 0, "C:", "C:\\D\\A", 3}});
+  RunResult r = Run("Shift+F6\nEnter\nCtrl+PgDn\nUp\nUp\nEnter\n");
+  EXPECT_EQ(tree.Read("C/T/A/B/F2"), "2") << r.screen.Text();
+  EXPECT_EQ(tree.Read("C/T/A/F1"), "1");
+  EXPECT_FALSE(tree.Exists("C/D/A"));
+  EXPECT_TRUE(r.screen.Contains("Directories moved: 2")) << r.screen.Text();
+
+  // Delete of T with its subdirectories; a link inside it is never followed.
+  std::filesystem::create_directory_symlink(tree.Path("C/DOS"), tree.Path("C/T/A/LINK"));
+  Layout({{0, 3, 0, "C:", "C:\\T", 1}});
+  r = Run("F4\nEnter\ntext Y\n");
+  EXPECT_TRUE(tree.Exists("C/DOS/EDIT.COM"));
+  EXPECT_FALSE(tree.Exists("C/T/A/B"));
+  EXPECT_TRUE(tree.Exists("C/T/A/LINK")) << "the link keeps its directory";
+}
+
+TEST_F(Trees, CopyIntoItselfOrItsParentIsRefused) {
+  tree.Mkdir("C/D/A");
+  Layout({{0, 3, 0, "C:", "C:\\D", 2}});
+  for (const char* moves : {"", "Up\n", "Down\n"}) {
+    RunResult r = Run(std::string("Alt+F6\ntext Y\nEnter\n") + moves + "Enter\n");
+    EXPECT_TRUE(r.screen.Contains("Target is the same as the source")) << moves;
+  }
+}
+
+TEST_F(Trees, RenameMovesEveryWindowBelowAndRewritesTheLog) {
+  tree.Mkdir("C/DOS/TEMP/DEEP");
+  Layout({{0, 3, 0, "C:", "C:\\DOS", 2},
+          {1, 2, 0, "C:\\DOS\\TEMP\\", "..", 1},
+          {2, 2, 0, "C:\\DOS\\", "..", 1}});
+  RunResult r = Run("Shift+F9\nEnd\nBackspace\nBackspace\nBackspace\ntext OLD\nEnter\n");
+  EXPECT_TRUE(tree.Exists("C/OLD/TEMP/DEEP"));
+  EXPECT_TRUE(r.screen.Contains("C:\\OLD\\TEMP\\")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("C:\\OLD\\")) << r.screen.Text();
+  EXPECT_NE(Log('C').find("OLD"), std::string::npos);
+  EXPECT_EQ(Log('C').find("DOS"), std::string::npos);
+}
+
+TEST_F(Trees, DamagedLogsKeepWhatWasGood) {
+  auto rec = [](int level, const std::string& name) {
+    return EncodeTreeLog({{static_cast<int16_t>(level), name}});
+  };
+  std::string good = rec(0, "") + rec(1, "DOS") + rec(2, "TEMP");
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t kept;
+  } rows[] = {
+      {"whole", good, 3},
+      {"cut short", good + rec(1, "X").substr(0, 9), 3},
+      {"level jump", good + rec(4, "DEEP") + rec(1, "UTIL"), 3},
+      {"first not the root", rec(1, "DOS") + good, 0},
+      {"backslash in a name", good + rec(1, "A\\B"), 3},
+      {"wildcard in a name", good + rec(1, "A*"), 3},
+      {"level zero again", good + rec(0, ""), 3},
+      {"length over 12", good + std::string("\x01\x00\x0dTOOLONGNAMEXX", 16).substr(0, 15), 3},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(DecodeTreeLog(row.bytes).size(), row.kept) << row.what;
+  }
+}
+
+TEST_F(Trees, AStaleLogIsReadAgainBeforeEnterWorksOnIt) {
+  Layout({{0, 3, 0, "C:", "C:\\UTIL", 3}});
+  Run("");
+  std::filesystem::remove(tree.Path("C/UTIL"));
+  RunResult r = Run("Enter\n");
+  EXPECT_EQ(Log('C').find("UTIL"), std::string::npos);
+  EXPECT_FALSE(r.screen.Contains("UTIL")) << r.screen.Text();
+}
+
+}  // namespace
