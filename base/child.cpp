@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "base/layer.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
-#include "base/layer.h"
 
 namespace zk::base {
 namespace {
@@ -29,7 +29,8 @@ int NotFoundOrDenied(const std::string& program) {
 int ChildError(int dosError) {
   switch (dosError) {
     case 0: return kChildDone;
-    case 2: case 3: return kChildNotFound;
+    case 2:
+    case 3: return kChildNotFound;
     case 8: return kChildNoMemory;
     default: return kChildAccessDenied;
   }

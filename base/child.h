@@ -10,7 +10,7 @@ namespace zk::base {
 // DOS error codes of RunChildProgram.
 inline constexpr int kChildDone = 0;
 inline constexpr int kChildNotFound = 2;
-inline constexpr int kChildAccessDenied = 5;   // also: a file that is no program
+inline constexpr int kChildAccessDenied = 5;  // also: a file that is no program
 inline constexpr int kChildNoMemory = 8;
 
 // Runs program (a DOS path or name; without an extension COM, EXE, BAT are tried in the
@@ -21,6 +21,7 @@ inline constexpr int kChildNoMemory = 8;
 // current directories and the clock the child left are taken over; the caller restores its
 // own screen. exitCode, when given, receives the child's exit code (0 unless the result is
 // kChildDone).
-int RunChildProgram(const std::string& program, const std::string& commandLine, int* exitCode = nullptr);
+int RunChildProgram(const std::string& program, const std::string& commandLine,
+                    int* exitCode = nullptr);
 
 }  // namespace zk::base

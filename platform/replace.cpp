@@ -146,7 +146,8 @@ int FileReplacement::Commit() {
   int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) return Fail(internal::FromErrno(errno));
-  if (rename(temp_.c_str(), target_.c_str()) != 0) return Fail(internal::FromErrno(errno, kErrPathNotFound));
+  if (rename(temp_.c_str(), target_.c_str()) != 0)
+    return Fail(internal::FromErrno(errno, kErrPathNotFound));
   temp_.clear();
   SyncDir(dir_);
   internal::InvalidateDir(dir_);

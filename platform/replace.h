@@ -41,14 +41,14 @@ class FileReplacement {
   int FlushBuffer();
   int Fail(int code);
 
-  int error_ = 6;          // nothing begun yet: invalid handle
-  int fd_ = -1;            // the temporary file
-  int device_ = -1;        // a DOS handle when the target is a device
+  int error_ = 6;    // nothing begun yet: invalid handle
+  int fd_ = -1;      // the temporary file
+  int device_ = -1;  // a DOS handle when the target is a device
   bool open_ = false;
-  std::string target_;     // host path of the file replaced (the end of any link chain)
-  std::string temp_;       // host path of the temporary file
-  std::string dir_;        // their directory
-  std::string linkDir_;    // the directory that lists the name as the caller gave it
+  std::string target_;   // host path of the file replaced (the end of any link chain)
+  std::string temp_;     // host path of the temporary file
+  std::string dir_;      // their directory
+  std::string linkDir_;  // the directory that lists the name as the caller gave it
   std::string buffer_;
 };
 

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     if (Translate(argv[i], dosPath)) {
       std::printf("%s\n", dosPath.c_str());
     } else {
-      std::fprintf(stderr, "zk: %s is not on a DOS drive (see ZKDRIVES) or is no DOS name\n", argv[i]);
+      std::fprintf(stderr, "zk: %s is not on a DOS drive (see ZKDRIVES) or is no DOS name\n",
+                   argv[i]);
       rc = 1;
     }
   }

@@ -54,9 +54,9 @@ TEST_F(ChildProgram, FindsSplitsAndRunsTheProgram) {
   };
   const std::vector<Row> rows = {
       {"C:\\BIN\\PROBE.EXE", "one \"two words\"  three", kChildDone, 0, "one|two words|three"},
-      {"PROBE", "exit3", kChildDone, 3, "exit3"},            // along PATH, its exit code
-      {"probe.exe", "", kChildDone, 0, ""},                  // no words at all
-      {"RUN", "x", kChildDone, 0, "from-batch|x"},           // a batch file through COMSPEC
+      {"PROBE", "exit3", kChildDone, 3, "exit3"},   // along PATH, its exit code
+      {"probe.exe", "", kChildDone, 0, ""},         // no words at all
+      {"RUN", "x", kChildDone, 0, "from-batch|x"},  // a batch file through COMSPEC
       {"C:\\BIN\\MISSING.EXE", "", kChildNotFound, 0, nullptr},
       {"NOWHERE", "", kChildNotFound, 0, nullptr},
       {"C:\\NODIR\\PROBE.EXE", "", kChildNotFound, 0, nullptr},

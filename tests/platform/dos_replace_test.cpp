@@ -63,7 +63,8 @@ TEST_F(Replace, KeepsStoredDosBits) {
   ASSERT_EQ(dos::SetAttributes("C:\\SYS.DAT", dos::kAttrSystem | dos::kAttrHidden), dos::kOk);
   uint8_t attr = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\SYS.DAT", attr), dos::kOk);
-  if (!(attr & dos::kAttrSystem)) GTEST_SKIP() << "the temporary directory keeps no extended attributes";
+  if (!(attr & dos::kAttrSystem))
+    GTEST_SKIP() << "the temporary directory keeps no extended attributes";
   EXPECT_EQ(dos::ReplaceFile("C:\\SYS.DAT", "yy"), dos::kOk);
   uint8_t after = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\SYS.DAT", after), dos::kOk);
@@ -81,13 +82,15 @@ TEST_F(Replace, ReplacesTheFileALinkNamesAndKeepsTheLink) {
     const char* dosName;
     const char* hostTarget;
   };
-  for (const Row& r : {Row{"C:\\LINK.TXT", "real/target.txt"}, Row{"C:\\CHAIN.TXT", "real/target.txt"},
-                       Row{"C:\\DANGLE.TXT", "real/later.txt"}}) {
+  for (const Row& r :
+       {Row{"C:\\LINK.TXT", "real/target.txt"}, Row{"C:\\CHAIN.TXT", "real/target.txt"},
+        Row{"C:\\DANGLE.TXT", "real/later.txt"}}) {
     std::string content = std::string("via ") + r.dosName;
     EXPECT_EQ(dos::ReplaceFile(r.dosName, content), dos::kOk) << r.dosName;
     EXPECT_EQ(Read(r.hostTarget), content) << r.dosName;
   }
-  for (const char* link : {"LINK.TXT", "CHAIN.TXT", "DANGLE.TXT"}) EXPECT_TRUE(S_ISLNK(Mode(link))) << link;
+  for (const char* link : {"LINK.TXT", "CHAIN.TXT", "DANGLE.TXT"})
+    EXPECT_TRUE(S_ISLNK(Mode(link))) << link;
   EXPECT_TRUE(Leftovers().empty());
   EXPECT_TRUE(Leftovers("real").empty());
 }
@@ -126,7 +129,9 @@ TEST_F(Replace, AFullDiskKeepsTheOldFileAndSaysDiskFull) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       signal(SIGXFSZ, SIG_IGN);
-      struct rlimit lim {4096, 4096};
+      struct rlimit lim {
+        4096, 4096
+      };
       setrlimit(RLIMIT_FSIZE, &lim);
       const std::string big(200 * 1024, 'n');
       int rc = 0;
@@ -134,7 +139,8 @@ TEST_F(Replace, AFullDiskKeepsTheOldFileAndSaysDiskFull) {
         rc = dos::ReplaceFile("C:\\BIG.DOC", big);
       } else {
         dos::FileReplacement job("C:\\BIG.DOC");
-        for (size_t at = 0; at < big.size() && job.Error() == dos::kOk; at += 1000) job.Write(big.data() + at, 1000);
+        for (size_t at = 0; at < big.size() && job.Error() == dos::kOk; at += 1000)
+          job.Write(big.data() + at, 1000);
         rc = job.Commit();
       }
       _exit(rc);

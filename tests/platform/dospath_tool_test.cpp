@@ -19,8 +19,9 @@ TEST_F(DosPathTool, TranslatesHostPathsToTheDrives) {
   };
   const std::vector<Row> rows = {
       {Host("Work/readme.txt"), 0, "C:\\WORK\\README.TXT\n"},
-      {Host("Work/a long name.txt"), 0, "C:\\WORK\\ALONGN~1.TXT\n"},  // an existing long name by its alias
-      {Host("Work/new.doc"), 0, "C:\\WORK\\NEW.DOC\n"},               // still to be made
+      {Host("Work/a long name.txt"), 0,
+       "C:\\WORK\\ALONGN~1.TXT\n"},                      // an existing long name by its alias
+      {Host("Work/new.doc"), 0, "C:\\WORK\\NEW.DOC\n"},  // still to be made
       {Host("Work/sub"), 0, "C:\\WORK\\SUB\n"},
       {"/nowhere/at/all.txt", 1, ""},
       {Host("Work/not a dos name.txt"), 1, ""},

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "base/keyboard.h"
+#include "tests/support/layer.h"
 #include "tests/ui/form_harness.h"
 #include "ui/form.h"
 #include "ui/form_internal.h"
 #include "ui/lineedit.h"
-#include "tests/support/layer.h"
 
 namespace zk::test {
 namespace {
@@ -42,8 +42,26 @@ TEST_F(FormScroll, LongTextScrollsInsideItsColumns) {
       {"End shows the tail", p20, 1, 10, 30, {"End", "Enter"}, p20, 21, 11, p20.substr(11) + " "},
       {"Home shows the head", p20, 15, 10, 30, {"Home", "Enter"}, p20, 1, 0, p20.substr(0, 10)},
       {"typing fills the length", "", 1, 10, 30, {"text " + p30}, p30, 30, 20, p30.substr(20)},
-      {"without a length the width", "", 1, 10, 10, {"text " + p30}, p30.substr(0, 10), 10, 0, p30.substr(0, 10)},
-      {"Right past the width", p20, 9, 10, 30, {"Right", "Right", "Right", "Enter"}, p20, 12, 2, p20.substr(2, 10)},
+      {"without a length the width",
+       "",
+       1,
+       10,
+       10,
+       {"text " + p30},
+       p30.substr(0, 10),
+       10,
+       0,
+       p30.substr(0, 10)},
+      {"Right past the width",
+       p20,
+       9,
+       10,
+       30,
+       {"Right", "Right", "Right", "Enter"},
+       p20,
+       12,
+       2,
+       p20.substr(2, 10)},
   };
   for (const Row_& r : rows) {
     SetUp();
@@ -129,7 +147,8 @@ TEST_F(FormScroll, MoreThanTwentyFourFieldsAllCount) {
   const std::string on(1, static_cast<char>(kRadioMark));
   FormInit(form_, kCentred, kCentred, 0, 0, nullptr, 0, "");
   for (int i = 0; i < 30; ++i) {
-    FormAddField(form_, kFieldRadio, 0, 2, static_cast<int16_t>(i + 2), 1, 0, i == 0 ? on : " ", kNoLabel, 0);
+    FormAddField(form_, kFieldRadio, 0, 2, static_cast<int16_t>(i + 2), 1, 0, i == 0 ? on : " ",
+                 kNoLabel, 0);
   }
   FormAddField(form_, kFieldRadio, 1, 30, 2, 1, 0, on, kNoLabel, 0);
   FormAddField(form_, kFieldRadio, 1, 30, 3, 1, 0, " ", kNoLabel, 0);
