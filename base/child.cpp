@@ -26,6 +26,16 @@ int NotFoundOrDenied(const std::string& program) {
   return kChildNotFound;
 }
 
+// COMSPEC when it names a file here, else the COMMAND.COM beside this program.
+std::string Interpreter() {
+  dos::Resolved r;
+  std::string comspec = dos::GetEnv("COMSPEC");
+  if (!comspec.empty() && dos::Resolve(comspec, r) == dos::kOk && r.exists) return comspec;
+  std::string self = dos::ProgramPath();
+  size_t cut = self.rfind('\\');
+  return cut == std::string::npos ? std::string() : self.substr(0, cut + 1) + "COMMAND.COM";
+}
+
 int ChildError(int dosError) {
   switch (dosError) {
     case 0: return kChildDone;
@@ -45,7 +55,7 @@ int RunChildProgram(const std::string& program, const std::string& commandLine, 
   std::vector<std::string> argv;
   std::string run = found;
   if (IsBatch(found)) {
-    run = dos::GetEnv("COMSPEC");
+    run = Interpreter();
     argv = {"COMMAND.COM", "/C", found + (commandLine.empty() ? "" : " " + commandLine)};
   }
   dos::Resolved r;
