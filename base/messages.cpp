@@ -62,7 +62,7 @@ Record FindRecord(int table, int k) {
   len = std::min(len, kMaxText);
   r.found = true;
   r.text.assign(reinterpret_cast<const char*>(b.data() + offset + 2), len);
-  r.hotKey = b[offset] <= len ? b[offset] : 0;
+  r.hotKey = b[offset];  // the byte as stored: callers judge a position past the text
   return r;
 }
 

@@ -535,7 +535,7 @@ int AskSave(int slot) {
                                   msg::common::kUnsavedChanges, kButtonsYesNo);
       if (answer == kEsc) {
         result = -1;
-      } else if (UpperChar(static_cast<char>(answer)) == gLocale.yesLetter) {
+      } else if (UpperChar(static_cast<char>(answer)) == UpperChar(gLocale.yesLetter)) {
         if (SaveFile(true, false) != 0) result = -1;
       }
     }

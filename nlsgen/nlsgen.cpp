@@ -8,15 +8,21 @@
 
 namespace zk::nlsgen {
 
-std::string NlsFileName(const std::string& header) {
+std::string NlsShownName(const std::string& header) {
   std::string name = header.size() > 1 ? header.substr(1, 8) : "";
-  // Blanks after the name would end up inside the host file name.
-  while (!name.empty() && name.back() == ' ') name.pop_back();
   size_t dot = name.find('.');
   if (dot != std::string::npos && !(dot + 1 < name.size() && name[dot + 1] == '\\')) {
     name.resize(dot);
   }
   return UpperString(name + ".NLS");
+}
+
+std::string NlsFileName(const std::string& header) {
+  std::string name = NlsShownName(header);
+  name.resize(name.size() - 4);
+  // Blanks pad a DOS name: they never become part of the host file name.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name + ".NLS";
 }
 
 char NlsMarker(const std::string& markerLine) {

@@ -23,8 +23,10 @@ struct NlsSection {
   bool tooLarge = false;  // a message did not fit; the section is rejected
 };
 
-// Columns 2..9 of a header, extension replaced by NLS, upper case.
+// Columns 2..9 of a header, extension replaced by NLS, upper case; blanks before the
+// extension dropped. The console shows the columns as they stand (NlsShownName).
 std::string NlsFileName(const std::string& header);
+std::string NlsShownName(const std::string& header);
 // Column 5 of a marker line, '^' when it is shorter.
 char NlsMarker(const std::string& markerLine);
 

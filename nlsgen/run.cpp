@@ -84,7 +84,7 @@ int NlsGenMain(int argc, char** argv) {
   uint16_t longest = 0;
   while (!src.atEnd) {
     std::string name = NlsFileName(line);
-    Out("Generating " + name + " ...");
+    Out("Generating " + NlsShownName(line) + " ...");
     char marker = NlsMarker(src.Next());
     NlsSection section;
     bool more = !src.atEnd;

@@ -134,7 +134,7 @@ void ColourSetDelete(ListBox& list) {
   ZoneList* const zones = CurrentZones();
   MessageBox(SubstitutePercent(MessageText(kMsgDeleteAsk), r.name), 0, kButtonsYesNo);
   SetCurrentZones(zones);
-  if (gKeyboard.lastKey > 0 && gKeyboard.lastKey < 256 && UpperChar(static_cast<uint8_t>(gKeyboard.lastKey)) == static_cast<uint8_t>(gLocale.yesLetter)) {
+  if (gKeyboard.lastKey > 0 && gKeyboard.lastKey < 256 && UpperChar(static_cast<uint8_t>(gKeyboard.lastKey)) == UpperChar(static_cast<uint8_t>(gLocale.yesLetter))) {
     ListBoxRemove(list);
     ColourSetsSave(list);
   }

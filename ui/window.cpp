@@ -8,6 +8,7 @@
 #include "base/mouse.h"
 #include "base/screen.h"
 #include "base/state.h"
+#include "base/strings.h"
 #include "platform/console.h"
 #include "ui/menu.h"
 #include "ui/layer.h"
@@ -109,8 +110,13 @@ void WindowZones(const Window& w, ZoneList& zones) {
 
 void WindowButtonForKey(const Window& w, int16_t& result) {
   int match = -1;
+  // Letters match in either case: keys come upper-cased, a language's letter may not be.
+  auto same = [](int16_t a, int16_t b) {
+    if (a < 1 || a > 255 || b < 1 || b > 255) return a == b;
+    return UpperChar(static_cast<uint8_t>(a)) == UpperChar(static_cast<uint8_t>(b));
+  };
   for (int i = 0; i <= w.buttons.lastEntry; ++i) {
-    if (w.buttons.entries[i].key == gKeyboard.lastKey) match = i;
+    if (same(w.buttons.entries[i].key, gKeyboard.lastKey)) match = i;
   }
   if (match < 0) return;
   result = w.buttons.entries[match].result;

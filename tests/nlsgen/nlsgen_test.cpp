@@ -247,4 +247,13 @@ TEST(NlsGen, DosEndOfFileMarkEndsTheSource) {
   }
 }
 
+TEST(NlsGen, TheConsoleShowsTheHeaderColumnsAsTheyStandAndTheFileKeepsItsDosName) {
+  TempDir dir;
+  WriteBytes(dir / "ZK.TXT", ":ZK_UK   \r\n    ~\r\n    ~No\r\n:AB   .X\r\n    ~\r\n    ~Yes\r\n");
+  auto r = Compile(dir);
+  EXPECT_EQ(r.out, "Generating ZK_UK   .NLS ..." + Done(1, 2) + "Generating AB   .NLS ..." + Done(1, 3));
+  EXPECT_EQ(ReadBytes(dir / "ZK_UK.NLS"), NlsFile({{1, "No"}}));
+  EXPECT_EQ(ReadBytes(dir / "AB.NLS"), NlsFile({{1, "Yes"}}));
+}
+
 }  // namespace
