@@ -226,7 +226,7 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
 
 // ---- Wrap, join, split ----------------------------------------------------------------
 
-bool WrapLine(int margin, bool forced) {
+bool WrapLine(int margin, bool forced, bool joinNext) {
   WinState& w = Cur();
   Line* cur = w.current;
   std::string text = cur->text;
@@ -243,7 +243,7 @@ bool WrapLine(int margin, bool forced) {
   int breakAt = 0;  // characters after this position leave the line
   int lead = 0;
   bool moved = false;
-  if (next != w.head && !next->text.empty() && p > 0 &&
+  if (joinNext && next != w.head && !next->text.empty() && p > 0 &&
       p - static_cast<int>(text.size()) >= static_cast<int>(next->text.size()) - M) {
     std::string words = text.substr(static_cast<size_t>(p));
     lead = LeadingBlanks(next->text);

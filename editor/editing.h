@@ -30,7 +30,8 @@ bool RefusedCharacter(int16_t key);
 
 // Wrap of the current line at margin (right margin + 1): words move to the next line or
 // into a new one; forced splits a line without a blank. False when nothing changed.
-bool WrapLine(int margin, bool forced);
+// joinNext false keeps the next line as it is (a new line is made instead).
+bool WrapLine(int margin, bool forced, bool joinNext = true);
 // Whole words of the next line pulled up to the margin; the emptied next line removed.
 bool JoinLines(int margin);
 // Backspace at column 1: the join with the line above, without a gap.
