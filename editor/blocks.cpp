@@ -14,6 +14,7 @@
 #include "editor/editing.h"
 #include "editor/editor.h"
 #include "editor/files.h"
+#include "editor/layer.h"
 #include "editor/settings.h"
 #include "msg/common.h"
 #include "msg/edit.h"
@@ -25,7 +26,6 @@
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
-#include "editor/layer.h"
 
 namespace zk::editor {
 
@@ -286,8 +286,7 @@ void Reflow(int n) {
       gOverflow = 0;
       WrapLine(n + 1, false, l != w.blockEnd);
     } else {
-      while (!l->text.empty() && l != w.blockEnd && l->next != w.head &&
-             !l->next->text.empty()) {
+      while (!l->text.empty() && l != w.blockEnd && l->next != w.head && !l->next->text.empty()) {
         Line* next = l->next;
         size_t nextLen = next->text.size();
         JoinLines(n);

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "editor/editor.h"
 #include "editor/files.h"
+#include "editor/layer.h"
 #include "editor/settings.h"
 #include "msg/common.h"
 #include "msg/edit.h"
@@ -20,7 +21,6 @@
 #include "ui/menu.h"
 #include "ui/textwin.h"
 #include "ui/window.h"
-#include "editor/layer.h"
 
 namespace zk::editor {
 
@@ -78,8 +78,17 @@ bool Reserved(int16_t key) {
   if (key >= 32 && key <= 255 && key != kSpace) return true;
   if (IsMenuKey(key)) return true;
   switch (key) {
-    case kEnter: case kEsc: case kUp: case kDown: case kF1: case kF10: case 0:
-    case kClickOutside: case -366: case kTitleRowZone: case kCornerZone:
+    case kEnter:
+    case kEsc:
+    case kUp:
+    case kDown:
+    case kF1:
+    case kF10:
+    case 0:
+    case kClickOutside:
+    case -366:
+    case kTitleRowZone:
+    case kCornerZone:
       return true;
     default:
       return key != kSpace && KeyName(key).empty();

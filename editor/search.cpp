@@ -10,6 +10,7 @@
 #include "base/state.h"
 #include "base/strings.h"
 #include "editor/editor.h"
+#include "editor/layer.h"
 #include "editor/settings.h"
 #include "msg/common.h"
 #include "msg/edit.h"
@@ -18,7 +19,6 @@
 #include "ui/form.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
-#include "editor/layer.h"
 
 namespace zk::editor {
 
@@ -46,7 +46,8 @@ int FindFrom(const std::string& text, int from, const std::string& needle, std::
   const auto& up = UpperTable();
   scratch.resize(text.size() - static_cast<size_t>(from - 1));
   for (size_t i = 0; i < scratch.size(); ++i) {
-    scratch[i] = static_cast<char>(up[static_cast<uint8_t>(text[static_cast<size_t>(from - 1) + i])]);
+    scratch[i] =
+        static_cast<char>(up[static_cast<uint8_t>(text[static_cast<size_t>(from - 1) + i])]);
   }
   size_t at = scratch.find(needle);
   return at == std::string::npos ? 0 : static_cast<int>(at) + from;

@@ -19,16 +19,17 @@ struct BlockCase {
 TEST(EditorBlocks, CutCopyPasteAndWriteBlock) {
   const std::string abcd = "a\r\nb\r\nc\r\nd\r\n";
   const BlockCase cases[] = {
-      {"Shift+Down three times marks four lines", abcd, "Shift+Down\nShift+Down\nShift+Down\nShift+Del\n",
-       "\r\n"},
+      {"Shift+Down three times marks four lines", abcd,
+       "Shift+Down\nShift+Down\nShift+Down\nShift+Del\n", "\r\n"},
       {"Shift+Up then shrinks the block from below", abcd,
        "Shift+Down\nShift+Down\nShift+Down\nShift+Up\nShift+Del\n", "d\r\n"},
       {"cut and paste back elsewhere", abcd, "Shift+Down\nShift+Del\nDown\nShift+Ins\n",
        "c\r\na\r\nb\r\nd\r\n"},
       {"copy keeps the block; pasting twice gives it twice", abcd,
-       "Shift+Down\nCtrl+Ins\nCtrl+PgDn\nShift+Ins\nShift+Ins\n", "a\r\nb\r\nc\r\na\r\nb\r\na\r\nb\r\nd\r\n"},
-      {"paste on the first line goes above it", abcd, "Down\nShift+Down\nCtrl+Ins\nCtrl+PgUp\nShift+Ins\n",
-       "b\r\nc\r\na\r\nb\r\nc\r\nd\r\n"},
+       "Shift+Down\nCtrl+Ins\nCtrl+PgDn\nShift+Ins\nShift+Ins\n",
+       "a\r\nb\r\nc\r\na\r\nb\r\na\r\nb\r\nd\r\n"},
+      {"paste on the first line goes above it", abcd,
+       "Down\nShift+Down\nCtrl+Ins\nCtrl+PgUp\nShift+Ins\n", "b\r\nc\r\na\r\nb\r\nc\r\nd\r\n"},
       {"cutting every line leaves one empty line", abcd, "Ctrl+Space\nShift+Del\n", "\r\n"},
       {"Down without Shift removes the marks", abcd, "Shift+Down\nUp\nShift+Del\n", abcd},
   };
@@ -48,18 +49,20 @@ TEST(EditorBlocks, WriteBlockAsksBeforeOverwriting) {
   tree.Mkdir("WORK");
   tree.Write("DOC.TXT", "a\r\nb\r\nc\r\n");
   tree.Write("OLD.TXT", "old\r\n");
-  RunResult r = RunEditor(tree, "Down\nShift+Down\nCtrl+F2\ntext C:\\PART.TXT\nEnter\nAlt+X\n",
-                          {"DOC.TXT"});
+  RunResult r =
+      RunEditor(tree, "Down\nShift+Down\nCtrl+F2\ntext C:\\PART.TXT\nEnter\nAlt+X\n", {"DOC.TXT"});
   EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   EXPECT_EQ(tree.Read("PART.TXT"), "b\r\nc\r\n");
-  r = RunEditor(tree, "Shift+Down\nCtrl+F2\ntext C:\\OLD.TXT\nEnter\ndump " + tree.Path("ask") +
-                          "\nEsc\nAlt+X\n",
-                {"DOC.TXT"});
+  r = RunEditor(
+      tree,
+      "Shift+Down\nCtrl+F2\ntext C:\\OLD.TXT\nEnter\ndump " + tree.Path("ask") + "\nEsc\nAlt+X\n",
+      {"DOC.TXT"});
   EXPECT_NE(tree.Read("ask").find("Overwrite C:\\OLD.TXT?"), std::string::npos) << tree.Read("ask");
   EXPECT_EQ(tree.Read("OLD.TXT"), "old\r\n");
   // A directory as the block's name is refused and nothing is written.
   tree.Mkdir("SUB");
-  r = RunEditor(tree, "Shift+Down\nCtrl+F2\ntext C:\\SUB\nEnter\ndump " + tree.Path("dir") + "\nEsc\n",
+  r = RunEditor(tree,
+                "Shift+Down\nCtrl+F2\ntext C:\\SUB\nEnter\ndump " + tree.Path("dir") + "\nEsc\n",
                 {"DOC.TXT"});
   EXPECT_EQ(tree.Read("DOC.TXT"), "a\r\nb\r\nc\r\n");
 }
@@ -70,11 +73,11 @@ TEST(EditorBlocks, PrintingGoesToThePrinterFileByteForByte) {
   tree.Write("DOC.TXT", "first\r\nsecond \x94\r\nthird\r\n\r\n\r\n");
   const std::map<std::string, std::string> env = {{"ZKPRINTER", tree.Path("printer.out")}};
   // The document up to its last non-empty line, then a block of one line.
-  RunResult r = RunEditor(tree, "Shift+F10\nEnter\nDown\nShift+Down\nCtrl+F10\nEnter\nShift+Del\nF2\nAlt+X\n",
-                          {"DOC.TXT"}, env);
+  RunResult r =
+      RunEditor(tree, "Shift+F10\nEnter\nDown\nShift+Down\nCtrl+F10\nEnter\nShift+Del\nF2\nAlt+X\n",
+                {"DOC.TXT"}, env);
   EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
-  EXPECT_EQ(tree.Read("printer.out"),
-            "first\r\nsecond \x94\r\nthird\r\nsecond \x94\r\nthird\r\n");
+  EXPECT_EQ(tree.Read("printer.out"), "first\r\nsecond \x94\r\nthird\r\nsecond \x94\r\nthird\r\n");
   // Printing changed nothing: the cut then took exactly the marked lines.
   EXPECT_EQ(tree.Read("DOC.TXT"), "first\r\n");
   // A printer that cannot be opened gives message 82.
@@ -87,8 +90,8 @@ TEST(EditorBlocks, IndentAndReflow) {
   const BlockCase cases[] = {
       {"Right shifts the block by a column, Enter keeps it", "ab\r\n  cd\r\nx\r\n",
        "Shift+Down\nCtrl+F7\nRight\nRight\nEnter\n", "  ab\r\n    cd\r\nx\r\n"},
-      {"Left at indentation 1 changes nothing", "ab\r\n  cd\r\n", "Shift+Down\nCtrl+F7\nLeft\nEnter\n",
-       "ab\r\n  cd\r\n"},
+      {"Left at indentation 1 changes nothing", "ab\r\n  cd\r\n",
+       "Shift+Down\nCtrl+F7\nLeft\nEnter\n", "ab\r\n  cd\r\n"},
       {"Left removes a column from every line", "  ab\r\n    cd\r\n",
        "Shift+Down\nCtrl+F7\nLeft\nEnter\n", " ab\r\n   cd\r\n"},
       {"Esc puts the block back as it was", "ab\r\n  cd\r\nx\r\n",

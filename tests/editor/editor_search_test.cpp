@@ -44,10 +44,13 @@ TEST_F(EditorSearch, Replace) {
     SCOPED_TRACE(c.what);
     tree.Write("DOC.TXT", c.before);
     tree.Write("WORK/ZKE30.CNF", "");  // no stored search text
-    RunResult r = RunEditor(tree, "Shift+F6\n" + c.keys + DumpKey("end") + "F2\nAlt+X\n", {"DOC.TXT"});
+    RunResult r =
+        RunEditor(tree, "Shift+F6\n" + c.keys + DumpKey("end") + "F2\nAlt+X\n", {"DOC.TXT"});
     EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
     EXPECT_EQ(tree.Read("DOC.TXT"), c.after);
-    if (!c.message.empty()) EXPECT_NE(tree.Read("end").find(c.message), std::string::npos) << tree.Read("end");
+    if (!c.message.empty()) {
+      EXPECT_NE(tree.Read("end").find(c.message), std::string::npos) << tree.Read("end");
+    }
   }
 }
 
@@ -70,17 +73,22 @@ TEST_F(EditorSearch, SearchStopsAtEachHitFromTheCursorWithoutWrapping) {
   RunEditor(tree, "Shift+F6\ntext abc\nTab\ntext MiXed\nEnter\nEsc\nAlt+X\n", {"DOC.TXT"});
   std::string rec = tree.Read("WORK/ZKE30.CNF");
   ASSERT_EQ(rec.size(), 1024u);
-  EXPECT_EQ(rec.substr(29, 4), "\x03" "ABC");
-  EXPECT_EQ(rec.substr(106, 6), "\x05" "MiXed");
+  EXPECT_EQ(rec.substr(29, 4),
+            "\x03"
+            "ABC");
+  EXPECT_EQ(rec.substr(106, 6),
+            "\x05"
+            "MiXed");
 }
 
 TEST_F(EditorSearch, TheSettingsDialogChangesTheRecord) {
   tree.Write("DOC.TXT", "x\r\n");
-  // Printer PRN, margin typed as 300 is brought to 255, auto-indent off, start-empty off.
+  // Printer PRN, margin typed as 300 is brought to 255 (the full field moves on to the check
+  // boxes), auto-indent off, start-empty off.
   RunResult r = RunEditor(tree,
                           "Shift+F8\n" + DumpKey("dlg") +
-                              "Ctrl+E\ntext prn\nTab\nCtrl+E\ntext 300\nTab\nSpace\nDown\nSpace\n"
-                              "Enter\nAlt+X\n",
+                              "Del\nDel\nDel\nDel\ntext prn\nTab\nDel\nDel\nDel\ntext 300\n"
+                              "Space\nDown\nSpace\nEnter\nAlt+X\n",
                           {"DOC.TXT"});
   EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   EXPECT_NE(tree.Read("dlg").find("LPT1"), std::string::npos) << tree.Read("dlg");

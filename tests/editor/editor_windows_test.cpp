@@ -92,8 +92,8 @@ TEST_F(EditorWindows, NewDocumentAsksAndSaveAsNamesIt) {
 }
 
 TEST_F(EditorWindows, SaveAsOverAnotherFileAsksFirst) {
-  RunResult r = RunEditor(tree, "Shift+F2\ntext C:\\B.TXT\nEnter\n" + DumpKey("ask") + "Esc\n",
-                          {"A.TXT"});
+  RunResult r =
+      RunEditor(tree, "Shift+F2\ntext C:\\B.TXT\nEnter\n" + DumpKey("ask") + "Esc\n", {"A.TXT"});
   EXPECT_NE(Dump("ask").find("Overwrite C:\\B.TXT?"), std::string::npos) << Dump("ask");
   EXPECT_EQ(tree.Read("B.TXT"), "beta\r\n");
   r = RunEditor(tree, "Shift+F2\ntext C:\\B.TXT\nEnter\nEnter\nAlt+X\n", {"A.TXT"});
@@ -102,11 +102,11 @@ TEST_F(EditorWindows, SaveAsOverAnotherFileAsksFirst) {
 
 TEST_F(EditorWindows, TheNameDialogRefusesBadNamesAndOpensTheFileSelection) {
   // A program, a name with a blank: message 77 and the dialog again; Esc leaves it.
-  RunResult r = RunEditor(tree,
-                          "F5\ntext C:\\TOOL.EXE\nEnter\n" + DumpKey("exe") +
-                              "Enter\nEsc\nF5\ntext C:\\A B.TXT\nEnter\n" + DumpKey("blank") +
-                              "Enter\nEsc\n",
-                          {});
+  RunResult r =
+      RunEditor(tree,
+                "F5\ntext C:\\TOOL.EXE\nEnter\n" + DumpKey("exe") +
+                    "Enter\nEsc\nF5\ntext C:\\A B.TXT\nEnter\n" + DumpKey("blank") + "Enter\nEsc\n",
+                {});
   EXPECT_NE(Dump("exe").find("Not a valid file name"), std::string::npos) << Dump("exe");
   EXPECT_NE(Dump("blank").find("Not a valid file name"), std::string::npos) << Dump("blank");
   // A mask opens the file selection; Enter on the highlighted file opens it.
@@ -127,8 +127,8 @@ TEST_F(EditorWindows, DeleteRemovesTheFileAfterTheQuestion) {
 TEST_F(EditorWindows, InsertFilePutsItsLinesBeforeTheCurrentLine) {
   // The cursor ends on the first inserted line: X goes there.
   tree.Write("A.TXT", "alpha\r\nomega\r\n");
-  RunResult r = RunEditor(tree, "Down\nCtrl+F5\ntext C:\\B.TXT\nEnter\nIns\ntext X\nF2\nAlt+X\n",
-                          {"A.TXT"});
+  RunResult r =
+      RunEditor(tree, "Down\nCtrl+F5\ntext C:\\B.TXT\nEnter\nIns\ntext X\nF2\nAlt+X\n", {"A.TXT"});
   EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   EXPECT_EQ(tree.Read("A.TXT"), "alpha\r\nXbeta\r\nomega\r\n");
 }
