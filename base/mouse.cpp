@@ -86,6 +86,20 @@ bool ClickInside(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 
 bool MouseButtonHeld() { return gMouse.present && gMouse.buttons != 0; }
 
+DragEnd MouseDrag(const std::function<bool()>& step, DragButtons buttons) {
+  constexpr int kDragPollMs = 20;
+  for (;;) {
+    const bool held = buttons == DragButtons::Select
+                          ? gMouse.present && (gMouse.buttons & gMouse.selectButton) != 0
+                          : MouseButtonHeld();
+    if (!held) return DragEnd::Released;
+    if (!con::KeyEventQueued() && !con::MouseEventQueued()) con::WaitInput(kDragPollMs);
+    if (con::KeyEventQueued()) return DragEnd::Key;
+    MousePoll();
+    if (!step()) return DragEnd::Stopped;
+  }
+}
+
 void ZoneListClear(ZoneList& list) {
   for (MouseZone& z : list) z.key = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "base/layer.h"
 
@@ -50,6 +51,15 @@ bool TakeClick();
 bool ClickInside(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // True while any button is down at the last poll.
 bool MouseButtonHeld();
+
+// The buttons that keep a drag going, and how a drag ended.
+enum class DragButtons : uint8_t { Any, Select };
+enum class DragEnd : uint8_t { Released, Key, Stopped };
+
+// Follows the pointer after a press the caller has already acted on: while the buttons are
+// held it waits for the mouse, polls and calls step, which returns false to stop. A key
+// ends the drag and stays queued for the caller; the release is seen before the key.
+DragEnd MouseDrag(const std::function<bool()>& step, DragButtons buttons = DragButtons::Any);
 
 void ZoneListClear(ZoneList& list);
 int ZoneCount(const ZoneList& list);

@@ -17,6 +17,8 @@
 #include "ui/form.h"
 #include "ui/help.h"
 #include "ui/listbox.h"
+#include "ui/menu.h"
+#include "ui/scrollbar.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
 #include "ui/window.h"
@@ -189,7 +191,7 @@ bool Reserved(int16_t key) {
   switch (key) {
     case kEnter: case kEsc: case kUp: case kDown: case kF1: case kF10: case kPgUp:
     case kPgDn: case kHome: case kEnd: case kCtrlPgUp: case kCtrlPgDn: case 0:
-    case 999: case 319: case -366: case kTitleRowZone: case kCornerZone:
+    case kClickOutside: case kListAboveTop: case kThumbZone: case kTitleRowZone: case kCornerZone:
       return true;
     default:
       return key < 0 && key != kCtrlSpace && key != kCtrlIns && key > -300;

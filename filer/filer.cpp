@@ -25,6 +25,7 @@
 #include "ui/common.h"
 #include "ui/displayopts.h"
 #include "ui/help.h"
+#include "ui/scrollbar.h"
 #include "ui/init.h"
 #include "ui/menu.h"
 #include "ui/textwin.h"
@@ -168,13 +169,9 @@ void DesktopClick() {
   };
   toggle(hit);
   RedrawWindow(slot, -1);
-  while (MouseButtonHeld()) {
-    // A key ends the drag; waiting for the pointer is the program's one wait for input.
-    if (con::KeyEventQueued()) break;
-    if (!con::MouseEventQueued()) con::WaitInput(20);
-    MousePoll();
+  MouseDrag([&] {
     int now = gMouse.row - tw->top;
-    if (now == lastLine || now < 1 || now > rows) continue;
+    if (now == lastLine || now < 1 || now > rows) return true;
     int step = now > lastLine ? 1 : -1;
     while (lastLine != now) {
       Entry* e = w.current;
@@ -185,7 +182,8 @@ void DesktopClick() {
       toggle(next);
     }
     RedrawWindow(slot, -1);
-  }
+    return true;
+  });
   UpdateMarkedStatus();
 }
 
@@ -194,8 +192,7 @@ void ScrollDrag() {
   if (!tw) return;
   WinRecord& w = CurrentWin();
   double fraction = 0;
-  bool first = true;
-  do {
+  auto follow = [&](bool first) {
     if (ScrollBarDrag(tw->bar, first, fraction)) {
       int count = static_cast<int>(w.list.Count());
       int target = static_cast<int>(fraction * (count - 1) + 0.5);
@@ -203,10 +200,10 @@ void ScrollDrag() {
       for (int i = 0; i < target && e->next != &w.list.head; ++i) e = e->next;
       if (e != &w.list.head) MoveToEntry(CurrentSlot(), e);
     }
-    first = false;
-    if (con::KeyEventQueued()) break;
-    if (!con::MouseEventQueued()) con::WaitInput(20);
-  } while (MouseButtonHeld());
+    return true;
+  };
+  follow(true);
+  MouseDrag([&] { return follow(false); });
 }
 
 void EndCheck() {
@@ -266,7 +263,7 @@ void KeyTable(int16_t key) {
     case kAltF10: TextWinZoom(kZoomMax); RedrawAll(); return;
     case kClickOutside: DesktopClick(); return;
     case kCtrlLeft: case kCtrlRight: TreeLevelMove(key); return;
-    case -366: ScrollDrag(); return;
+    case kThumbZone: ScrollDrag(); return;
     default: break;
   }
   if (key == kBackspace || (key >= 32 && key <= 255)) QuickSearch(key);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int16_t kEntryArea = 999;
 constexpr int16_t kTitleZone = 319;
-constexpr int16_t kThumbZone = -366;
 constexpr int kSearchMax = 8;
 constexpr uint8_t kArrowUp = 24, kArrowDown = 25;
 
@@ -153,9 +152,8 @@ void ClickEntry(ListBox& list) {
 }
 
 void ThumbDrag(ListBox& list) {
-  bool first = true;
   double fraction = 0.0;
-  do {
+  auto follow = [&](bool first) {
     if (ScrollBarDrag(list.bar, first, fraction) && list.count > 0 && !AtSentinel(list)) {
       int index = ListBoxIndex(list);
       while (static_cast<double>(index) / list.count < fraction && list.current->next != list.sentinel) {
@@ -168,10 +166,10 @@ void ThumbDrag(ListBox& list) {
       }
       ListBoxRedraw(list);
     }
-    first = false;
-    if (!MouseButtonHeld()) break;
-    con::WaitInput(20);
-  } while (MouseButtonHeld() || con::MouseEventQueued());
+    return true;
+  };
+  follow(true);
+  MouseDrag([&] { return follow(false); });
   list.redraw = true;
 }
 
@@ -484,7 +482,7 @@ void ListBoxUp(ListBox& list, bool scroll, bool signalTop) {
       ListBoxDrawEntry(list, kRoleWindow, 0, 0);
     }
   } else if (signalTop) {
-    gKeyboard.lastKey = kF5;  // 319: the callers' "edit the title" / "above the top" code
+    gKeyboard.lastKey = kListAboveTop;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "base/mouse.h"
 #include "ui/scrollbar.h"
 #include "ui/window.h"
@@ -21,6 +22,10 @@ struct ListNode {
 
 inline constexpr int kListNodeBytes = 89;   // counted against the heap budget per entry
 inline constexpr int kListTextMax = 76;
+
+// The last key ListBoxUp leaves when asked to signal a step above the first line: callers
+// take it as the key of the list's title (the file pick's "edit the file specification").
+inline constexpr int16_t kListAboveTop = kF5;
 
 struct ListBox {
   int16_t dataSize = 0;

@@ -17,8 +17,6 @@ namespace zk::ui {
 
 namespace {
 
-constexpr int kTrackPollMs = 20;
-
 bool Enabled(const MenuItem* item) { return item != nullptr && item->hotPosition > 0; }
 
 MenuItem* Highlighted(const Menu& menu) {
@@ -85,7 +83,8 @@ int TrackMouse(Menu& menu) {
   if (!SelectHeld()) return drawn;
   gKeyboard.lastKey = 0;
   bool releaseChooses = false;
-  while (!con::KeyEventQueued()) {
+  // The row under the pointer highlighted; a bar title under it ends the tracking.
+  auto follow = [&] {
     const bool inRows =
         MouseInside(static_cast<int16_t>(menu.x + 1), static_cast<int16_t>(menu.y + 1),
                     static_cast<int16_t>(menu.x + menu.width + 2),
@@ -99,20 +98,17 @@ int TrackMouse(Menu& menu) {
         MenuDrawItem(menu, p, true, true);
         drawn = p;
       }
-    } else {
-      releaseChooses = false;
-      const int16_t key = BarKeyUnderPointer(menu);
-      if (key != 0) {
-        gKeyboard.lastKey = key;
-        break;
-      }
+      return true;
     }
-    if (!SelectHeld()) {
-      if (releaseChooses) gKeyboard.lastKey = kEnter;
-      break;
-    }
-    con::WaitInput(kTrackPollMs);
-    MousePoll();
+    releaseChooses = false;
+    const int16_t key = BarKeyUnderPointer(menu);
+    if (key == 0) return true;
+    gKeyboard.lastKey = key;
+    return false;
+  };
+  if (!con::KeyEventQueued() && follow() &&
+      MouseDrag(follow, DragButtons::Select) == DragEnd::Released && releaseChooses) {
+    gKeyboard.lastKey = kEnter;
   }
   menu.mouseTracking = true;
   return drawn;

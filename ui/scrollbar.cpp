@@ -11,7 +11,6 @@ namespace zk::ui {
 
 namespace {
 constexpr uint8_t kCharUp = 30, kCharDown = 31, kCharTrack = 177, kCharThumb = 254;
-constexpr int16_t kThumbZone = -366;
 
 void PutChar(int column, int row, uint8_t ch, int16_t colour) {
   WriteAt(static_cast<int16_t>(column), static_cast<int16_t>(row),
@@ -85,7 +84,6 @@ void ScrollBarMoveZones(const ScrollBar& bar, ZoneList& zones) {
 }
 
 bool ScrollBarDrag(ScrollBar& bar, bool first, double& fraction) {
-  MousePoll();
   int oldRow = bar.top + (bar.thumb < 0 ? 0 : bar.thumb) + 1;
   int row = oldRow;
   if (gMouse.row > bar.top && gMouse.row < bar.bottom) row = gMouse.row;

@@ -7,6 +7,9 @@
 
 namespace zk::ui {
 
+// The zone key of a scroll bar's thumb: a press there starts a drag.
+inline constexpr int16_t kThumbZone = -366;
+
 struct ScrollBar {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
   int16_t changed = -1;     // set to -1 by initialisation and every position change
@@ -21,8 +24,9 @@ void ScrollBarDraw(const ScrollBar& bar);
 void ScrollBarZones(const ScrollBar& bar, ZoneList& zones);
 void ScrollBarMoveZones(const ScrollBar& bar, ZoneList& zones);
 
-// One step of thumb dragging. first: the first step of a drag (always reports).
-// Returns true when the thumb moved; fraction then holds offset / track length.
+// One step of thumb dragging, at the pointer of the last poll. first: the first step of a
+// drag (always reports). Returns true when the thumb moved; fraction then holds offset /
+// track length.
 bool ScrollBarDrag(ScrollBar& bar, bool first, double& fraction);
 
 }  // namespace zk::ui

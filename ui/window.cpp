@@ -193,7 +193,6 @@ void MovePoint(int16_t& x, int16_t& y, int16_t xMin, int16_t xMax, int16_t yMin,
 
 namespace {
 
-constexpr int kDragPollMs = 20;
 
 void DrawMovingBox(int16_t x, int16_t y, int16_t width, int16_t height) {
   DrawBox(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height),
@@ -225,14 +224,13 @@ void MoveBox(int16_t& x, int16_t& y, int16_t width, int16_t height, int16_t& out
     const int grab = gMouse.column - x;
     DrawMovingBox(x, y, width, height);
     outcome = 0;
-    while ((gMouse.buttons & gMouse.selectButton) != 0) {
-      con::WaitInput(kDragPollMs);
-      MousePoll();
+    MouseDrag([&] {
       auto nx = static_cast<int16_t>(gMouse.column - grab);
       int16_t ny = gMouse.row;
       ClampPoint(nx, ny, 1, xMax, 2, yMax);
       MoveBoxTo(x, y, nx, ny, width, height);
-    }
+      return true;
+    }, DragButtons::Select);
     return;
   }
   while (outcome < 0) {

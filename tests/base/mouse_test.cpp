@@ -98,3 +98,40 @@ TEST_F(Mouse, HeldButtonRepeatsOnlyOverARepeatingZone) {
 }
 
 }  // namespace
+
+// One drag helper serves every drag: what it saw and how it ended, for a script after a press.
+TEST_F(Mouse, DragFollowsThePointerUntilReleaseKeyOrStop) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> script;  // after "press 5 5"
+    DragButtons buttons;
+    int stopAt;                       // step count at which step says stop; 0 never
+    DragEnd end;
+    std::vector<int> columns;         // the pointer column at each step
+  };
+  const Row rows[] = {
+      {"release", {"move 6 5", "move 9 5", "release"}, DragButtons::Any, 0, DragEnd::Released, {6, 9, 9}},
+      {"key", {"move 7 5", "x", "move 8 5"}, DragButtons::Any, 0, DragEnd::Key, {7}},
+      {"stop", {"move 6 5", "move 7 5", "move 8 5"}, DragButtons::Any, 2, DragEnd::Stopped, {6, 7}},
+      {"select", {"release", "move 7 5"}, DragButtons::Select, 0, DragEnd::Released, {5}},
+  };
+  for (const Row& r : rows) {
+    ResetProgramState();
+    MouseLimit(1, 1, 80, 25);
+    Keys({"press 5 5"});
+    for (const std::string& line : r.script) Keys({line});
+    con::WaitInput(100);
+    MousePoll();
+    std::vector<int> columns;
+    DragEnd end = MouseDrag([&] {
+      columns.push_back(gMouse.column);
+      return r.stopAt == 0 || static_cast<int>(columns.size()) < r.stopAt;
+    }, r.buttons);
+    EXPECT_EQ(end, r.end) << r.name;
+    EXPECT_EQ(columns, r.columns) << r.name;
+    if (r.end == DragEnd::Key) {
+      WaitKey();
+      EXPECT_EQ(gKeyboard.lastKey, 'x') << "the key that ended the drag stays queued";
+    }
+  }
+}
