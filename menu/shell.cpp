@@ -280,6 +280,8 @@ void Dispatch(int16_t command) {
   } else {
     EditCommand(command, result);
   }
+  // Keys pressed inside a dialog or a message box never come back as commands.
+  gKeyboard.pendingCommand = 0;
   MenuBarCloseOnOk(gMenuBar, result);
 }
 
@@ -498,10 +500,11 @@ int MenuMain(int argc, char** argv) {
     ReadSwitches();
     s.stackFile = gProgram.workDir + "ZKM.STK";
     s.clipFile = gProgram.workDir + "ZKM.$$$";
-    LoadClipboard();
+    const std::string clipNotice = LoadClipboard();
     BuildMenus();
     BuildKeyBar();
-    const std::string notice = LoadStack();
+    std::string notice = LoadStack();
+    if (notice.empty()) notice = clipNotice;
     OpenMenu(CurrentPath(), true);
     if (!notice.empty()) ShowLine(notice);
     MainLoop();

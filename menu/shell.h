@@ -50,7 +50,8 @@ void StartEditor(const std::string& files);
 // Editing (the menu bar's Edit commands): true when the command was one of them; result
 // is the dialog result for closing the bar.
 bool EditCommand(int16_t command, int16_t& result);
-void LoadClipboard();
+// A notice for the message line when ZKM.$$$ was damaged (the clipboard is then empty).
+std::string LoadClipboard();
 void SaveClipboard();
 
 }  // namespace zk::menu

@@ -227,7 +227,8 @@ std::string EncodeMenu(const MenuData& menu, int skip, int insertAt, const Recor
   auto put = [&out](const Record& r) { out.append(reinterpret_cast<const char*>(r.data()), r.size()); };
   const int last = std::min(menu.entries, kMaxEntries) + 1;
   for (int i = 0; i <= last; ++i) {
-    if (i == insertAt && added) put(*added);
+    // A new record without a title is dropped like any other untitled one.
+    if (i == insertAt && added && (*added)[kTitle.offset] != 0) put(*added);
     if (i == skip) continue;
     if (i == last) continue;  // the all-zero record past the entries
     const Record& r = menu.records[static_cast<size_t>(i)];

@@ -102,7 +102,8 @@ MenuData ReadMenu(const std::string& path);
 ColourSet MenuColours(const Record& header);
 
 // The file's new bytes: for i in 0..entries+1, the new record when i is insertAt, then
-// record i unless i is skip, when i is 0 or its title is not empty; the tail follows.
+// record i unless i is skip, when i is 0 or its title is not empty (the new record too);
+// the tail follows.
 // -1 for none. Replacing an entry in place gives its index as both skip and insertAt.
 std::string EncodeMenu(const MenuData& menu, int skip, int insertAt, const Record* added);
 // EncodeMenu written through the safe replace: 0, or the DOS code of the failure (the

@@ -58,10 +58,18 @@ inline std::map<std::string, std::string> MenuEnv(const TempTree& tree,
   return env;
 }
 
+// fileLimitKb > 0: the shell runs under that file size limit, so a write past it fails as
+// on a full disk.
 inline RunResult RunMenu(const TempTree& tree, const std::string& keys,
-                         std::map<std::string, std::string> extra = {}) {
-  return RunProgram(std::string(ZK_DIST_DIR) + "/ZKMRUN.EXE", {"C:\\WORK"}, MenuEnv(tree, extra),
-                    tree.Root(), keys);
+                         std::map<std::string, std::string> extra = {}, int fileLimitKb = 0) {
+  std::string exe = std::string(ZK_DIST_DIR) + "/ZKMRUN.EXE";
+  std::vector<std::string> args = {"C:\\WORK"};
+  if (fileLimitKb > 0) {
+    args = {"-c", "ulimit -f " + std::to_string(fileLimitKb) + "; trap '' XFSZ; exec \"$0\" \"$@\"",
+            exe, "C:\\WORK"};
+    exe = "/bin/bash";
+  }
+  return RunProgram(exe, args, MenuEnv(tree, extra), tree.Root(), keys);
 }
 
 }  // namespace zk::test

@@ -254,6 +254,8 @@ TEST_F(MenuFiles, WriterSkipsAndInsertsByIndex) {
     EXPECT_EQ(titles(bytes), r.titles) << r.skip << " " << r.insert;
     EXPECT_EQ(bytes.substr(0, kRecordSize), Bytes(m.records[0]));
   }
+  Record untitled = Entry("");
+  EXPECT_EQ(titles(EncodeMenu(m, -1, 2, &untitled)), "ABC") << "an untitled new record is dropped";
 }
 
 TEST_F(MenuFiles, AFailedReplaceLeavesTheOldFileWhole) {
