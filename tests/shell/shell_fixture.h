@@ -72,6 +72,8 @@ class ShellTree {
   }
 
   void SetEnv(const std::string& entry) { extraEnv_.push_back(entry); }
+  // Runs COMMAND.COM under a host file-size limit (bytes, a multiple of 512): a full disk.
+  void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 
   std::vector<std::string> Environment() const {
     std::vector<std::string> env = {
@@ -105,6 +107,11 @@ class ShellTree {
     dos::ProcessSpec job;
     job.program = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
     job.argv = {job.program};
+    if (fileSizeLimit_ > 0) {
+      job.argv = {"sh", "-c", "ulimit -f " + std::to_string(fileSizeLimit_ / 512) + " && exec \"$0\" \"$@\"",
+                  job.program};
+      job.program = "/bin/sh";
+    }
     job.argv.insert(job.argv.end(), args.begin(), args.end());
     job.env = Environment();
     job.workDir = Host(rel);
@@ -138,6 +145,7 @@ class ShellTree {
   }
   std::string root_;
   std::vector<std::string> extraEnv_;
+  long fileSizeLimit_ = 0;
 };
 
 }  // namespace zk::test
