@@ -250,6 +250,49 @@ void FileWriteRecord(const void* buffer, int slot, bool& err) {
   gLastResult = 0;
 }
 
+size_t FileReadBlock(int slot, void* buffer, size_t count, bool& err) {
+  Slot* s = Used(slot);
+  if (!s || s->mode != kModeRead) {
+    Fail(err, dos::kErrInvalidHandle);
+    return 0;
+  }
+  char* out = static_cast<char*>(buffer);
+  size_t done = std::min(count, s->inLen - s->inPos);  // what a line or record read left over
+  std::memcpy(out, s->in.data() + s->inPos, done);
+  s->inPos += done;
+  int rc = dos::kOk;
+  if (done < count && !s->atEnd) {
+    size_t want = count - done, got = 0;
+    rc = dos::ReadFile(s->handle, out + done, want, got);
+    done += got;
+    if (rc != dos::kOk || got < want) s->atEnd = true;  // a file read comes short only at its end
+  }
+  if (rc != dos::kOk) {
+    Fail(err, rc);
+    return done;
+  }
+  gLastResult = 0;
+  return done;
+}
+
+size_t FileWriteBlock(int slot, const void* buffer, size_t count, bool& err) {
+  Slot* s = Used(slot);
+  if (!s || s->mode == kModeRead) {
+    Fail(err, dos::kErrAccessDenied);
+    return 0;
+  }
+  int rc = FlushOut(*s);
+  size_t written = 0;
+  if (rc == dos::kOk && count > 0) rc = dos::WriteFile(s->handle, buffer, count, written);
+  if (rc == dos::kOk && written < count) rc = dos::kErrDiskFull;
+  if (rc != dos::kOk) {
+    Fail(err, rc);
+    return written;
+  }
+  gLastResult = 0;
+  return written;
+}
+
 static void Result(int rc, bool& err) {
   gLastResult = static_cast<int16_t>(rc);
   if (rc != dos::kOk) err = true;
@@ -267,7 +310,7 @@ void FileRename(const std::string& oldName, const std::string& newName, bool& er
   Result(dos::RenameFile(oldName, newName), err);
 }
 
-void DiskReset() { dos::DiskSync(); }
+void DiskReset() { dos::DiskSync(); }  // the drives' file systems, not the whole machine
 
 void MakeDir(const std::string& name, bool& err) { Result(dos::MakeDirectory(name), err); }
 void RemoveDir(const std::string& name, bool& err) { Result(dos::RemoveDirectory(name), err); }

@@ -43,6 +43,12 @@ void FileWriteLine(int slot, const std::string& text, bool& err);
 // Text written without a line end (for callers building a line in pieces).
 void FileWriteText(int slot, const std::string& text, bool& err);
 void FileReadRecord(void* buffer, int slot, bool& err);
+// Up to count bytes of a slot opened for reading (text or records), whatever is left of
+// them: the count read; fewer only at the end of the file or on a failure (err set).
+size_t FileReadBlock(int slot, void* buffer, size_t count, bool& err);
+// count bytes to a slot opened for writing: the count written; fewer only on a failure
+// (err set; a short write is a full disk).
+size_t FileWriteBlock(int slot, const void* buffer, size_t count, bool& err);
 void FileWriteRecord(const void* buffer, int slot, bool& err);
 // Writes a whole file by safe replace (platform/replace.h): when anything fails the old file
 // stays as it was. Sets the last result; on failure sets err and beeps, as a failed create.

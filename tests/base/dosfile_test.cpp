@@ -197,6 +197,28 @@ TEST_F(DosFile, RecordsMustBeWhole) {
   EXPECT_EQ(Read("W.DAT"), "abcdefgh");
 }
 
+TEST_F(DosFile, BlocksReturnTheirCount) {
+  Write("V.TXT", "line one\r\n" + std::string(70000, 'v'));
+  int s = FileOpen("V.TXT", 0, kModeRead);
+  bool err = false;
+  std::string line;
+  FileReadLine(s, line, err);  // a block goes on where a line read stopped
+  std::vector<char> buf(65536);
+  EXPECT_EQ(FileReadBlock(s, buf.data(), buf.size(), err), 65536u);
+  EXPECT_EQ(FileReadBlock(s, buf.data(), buf.size(), err), 70000u - 65536u);
+  EXPECT_EQ(FileReadBlock(s, buf.data(), buf.size(), err), 0u);
+  EXPECT_FALSE(err);
+  FileClose(s, err);
+  s = FileOpen("W.TXT", 0, kModeWrite);
+  FileWriteText(s, "head ", err);
+  EXPECT_EQ(FileWriteBlock(s, "body", 4, err), 4u);
+  FileClose(s, err);
+  EXPECT_FALSE(err);
+  EXPECT_EQ(Read("W.TXT"), "head body");
+  EXPECT_EQ(FileWriteBlock(s, "x", 1, err), 0u);  // a closed slot
+  EXPECT_TRUE(err);
+}
+
 TEST_F(DosFile, AShortWriteIsAnErrorNeverSuccess) {
   // A file-size limit makes the host write short, as a full disk does.
   struct rlimit old;
