@@ -287,10 +287,9 @@ int CopyBytes(const std::string& from, const std::string& to, bool append, bool&
     if (rc == dos::kOk) rc = dos::SeekFile(out, 0, 2, pos);
     oldSize = uint64_t(pos);
   } else {
-    dos::Resolved r;
-    bool existed = dos::Resolve(to, r) == dos::kOk && r.exists;
+    // An old file under the name is cut to nothing here: what a failure leaves is no file.
     rc = dos::CreateFile(to, out);
-    created = rc == dos::kOk && !existed && !dos::HandleIsDevice(out);
+    created = rc == dos::kOk && !dos::HandleIsDevice(out);
   }
   if (rc != dos::kOk) {
     dos::CloseFile(in);
