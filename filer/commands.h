@@ -36,6 +36,17 @@ inline constexpr int16_t cmdLoggedDrives = 554;
 inline constexpr int16_t cmdAssociations = 555;
 inline constexpr int16_t cmdDisplayOptions = 556;
 
+// When the menus offer a command; they grey its item out otherwise. Keys reach the handler
+// whatever the window, and the handler decides.
+enum class Offered : uint8_t { Always, InTree, OutsideTree, SeveralWindows };
+
+Offered OfferedWhen(int16_t command);
+
+// A command from the menus, a menu key or a user key: its row of the command table runs.
+void Dispatch(int16_t command);
+// A key of the main loop that no menu item and no cursor movement took.
+void DispatchKey(int16_t key);
+
 // Run states of the file manager's own (leaving to run something).
 inline constexpr int16_t kRunProgram = 12;
 inline constexpr int16_t kRunCommandLine = 13;

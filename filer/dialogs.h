@@ -22,8 +22,9 @@ int16_t UserKeyDialog();
 // The file manager settings (Shift+F8): commands and the seven switches.
 int16_t SettingsDialog();
 // The target choice list without a name: every open window but a current file window.
-// Returns the chosen slot, or 99 when cancelled. titleMessage 21 (window list) or 40
+// Returns the chosen slot, or kNoWindowChosen when cancelled. titleMessage 21 (window list) or 40
 // (comparison).
+inline constexpr int kNoWindowChosen = 99;
 int ChooseWindow(int16_t titleMessage);
 
 }  // namespace zk::filer

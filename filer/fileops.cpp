@@ -543,27 +543,4 @@ void AttributeFilterCommand() {
   }
 }
 
-bool OperationCommand(int16_t command, int16_t& result) {
-  bool tree = CurrentWin().kind == kTreeWin;
-  switch (command) {
-    case cmdAttributeFilter: AttributeFilterCommand(); break;
-    case cmdSwitchTree: SwitchView(); break;
-    case cmdChangeDrive: ChangeDrive(); break;
-    case cmdRereadTree: RereadTree(); break;
-    case cmdLoggedDrives: LoggedDrivesDialog(); break;
-    case cmdDelete: tree ? TreeOperation(kOpDelete) : FileWindowOperation(kOpDelete); break;
-    case cmdCopy: tree ? TreeOperation(kOpCopy) : FileWindowOperation(kOpCopy); break;
-    case cmdMove: tree ? TreeOperation(kOpMove) : FileWindowOperation(kOpMove); break;
-    case cmdAttributes:
-      FileWindowOperation(kOpAttributes);
-      break;
-    case cmdRename: tree ? TreeRename() : FileWindowOperation(kOpRename); break;
-    case cmdMakeDir: tree ? TreeMakeDirectory() : MakeDirectoryCommand(); break;
-    default:
-      return false;
-  }
-  result = 0;
-  return true;
-}
-
 }  // namespace zk::filer

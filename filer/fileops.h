@@ -14,10 +14,6 @@ inline constexpr int16_t kOpMove = 3;
 inline constexpr int16_t kOpAttributes = 4;
 inline constexpr int16_t kOpRename = 5;
 
-// The commands of this module; false when the command is not one of them. result is
-// what the menu bar is closed on (0 done).
-bool OperationCommand(int16_t command, int16_t& result);
-
 // The operation on the marked files of the current file window, or on its current entry.
 void FileWindowOperation(int16_t code);
 

@@ -17,7 +17,8 @@ int FilerMain(int argc, char** argv);
 // Pieces the dialogs and tests reach.
 void BuildMenus();
 void BuildKeyBars();
-void Dispatch(int16_t command);
+// The main loop redraws its key bar and position line on its next pass.
+void ForceMainRedraw();
 std::string DriveList();
 std::string LayoutFileName();
 std::string ScreenFileName();
