@@ -56,6 +56,8 @@ namespace zk::editor {
 
 // Enter, Space, Ins and Del on a record.
 void RecordKey(int16_t key);
+// The records of a document sorted by their text from column start (comb sort).
+void SortRecords(WinState& w, int start, bool descending);
 // F8, F9 and Shift+F3; false when command is none of them.
 bool RecordCommand(int16_t command);
 

@@ -1,5 +1,5 @@
 # ZKeditor's sections, hot letters and help files for check_texts.py.
-SECTIONS = {"ZKEUK": 91, "ZKENO": 91}
+SECTIONS = {"ZKEUK": 94, "ZKENO": 94}
 PAIRS = [("ZKEUK", "ZKENO")]
 HOT_LETTERS = [([("ZK_UK", "ZKEUK"), ("ZK_NO", "ZKENO")], {
     "editor: menu bar": [34, "c36", 36, "c49", 38, "c21"],
