@@ -7,9 +7,9 @@
 
 #include "base/datetime.h"
 #include "base/keyboard.h"
+#include "base/messages.h"
 #include "base/screen.h"
 #include "base/state.h"
-#include "base/messages.h"
 #include "base/strings.h"
 #include "editor/editor.h"
 #include "editor/layer.h"
@@ -336,8 +336,8 @@ int FieldForm(Field& f, int self, bool& after, bool& records, const std::string&
                  msg::edit::kFieldName, -18);
     FormSetGroupLabel(form, 2, 2, 4, msg::edit::kFieldType);
     for (int i = 0; i < 4; ++i) {
-      FormAddField(form, kFieldRadio, 2, 4, static_cast<int16_t>(5 + i), 1, 0, RadioText(f.type == i),
-                   static_cast<int16_t>(msg::edit::kTypeText + i), 4);
+      FormAddField(form, kFieldRadio, 2, 4, static_cast<int16_t>(5 + i), 1, 0,
+                   RadioText(f.type == i), static_cast<int16_t>(msg::edit::kTypeText + i), 4);
     }
     form.groups[2].value = static_cast<int16_t>(f.type + 1);
     FormAddField(form, kFieldText, 3, 20, 9, 2, kFieldRequired | kFieldDigits,
@@ -386,12 +386,14 @@ int FieldForm(Field& f, int self, bool& after, bool& records, const std::string&
 
 std::string RightAligned(int value, int width) {
   std::string digits = std::to_string(value);
-  return std::string(static_cast<size_t>(std::max<int>(0, width - static_cast<int>(digits.size()))), ' ') +
+  return std::string(static_cast<size_t>(std::max<int>(0, width - static_cast<int>(digits.size()))),
+                     ' ') +
          digits;
 }
 
 std::string FieldRow(const Field& f) {
-  return PadRight(f.name, 25) + PadRight(MessageText(static_cast<int16_t>(msg::edit::kTypeText + f.type)), 15) +
+  return PadRight(f.name, 25) +
+         PadRight(MessageText(static_cast<int16_t>(msg::edit::kTypeText + f.type)), 15) +
          RightAligned(f.width, 15) + RightAligned(f.start, 15);
 }
 
@@ -456,7 +458,8 @@ void FieldList() {
       int at = t.Count() == 0 ? 0 : std::clamp(current + (after ? 1 : 0), 0, t.Count());
       int start = 1;
       for (int i = 0; i < at; ++i) start += t.fields[static_cast<size_t>(i)].width;
-      for (int i = t.last; i >= at; --i) t.fields[static_cast<size_t>(i + 1)] = t.fields[static_cast<size_t>(i)];
+      for (int i = t.last; i >= at; --i)
+        t.fields[static_cast<size_t>(i + 1)] = t.fields[static_cast<size_t>(i)];
       t.fields[static_cast<size_t>(at)] = f;
       ++t.last;
       if (records) ShiftColumns(start, f.width);
@@ -491,7 +494,8 @@ void FieldList() {
         continue;
       }
       ShiftColumns(f.start, -f.width);
-      for (int i = current; i < t.last; ++i) t.fields[static_cast<size_t>(i)] = t.fields[static_cast<size_t>(i + 1)];
+      for (int i = current; i < t.last; ++i)
+        t.fields[static_cast<size_t>(i)] = t.fields[static_cast<size_t>(i + 1)];
       t.fields[static_cast<size_t>(t.last)] = Field{};
       --t.last;
       if (t.sortField > t.last) t.sortField = static_cast<int16_t>(std::max<int>(0, t.last));
@@ -571,7 +575,8 @@ void SortDialog() {
   }
   for (int i = 0; i < 2; ++i) {
     FormAddField(form, kFieldRadio, 2, 54, static_cast<int16_t>(2 + i), 1, 0,
-                 RadioText(t.sortDirection == i), static_cast<int16_t>(msg::edit::kAscending + i), 4);
+                 RadioText(t.sortDirection == i), static_cast<int16_t>(msg::edit::kAscending + i),
+                 4);
   }
   form.groups[1].value = static_cast<int16_t>(t.sortField + 1);
   form.groups[2].value = static_cast<int16_t>(t.sortDirection + 1);
