@@ -247,7 +247,8 @@ int CopyAndGenerate(const Directories& d) {
     } else {
       const std::string path = Join(IsMenu(name) ? d.work : d.batch, name);
       if (FileAttributes(path) >= 0) {
-        int16_t key = MessageBox(name, im::kReplaceQuestion, kButtonsYesNo);
+        int16_t key =
+            MessageBox(SubstitutePercent(MessageText(im::kReplaceQuestion), name), 0, kButtonsYesNo);
         if (key == kEsc) status = kStatusStopped;
         else if (!IsYes(key)) status = kStatusSkipped;
       }
