@@ -11,6 +11,7 @@
 #include "filer/dialogs.h"
 #include "filer/filer.h"
 #include "filer/fileops.h"
+#include "filer/findfiles.h"
 #include "filer/settings.h"
 #include "filer/tree.h"
 #include "filer/treeops.h"
@@ -352,7 +353,7 @@ constexpr CommandRow kCommands[] = {
     {cmdSelectFilter, From::Command, Offered::OutsideTree, SelectFilter},
     {cmdSwitchTree, From::Command, Offered::Always, Done<SwitchView>},
     {cmdChangeDrive, From::Command, Offered::Always, Done<ChangeDrive>},
-    {cmdFind, From::Command, Offered::Always, nullptr},
+    {cmdFind, From::Command, Offered::Always, Done<FindFiles>},
     {cmdRereadTree, From::Command, Offered::InTree, Done<RereadTree>},
     // The Options pull-down.
     {cmdColours, From::Command, Offered::Always, Colours},

@@ -61,24 +61,6 @@ int SlotOf(const WinRecord* w) {
 
 void ShowNotPossible() { MessageBox("", msg::filer::kNotPossibleHere, kButtonsOk); }
 
-// A pressed Esc, taken from the keys typed while the operation works; other keys are
-// read and dropped as the operation goes on.
-bool EscapePressed() {
-  // The terminal is read at most every 50 ms: each look also flushes the screen.
-  static uint64_t lastLook = 0;
-  uint64_t now = dos::MonotonicMs();
-  if (!con::IsHeadless() && now - lastLook >= kRedrawMs) {
-    lastLook = now;
-    con::WaitInput(0);
-  }
-  con::KeyEvent ev;
-  while (con::PeekKeyEvent(ev)) {
-    con::PopKeyEvent();
-    if (ev.kind == con::EventKind::Key && (ev.word & 0xFF) == kEsc) return true;
-  }
-  return false;
-}
-
 std::string ProgressText(const Operation& op, const std::string& path) {
   int16_t message = op.code == kOpRename
                         ? msg::filer::kAttributeProgress
@@ -363,6 +345,24 @@ void ShowResult(const Operation& op) {
 }
 
 }  // namespace
+
+// A pressed Esc, taken from the keys typed while the operation works; other keys are
+// read and dropped as the operation goes on.
+bool EscapePressed() {
+  // The terminal is read at most every 50 ms: each look also flushes the screen.
+  static uint64_t lastLook = 0;
+  uint64_t now = dos::MonotonicMs();
+  if (!con::IsHeadless() && now - lastLook >= kRedrawMs) {
+    lastLook = now;
+    con::WaitInput(0);
+  }
+  con::KeyEvent ev;
+  while (con::PeekKeyEvent(ev)) {
+    con::PopKeyEvent();
+    if (ev.kind == con::EventKind::Key && (ev.word & 0xFF) == kEsc) return true;
+  }
+  return false;
+}
 
 bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& targetDir) {
   WinRecord source, target;

@@ -34,6 +34,9 @@ void WindowsAfterRemoval(int fromSlot, const std::string& parent, const std::str
 // names: copied or moved into targetDir, or deleted. False when it was cancelled.
 bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& targetDir);
 
+// A pressed Esc among the keys typed while an operation works.
+bool EscapePressed();
+
 // "C:\CONFIG.SYS", "C:\COMMAND.COM" and "C:\AUTOEXEC.BAT", as whole paths.
 bool IsProtectedFile(const std::string& path);
 

@@ -146,6 +146,8 @@ void MainLoopPass() {
     if (gKeyboard.pendingCommand == command) gKeyboard.pendingCommand = 0;
     MenuDraw(gMenuBar, 0);
     if (TextWinCurrent()) TextWinActivate(CurrentSlot());
+    // A command that ends on a message (find files, a result) keeps it on the row.
+    if (!gScreen.messageText.empty()) gLastSlot = CurrentSlot();
     gForceRedraw = true;
     return;
   }
@@ -185,6 +187,7 @@ std::string DriveList() { return gDrives; }
 void ForceMainRedraw() { gForceRedraw = true; }
 void ShowMainKeyBar() { KeyBarShow(gMainBar); }
 void ShowSearchKeyBar() { KeyBarShow(gSearchBar); }
+void ShowDialogKeyBar() { KeyBarShow(gDialogBar); }
 
 void BuildMenus() {
   MenuAddSubmenu(gMenuBar, 1, msg::filer::kMenuFile, &gMenuFiles);

@@ -7,5 +7,7 @@ namespace zk::filer {
 
 void ShowMainKeyBar();
 void ShowSearchKeyBar();
+// Enter and Esc, while a found file waits for the user.
+void ShowDialogKeyBar();
 
 }  // namespace zk::filer

@@ -184,6 +184,26 @@ TEST_F(Trees, RenameMovesEveryWindowBelowAndRewritesTheLog) {
   EXPECT_EQ(Log('C').find("DOS"), std::string::npos);
 }
 
+TEST_F(Trees, FindFilesStopsAtEachMatchAndEndsInItsDirectory) {
+  tree.Write("C/DOS/TEMP/README.TXT", "x");
+  tree.Write("C/UTIL/READ.ME", "y");
+  Layout({{0, 2, 0, "C:\\WORK\\", "..", 1}});
+  std::string ask = "F6\nEnd\nBackspace\nBackspace\nBackspace\ntext READ*.*\nEnter\n";
+  RunResult r = Run(ask);
+  EXPECT_TRUE(r.screen.Contains("Found: README.TXT")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("C:\\DOS\\TEMP\\")) << r.screen.Text();
+  r = Run(ask + "Enter\n");
+  EXPECT_TRUE(r.screen.Contains("Found: READ.ME")) << r.screen.Text();
+  // Going on past the last: the window on the last match stays, with the message.
+  r = Run(ask + "Enter\nEnter\n");
+  EXPECT_TRUE(r.screen.Contains("Search for READ*.* done")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("C:\\UTIL\\")) << r.screen.Text();
+  r = Run(ask + "Esc\n");
+  EXPECT_FALSE(r.screen.Contains("Search for")) << r.screen.Text();
+  r = Run("F6\nEnd\nBackspace\nBackspace\nBackspace\ntext *.XYZ\nEnter\n");
+  EXPECT_TRUE(r.screen.Contains("No file matches *.XYZ")) << r.screen.Text();
+}
+
 TEST_F(Trees, DamagedLogsKeepWhatWasGood) {
   auto rec = [](int level, const std::string& name) {
     return EncodeTreeLog({{static_cast<int16_t>(level), name}});
