@@ -1,6 +1,8 @@
 // Find files: directories read into lists of no window; a window opens only on a match.
 #include "filer/findfiles.h"
 
+#include <vector>
+
 #include "base/keyboard.h"
 #include "base/messages.h"
 #include "base/screen.h"
@@ -115,13 +117,17 @@ void FindFiles() {
   bool stopped = false;
   std::string lastPath, lastName;
   uint64_t lastDraw = 0;
+  std::vector<std::string> names;  // the path of the node, level by level
   for (Entry* node = tree->list.First(); node != &tree->list.head && !stopped;
        node = node->next) {
     if (EscapePressed()) {
       stopped = true;
       break;
     }
-    std::string dir = AddBackslash(TreePath(*tree, node, drive));
+    names.resize(node->attr);
+    if (node->attr > 0) names[node->attr - 1] = node->FullName();
+    std::string dir = drive + "\\";
+    for (const std::string& n : names) dir += n + "\\";
     tree->current = node;
     // The line of the directory searched, at most every 50 ms.
     uint64_t now = dos::MonotonicMs();
@@ -134,7 +140,7 @@ void FindFiles() {
     ReadEntries(listing, dir);
     for (Entry* e = listing.list.First(); e != &listing.list.head; e = e->next) {
       if (e->IsDirectory() || !WildcardMatch(mask, e->FullName())) continue;
-      lastPath = TreePath(*tree, node, drive);
+      lastPath = dir.size() > 3 ? dir.substr(0, dir.size() - 1) : drive;
       lastName = e->FullName();
       if (!ShowMatch(tree, dir, lastName)) {
         stopped = true;

@@ -71,12 +71,12 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
   uint64_t dev = 0, ino = 0;
   if (dos::FileIdentity(drive + "\\", dev, ino) == dos::kOk) seen.insert({dev, ino});
   bool hidden = (gSettings.attributeFilter & dos::kAttrHidden) != 0;
-  std::vector<Entry*> level = {root};
+  // Each node of the level goes with its path, so no path is searched for in the list.
+  std::vector<std::pair<Entry*, std::string>> level = {{root, drive + "\\"}};
   std::vector<dos::DirListEntry> subs;
   while (!level.empty()) {
-    std::vector<Entry*> next;
-    for (Entry* node : level) {
-      std::string path = TreePath(w, node, drive) + "\\";
+    std::vector<std::pair<Entry*, std::string>> next;
+    for (const auto& [node, path] : level) {
       subs.clear();
       if (dos::ListDirectories(path, subs) != dos::kOk) continue;
       Entry* after = node;
@@ -87,7 +87,7 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
         Entry* child = AddNode(w.list, after, static_cast<int16_t>(node->attr + 1), d.name);
         if (!child) return false;
         after = child;
-        next.push_back(child);
+        next.emplace_back(child, path + d.name + "\\");
       }
     }
     level = std::move(next);
