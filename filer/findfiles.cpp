@@ -13,6 +13,7 @@
 #include "filer/fileops.h"
 #include "filer/filer.h"
 #include "filer/keybars.h"
+#include "filer/settings.h"
 #include "filer/tree.h"
 #include "filer/windows.h"
 #include "msg/common.h"
@@ -118,6 +119,7 @@ void FindFiles() {
   std::string lastPath, lastName;
   uint64_t lastDraw = 0;
   std::vector<std::string> names;  // the path of the node, level by level
+  uint8_t filter = static_cast<uint8_t>(gSettings.attributeFilter & ~dos::kAttrVolume);
   for (Entry* node = tree->list.First(); node != &tree->list.head && !stopped;
        node = node->next) {
     if (EscapePressed()) {
@@ -136,12 +138,19 @@ void FindFiles() {
       int t = SlotOf(tree);
       if (t >= 0) RedrawWindow(t, -1);
     }
-    WinRecord listing;
-    ReadEntries(listing, dir);
-    for (Entry* e = listing.list.First(); e != &listing.list.head; e = e->next) {
-      if (e->IsDirectory() || !WildcardMatch(mask, e->FullName())) continue;
+    // Only the names are needed: one search for the mask (the DOS layer looks at nothing
+    // else), every candidate then judged by the file manager's own match.
+    std::vector<std::string> matches;
+    dos::FindState st;
+    dos::FindEntry f;
+    std::string search = mask.find(';') == std::string::npos ? mask : std::string("*.*");
+    for (int rc = dos::FindFirst(dir + search, filter, st, f); rc == dos::kOk;
+         rc = dos::FindNext(st, f)) {
+      if (!(f.attr & dos::kAttrDirectory) && WildcardMatch(mask, f.name)) matches.push_back(f.name);
+    }
+    for (const std::string& name : matches) {
       lastPath = dir.size() > 3 ? dir.substr(0, dir.size() - 1) : drive;
-      lastName = e->FullName();
+      lastName = name;
       if (!ShowMatch(tree, dir, lastName)) {
         stopped = true;
         break;

@@ -1,6 +1,8 @@
 // Tree windows: the scan, the tree log, tree lines and the commands that switch views.
 #include "filer/tree.h"
 
+#include <sys/vfs.h>
+
 #include <set>
 #include <utility>
 #include <vector>
@@ -62,6 +64,21 @@ bool ReadTreeLog(WinRecord& w, char drive) {
   return true;
 }
 
+// Mount points of the kernel's own file systems (/proc, /sys, /dev ...) count as system
+// directories: a tree of "/" leaves them out unless the filter asks for system entries.
+bool PseudoFileSystem(const std::string& dosDir) {
+  dos::Resolved r;
+  if (dos::Resolve(dosDir, r) != dos::kOk) return false;
+  struct statfs fs {};
+  if (statfs(r.host.c_str(), &fs) != 0) return false;
+  static const std::set<unsigned long> kPseudo = {
+      0x9fa0,      0x62656572, 0x1cd1,     0x27e0eb,   0x63677270, 0x64626720, 0x74726163,
+      0x73636673,  0x6165676C, 0xcafe4a11, 0x19800202, 0x958458f6, 0x62656570, 0x65735543,
+      0x42494e4d,  0x6e736673, 0x0187};
+  if (kPseudo.count(static_cast<unsigned long>(fs.f_type))) return true;
+  return r.host == "/dev" || r.host == "/run";
+}
+
 // Breadth first, level by level; children follow their parent in the order DOS gives them.
 // Links are never followed and a directory met twice (a bind mount) is scanned once.
 bool ScanTree(WinRecord& w, const std::string& drive) {
@@ -73,24 +90,31 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
   bool hidden = (gSettings.attributeFilter & dos::kAttrHidden) != 0;
   // Each node of the level goes with its path, so no path is searched for in the list.
   std::vector<std::pair<Entry*, std::string>> level = {{root, drive + "\\"}};
+  std::vector<uint64_t> devices = {dev};  // the device of each node of the level
+  bool system = (gSettings.attributeFilter & dos::kAttrSystem) != 0;
   std::vector<dos::DirListEntry> subs;
   while (!level.empty()) {
     std::vector<std::pair<Entry*, std::string>> next;
-    for (const auto& [node, path] : level) {
+    std::vector<uint64_t> nextDevices;
+    for (size_t at = 0; at < level.size(); ++at) {
+      const auto& [node, path] = level[at];
       subs.clear();
       if (dos::ListDirectories(path, subs) != dos::kOk) continue;
       Entry* after = node;
       for (const dos::DirListEntry& d : subs) {
         if (d.link || (d.hidden && !hidden)) continue;
         if (!seen.insert({d.device, d.inode}).second) continue;
+        if (!system && d.device != devices[at] && PseudoFileSystem(path + d.name)) continue;
         if (path.size() + d.name.size() > 78) continue;  // a path DOS could not name
         Entry* child = AddNode(w.list, after, static_cast<int16_t>(node->attr + 1), d.name);
         if (!child) return false;
         after = child;
         next.emplace_back(child, path + d.name + "\\");
+        nextDevices.push_back(d.device);
       }
     }
     level = std::move(next);
+    devices = std::move(nextDevices);
   }
   return true;
 }
