@@ -92,6 +92,15 @@ TEST_F(Trees, RootWithoutDirectoriesAndAnUnloggedDrive) {
   EXPECT_TRUE(r.screen.Contains("└─ SUB")) << r.screen.Text();
 }
 
+TEST_F(Trees, TheLoggedDrivesDialogDecidesWhichTreesAreLogged) {
+  Layout({{0, 2, 0, "C:\\", "DOS", 1}});
+  // C: unticked (the first box), F: ticked (the fourth): F: is logged, C: no more.
+  RunResult r = Run("Alt+O\ntext L\nSpace\nDown\nDown\nDown\nSpace\nEnter\nF8\nF9\ntext F\nAlt+X\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(tree.Exists("C/WORK/ZKFC.LOG"));
+  EXPECT_EQ(Log('F'), EncodeTreeLog({{0, ""}, {1, "SUB"}}));
+}
+
 TEST_F(Trees, ADirectoryMadeOutsideShowsAfterCtrlF3OrByItselfOnF8) {
   Layout({{0, 3, 0, "C:", "C:\\DOS", 1}});
   Run("");
