@@ -1,6 +1,8 @@
 // Code page tables: CP437 with the glyphs of the control range, and CP865's three changes.
 #include "platform/codepage.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 
 #include <array>
@@ -123,25 +125,10 @@ std::string FromUtf8(std::string_view utf8, int page) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > utf8.size()) {
-      ++i;  // stray or truncated byte: dropped
-      continue;
-    }
-    char32_t u = len == 1 ? b : b & (0x7F >> len);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<uint8_t>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      u = (u << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      ++i;
-      continue;
-    }
-    i += len;
-    int mapped = ByteOf(u, page);
+    const Utf8Char c = DecodeUtf8(utf8.substr(i));
+    i += c.len;
+    if (c.status != Utf8Status::Ok) continue;  // stray, broken or cut off: dropped
+    int mapped = ByteOf(c.cp, page);
     if (mapped >= 0) out += static_cast<char>(mapped);
   }
   return out;
@@ -153,23 +140,13 @@ std::string ArgumentToCodePage(std::string_view arg, int page) {
   std::string out;
   std::size_t i = 0;
   while (i < arg.size()) {
-    auto b = static_cast<uint8_t>(arg[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > arg.size()) return std::string(arg);
-    char32_t u = len == 1 ? b : b & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<uint8_t>(arg[i + k]);
-      if ((c & 0xC0) != 0x80) return std::string(arg);
-      u = (u << 6) | (c & 0x3F);
-    }
-    // Overlong forms are not UTF-8 a host shell would send.
-    if ((len == 2 && u < 0x80) || (len == 3 && u < 0x800) || (len == 4 && u < 0x10000)) {
-      return std::string(arg);
-    }
-    int mapped = ByteOf(u, page);
+    // Anything but whole UTF-8 is no text a host shell would send: taken as it is.
+    const Utf8Char c = DecodeUtf8(arg.substr(i));
+    if (c.status != Utf8Status::Ok) return std::string(arg);
+    int mapped = ByteOf(c.cp, page);
     if (mapped < 0) return std::string(arg);
     out += static_cast<char>(mapped);
-    i += len;
+    i += c.len;
   }
   return out;
 }

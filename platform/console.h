@@ -13,14 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cells.h"
+
 namespace zk::platform::con {
-
-inline constexpr int kColumns = 80;
-inline constexpr int kMaxRows = 50;
-inline constexpr std::size_t kVideoBytes = 8000;  // 80 x 50 cells, char then attribute
-inline constexpr int kRowBytes = 160;
-
-using VideoImage = std::array<uint8_t, kVideoBytes>;
 
 enum class Backend : uint8_t { None, Terminal, Headless };
 

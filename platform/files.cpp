@@ -18,6 +18,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dos_internal.h"
+#include "platform/utf8.h"
 
 extern char** environ;
 
@@ -170,12 +171,12 @@ int CreateCommon(const std::string& dosPath, bool mustBeNew, int& handle) {
 
 // Length of an unfinished UTF-8 sequence at the end of the bytes (0 when none).
 size_t UnfinishedTail(const std::string& bytes) {
-  size_t back = 0;
-  while (back < 3 && back < bytes.size() && (uint8_t(bytes[bytes.size() - 1 - back]) & 0xC0) == 0x80) ++back;
-  if (back == bytes.size()) return 0;
-  auto lead = uint8_t(bytes[bytes.size() - 1 - back]);
-  size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return need > back + 1 ? back + 1 : 0;
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    std::string_view tail = std::string_view(bytes).substr(bytes.size() - back);
+    if (Utf8SequenceLength(static_cast<uint8_t>(tail[0])) == 0) continue;  // a continuation byte
+    return DecodeUtf8(tail).status == Utf8Status::Short ? back : 0;
+  }
+  return 0;
 }
 
 // Input from a terminal is UTF-8; DOS programs read code-page bytes.

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace zk::platform::con {
 namespace {
@@ -464,23 +465,11 @@ DecodeStatus DecodePlain(std::string_view buf, bool timedOut, const DecoderOptio
     }
     return MakeKey(item, KeyId::Char, b, mods);
   }
-  int len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0) return DecodeStatus::Rejected;
-  uint32_t cp = b & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    if (static_cast<std::size_t>(k) >= buf.size()) {
-      used = buf.size();
-      return timedOut ? DecodeStatus::Rejected : DecodeStatus::NeedMore;
-    }
-    auto c = static_cast<uint8_t>(buf[static_cast<std::size_t>(k)]);
-    if ((c & 0xC0) != 0x80) {
-      used = static_cast<std::size_t>(k);
-      return DecodeStatus::Rejected;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  used = static_cast<std::size_t>(len);
-  int mapped = ByteOf(static_cast<char32_t>(cp), opt.codePage);
+  const Utf8Char c = DecodeUtf8(buf);
+  used = c.len;
+  if (c.status == Utf8Status::Short) return timedOut ? DecodeStatus::Rejected : DecodeStatus::NeedMore;
+  if (c.status == Utf8Status::Bad) return DecodeStatus::Rejected;
+  int mapped = ByteOf(c.cp, opt.codePage);
   if (mapped < 0x20 || mapped == 0x7F) return DecodeStatus::Rejected;  // lacking, or a symbol of a control code
   return MakeKey(item, KeyId::Char, static_cast<uint8_t>(mapped), mods);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dos_internal.h"
+#include "platform/utf8.h"
 
 namespace zk::platform::dos {
 
@@ -69,31 +70,14 @@ bool HasWildcards(const std::string& s) {
   return s.find_first_of("*?") != std::string::npos;
 }
 
-// Strict UTF-8: overlong forms and surrogates are refused. Returns bytes used, 0 on error.
-static size_t DecodeUtf8(const std::string& s, size_t i, char32_t& u) {
-  auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t c = b(i);
-  if (c < 0x80) { u = c; return 1; }
-  size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-  if (len == 0 || c >= 0xF8 || i + len > s.size()) return 0;
-  u = c & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    u = (u << 6) | (b(i + k) & 0x3F);
-  }
-  static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u < kMin[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
-  return len;
-}
-
 bool HostNameToCodePage(const std::string& host, std::string& cp) {
   cp.clear();
   int page = GetCodePage();
   for (size_t i = 0; i < host.size();) {
-    char32_t u = 0;
-    size_t n = DecodeUtf8(host, i, u);
-    if (n == 0) return false;
-    i += n;
+    const Utf8Char c = DecodeUtf8(std::string_view(host).substr(i));
+    if (c.status != Utf8Status::Ok) return false;
+    const char32_t u = c.cp;
+    i += c.len;
     if (u < 0x80) { cp.push_back(static_cast<char>(u)); continue; }
     int b = u == 0xA0 ? 255 : con::ByteOf(u, page);
     if (b < 128) return false;  // unmappable, or a symbol standing for a control code
@@ -132,10 +116,11 @@ static std::string AliasChars(const std::string& host) {
   std::string chars;
   int page = GetCodePage();
   for (size_t i = 0; i < host.size();) {
-    char32_t u = 0;
-    size_t n = DecodeUtf8(host, i, u);
-    if (n == 0) { chars.push_back('_'); ++i; continue; }
-    i += n;
+    const Utf8Char c = DecodeUtf8(std::string_view(host).substr(i));
+    // Each byte that is not UTF-8 stands for one character of the alias.
+    if (c.status != Utf8Status::Ok) { chars.push_back('_'); ++i; continue; }
+    const char32_t u = c.cp;
+    i += c.len;
     int b = u < 0x80 ? static_cast<int>(u) : (u == 0xA0 ? 255 : con::ByteOf(u, page));
     if (u >= 0x80 && b < 128) b = '_';
     chars.push_back(static_cast<char>(DosUpper(static_cast<uint8_t>(b))));

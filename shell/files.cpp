@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/utf8.h"
 #include "shell/shell.h"
 #include "shell/layer.h"
 
@@ -564,17 +565,13 @@ void CmdRd(const std::string& tail) {
 
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i] when it is complete and well formed; 0 when
-// it is not one, -1 when it is cut off at the end of s.
+// Length of the UTF-8 character (two bytes or more) at s[i]; 0 when there is none, -1
+// when it is cut off at the end of s.
 int Utf8Length(std::string_view s, size_t i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  if (len == 0) return 0;
-  for (int k = 1; k < len; ++k) {
-    if (i + static_cast<size_t>(k) >= s.size()) return -1;
-    if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) return 0;
-  }
-  return len;
+  if (static_cast<unsigned char>(s[i]) < 0x80) return 0;
+  const Utf8Char c = DecodeUtf8(s.substr(i));
+  if (c.status == Utf8Status::Short) return -1;
+  return c.status == Utf8Status::Ok ? static_cast<int>(c.len) : 0;
 }
 
 // MORE shows what programs write: DOS text from the suite's programs, UTF-8 from host

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/dos.h"
 #include "platform/process.h"
+#include "platform/utf8.h"
 #include "shell/shell.h"
 #include "shell/layer.h"
 
@@ -142,8 +143,8 @@ Key ReadEditorKey(std::string& typed) {
   if (c < 32) return kNone;
   // A UTF-8 character from the terminal becomes one byte of the code page.
   std::string utf(1, static_cast<char>(c));
-  int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-  for (int i = 0; i < more; ++i) {
+  const auto length = static_cast<int>(Utf8SequenceLength(static_cast<uint8_t>(c)));
+  for (int i = 1; i < length; ++i) {
     int b = NextByte(40);
     if (b < 0) break;
     utf += static_cast<char>(b);
