@@ -220,6 +220,13 @@ void WaitKey() { WaitLoop(-1); }
 
 bool WaitKeyFor(int32_t ms) { return WaitLoop(std::max<int32_t>(ms, 0)); }
 
+int16_t PollKey() {
+  con::KeyEvent ev;
+  if (!con::PollKey(ev)) return 0;
+  uint8_t ch = ev.word & 0xFF;
+  return ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
+}
+
 void WaitKeyUpper() {
   WaitKey();
   if (gKeyboard.lastKey >= 1 && gKeyboard.lastKey <= 255) gKeyboard.lastKey = UpperChar(static_cast<uint8_t>(gKeyboard.lastKey));

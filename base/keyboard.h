@@ -76,6 +76,10 @@ void WaitKey();
 // key 0 and the pending command untouched. Headless, virtual time moves by the wait. No saver.
 bool WaitKeyFor(int32_t ms);
 void WaitKeyUpper();
+// A key typed meanwhile, without waiting (Esc during a long operation): its DOS key code,
+// 0 when there is none. No translation, no clock, no saver. Headless, only a `poll KEY`
+// line of the script answers it.
+int16_t PollKey();
 void ClearKey();
 // Negated low four bits of the shift state (-4 when only Ctrl is held).
 int16_t ShiftState();

@@ -279,6 +279,7 @@ void FeedScript(bool mayEnd) {
           break;
         case ScriptEvent::Kind::Wait: gCon.waitLeft += ev.ms; break;
         case ScriptEvent::Kind::Dump: WriteDumpFile(ev.path); break;
+        case ScriptEvent::Kind::Poll: break;  // no poll took it in time: the moment has passed
       }
     }
   }
@@ -538,6 +539,49 @@ bool WaitInput(int timeoutMs) {
   gCon.mouseReadSinceWait = false;
   if (gCon.backend == Backend::Headless) return WaitHeadless(timeoutMs);
   return WaitStream(timeoutMs);
+}
+
+// Headless: only a poll line standing next in the script answers, so a poll in a long
+// operation never takes a key meant for the next wait and never runs into the script's end.
+static bool PollHeadless(KeyEvent& event) {
+  if (gCon.waitLeft != 0) return false;
+  while (gCon.scriptPos < gCon.script.size()) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    if (!ParseScriptLine(gCon.script[gCon.scriptPos], CodePage(), events, error)) return false;
+    if (events.empty()) {  // a blank line or a comment
+      ++gCon.scriptPos;
+      continue;
+    }
+    if (events.size() != 1 || events[0].kind != ScriptEvent::Kind::Poll) return false;
+    ++gCon.scriptPos;
+    event = KeyEvent{EventKind::Key, events[0].word, events[0].mods};
+    return true;
+  }
+  return false;
+}
+
+bool PollKey(KeyEvent& event) {
+  if (!gCon.initialised) ConsoleInit();
+  if (gCon.backend == Backend::Headless) return PollHeadless(event);
+  if (gCon.backend == Backend::Terminal && !gCon.stdinEof) {
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP))) ReadStdin();
+    // A lone Esc is only an Esc once its sequence had the time to follow.
+    if (!gCon.inBuf.empty() && NowMs() - gCon.inBufAt >= kEscTimeoutMs) {
+      DecodeBuffer(true);
+      gCon.inBuf.clear();
+    }
+  }
+  while (!gCon.keys.empty()) {
+    KeyEvent ev = gCon.keys.front();
+    PopKeyEvent();
+    if (ev.kind == EventKind::Key) {
+      event = ev;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool PeekKeyEvent(KeyEvent& event) {

@@ -85,6 +85,11 @@ inline constexpr uint16_t kWordCtrlIns = 0x9200;
 // Returns true when a keyboard or mouse event is queued.
 bool WaitInput(int timeoutMs);
 bool PeekKeyEvent(KeyEvent& event);
+// A key without waiting, for Esc during a long operation (true and the key taken when there
+// is one). Terminal: what was typed so far. Headless: only a `poll KEY` line standing next
+// in the script: never an ordinary line (those are the next waits'), never the end of the
+// script; a wait that reaches a poll line no poll took drops it.
+bool PollKey(KeyEvent& event);
 void PopKeyEvent();
 bool KeyEventQueued();
 // Shift bits as of the last consumed keyboard event.

@@ -237,6 +237,15 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
     out.push_back(ev);
     return true;
   }
+  if (EqualNoCase(verb, "poll") && !args.empty()) {
+    if (!KeyByName(args, codePage, ev.word, ev.mods)) {
+      error = "poll takes a key name: " + std::string(args);
+      return false;
+    }
+    ev.kind = ScriptEvent::Kind::Poll;
+    out.push_back(ev);
+    return true;
+  }
   if (EqualNoCase(verb, "dump") && !args.empty()) {
     ev.kind = ScriptEvent::Kind::Dump;
     ev.path = std::string(args);

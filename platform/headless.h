@@ -8,7 +8,8 @@
 namespace zk::platform::con {
 
 struct ScriptEvent {
-  enum class Kind : uint8_t { Key, Tap, Press, Move, Release, Wait, Dump };
+  // Poll: a key for a key poll only (Esc during a long operation); a wait drops it.
+  enum class Kind : uint8_t { Key, Tap, Press, Move, Release, Wait, Dump, Poll };
   Kind kind = Kind::Key;
   uint16_t word = 0;     // Key: BIOS word
   uint8_t mods = 0;      // Key: shift bits held around the key; Tap: the bits tapped

@@ -76,6 +76,19 @@ TEST_F(Keyboard, ScriptedKeysGiveTheirCodes) {
   }
 }
 
+// A poll during a long operation takes only a poll line standing next, never a key meant for
+// the next wait and never the script's end; a wait drops a poll line nobody took.
+TEST_F(Keyboard, PollTakesOnlyPollLinesAndNeverEndsTheScript) {
+  Keys({"# the copy starts", "poll Esc", "a", "poll F10", "b"});
+  EXPECT_EQ(PollKey(), 27);
+  EXPECT_EQ(PollKey(), 0);  // "a" is the next wait's
+  EXPECT_EQ(WaitKeys(1), (std::vector<int16_t>{'a'}));
+  EXPECT_EQ(WaitKeys(1), (std::vector<int16_t>{'b'}));  // the poll line went by unpolled
+  con::internal::EndScriptWithExit(true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PollKey(), 0);  // at the end: nothing, and no exit
+  con::internal::EndScriptWithExit(false);
+}
+
 TEST_F(Keyboard, CtrlInsGivesNothingWithDetectionOff) {
   gCommon.ctrlInsDetect = false;
   Keys({"Ctrl+Ins", "b"});
