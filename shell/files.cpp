@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/replace.h"
 #include "platform/utf8.h"
 #include "shell/shell.h"
 #include "shell/layer.h"
@@ -273,30 +274,12 @@ std::string ApplyNameMask(const std::string& name, const std::string& mask) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-// Copies the bytes of a device or concatenates files: append adds to the end of the target.
-// A copy that does not finish takes back what it wrote: a new target goes, an appended one
-// is cut back to its old length.
-int CopyBytes(const std::string& from, const std::string& to, bool append, bool& created) {
-  int in = -1, out = -1;
-  created = false;
+// Reads one source whole: a device (COPY CON X) is text, its Ctrl+Z ends it. Ctrl+C stops.
+template <typename Sink>
+int ReadSource(const std::string& from, Sink sink) {
+  int in = -1;
   int rc = dos::OpenFile(from, dos::OpenMode::Read, in);
   if (rc != dos::kOk) return rc;
-  uint64_t oldSize = 0;
-  if (append) {
-    rc = dos::OpenFile(to, dos::OpenMode::ReadWrite, out);
-    int64_t pos = 0;
-    if (rc == dos::kOk) rc = dos::SeekFile(out, 0, 2, pos);
-    oldSize = uint64_t(pos);
-  } else {
-    // An old file under the name is cut to nothing here: what a failure leaves is no file.
-    rc = dos::CreateFile(to, out);
-    created = rc == dos::kOk && !dos::HandleIsDevice(out);
-  }
-  if (rc != dos::kOk) {
-    dos::CloseFile(in);
-    return rc;
-  }
-  // A device (COPY CON X) is text: its Ctrl+Z ends it.
   bool fromDevice = dos::DeviceOf(from) != dos::Device::None;
   static char buf[65536];
   for (;;) {
@@ -304,24 +287,43 @@ int CopyBytes(const std::string& from, const std::string& to, bool append, bool&
       rc = dos::kErrCancelled;
       break;
     }
-    size_t got = 0, put = 0;
+    size_t got = 0;
     rc = dos::ReadFile(in, buf, sizeof buf, got);
     if (rc != dos::kOk || got == 0) break;
     const void* end = fromDevice ? std::memchr(buf, 0x1A, got) : nullptr;
     if (end) got = static_cast<size_t>(static_cast<const char*>(end) - buf);
-    rc = dos::WriteFile(out, buf, got, put);
+    rc = sink(buf, got);
     if (rc != dos::kOk || end) break;
   }
   dos::CloseFile(in);
-  if (rc != dos::kOk && append && !dos::HandleIsDevice(out)) {
+  return rc;
+}
+
+// A source into a replacement of the target: the target changes only once it is whole.
+int CopyInto(const std::string& from, dos::FileReplacement& target) {
+  return ReadSource(from, [&](const char* data, size_t n) { return target.Write(data, n); });
+}
+
+// COPY A+B A: B goes after A's bytes; a failure cuts A back to its old length.
+int AppendBytes(const std::string& from, const std::string& to) {
+  int out = -1;
+  int rc = dos::OpenFile(to, dos::OpenMode::ReadWrite, out);
+  if (rc != dos::kOk) return rc;
+  int64_t oldSize = 0;
+  rc = dos::SeekFile(out, 0, 2, oldSize);
+  if (rc == dos::kOk) {
+    rc = ReadSource(from, [&](const char* data, size_t n) {
+      size_t put = 0;
+      return dos::WriteFile(out, data, n, put);
+    });
+  }
+  if (rc != dos::kOk) {
     int64_t pos = 0;
     size_t none = 0;
-    if (dos::SeekFile(out, int64_t(oldSize), 0, pos) == dos::kOk) dos::WriteFile(out, buf, 0, none);
+    if (dos::SeekFile(out, oldSize, 0, pos) == dos::kOk) dos::WriteFile(out, "", 0, none);
   }
   int closeRc = dos::CloseFile(out);
-  if (rc == dos::kOk) rc = closeRc;
-  if (rc != dos::kOk && created) dos::DeleteFile(to);  // never leave half a copy behind
-  return rc;
+  return rc == dos::kOk ? closeRc : rc;
 }
 
 struct Match {
@@ -431,12 +433,16 @@ void CmdCopy(const std::string& tail) {
   }
   int copied = 0;
   bool appendNext = false;
-  bool concatCreated = false;
+  dos::FileReplacement joined;  // a concatenation's or a device copy's target
+  bool joining = false;
+  bool joinedExisted = false;
+  int rc = dos::kOk;
+  std::string to;
   for (const Match& m : all) {
     std::string from = JoinDir(m.dir, m.name);
-    std::string to = dstDir ? JoinDir(dst, m.name)
-                     : HasWildcard(dst) ? JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)))
-                                        : dst;
+    to = dstDir ? JoinDir(dst, m.name)
+         : HasWildcard(dst) ? JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)))
+                            : dst;
     if (anyWild || all.size() > 1) OutLine(CanonicalOf(from));
     bool same = CanonicalOf(from) == CanonicalOf(to) || dos::SameFile(from, to);
     if (same) {
@@ -449,36 +455,49 @@ void CmdCopy(const std::string& tail) {
     }
     dos::Resolved before;
     bool existed = dos::Resolve(to, before) == dos::kOk && before.exists;
-    int rc = dos::kOk;
-    bool created = false;
-    if (concat || IsDevicePath(from) || IsDevicePath(to)) {
-      rc = CopyBytes(from, to, concat && appendNext, created);
-      if (concat && created) concatCreated = true;
+    if (concat && appendNext && !joining) {
+      rc = AppendBytes(from, to);
+    } else if (concat || IsDevicePath(from) || IsDevicePath(to)) {
+      if (!joining) {
+        rc = joined.Begin(to);
+        joining = rc == dos::kOk;
+        joinedExisted = existed;
+      }
+      if (rc == dos::kOk) rc = CopyInto(from, joined);
+      if (rc == dos::kOk && !concat) {
+        rc = joined.Commit();
+        joining = false;
+      }
     } else {
       dos::CopyCallbacks cb;
       cb.cancel = [] { return gInterrupted != 0; };
       rc = dos::CopyFile(from, to, cb);
     }
-    if (rc == dos::kErrCancelled) {
-      // Stopped half way: the target is gone (or, over an old file, that file is whole).
-      ErrLine(CanonicalOf(to) + (existed && !(concat && concatCreated) ? " left as it was" : " removed"));
-      if (concat && concatCreated && !created) dos::DeleteFile(to);
-      if (concat) copied = 0;
-      break;
-    }
     if (rc != dos::kOk) {
-      ErrLine(CopyErrorText(rc, to));
-      if (concat) {
-        // A concatenation that failed part way is no copy: what it made goes.
-        if (concatCreated && !created) dos::DeleteFile(to);
-        copied = 0;
+      if (joining) {
+        joined.Abort();
+        joining = false;
+        existed = joinedExisted;
+      }
+      if (concat) copied = 0;  // a concatenation that failed part way is no copy
+      if (rc == dos::kErrCancelled) {
+        // Stopped half way: no cut target is left; an old file under the name is whole.
+        ErrLine(CanonicalOf(to) + (existed ? " left as it was" : " removed"));
         break;
       }
-      if (rc == dos::kErrDiskFull || rc == dos::kErrWriteProtected) break;
+      ErrLine(CopyErrorText(rc, to));
+      if (concat || rc == dos::kErrDiskFull || rc == dos::kErrWriteProtected) break;
       continue;
     }
     appendNext = concat;
     if (!concat || copied == 0) ++copied;
+  }
+  if (joining) {
+    rc = joined.Commit();
+    if (rc != dos::kOk) {
+      ErrLine(CopyErrorText(rc, to));
+      copied = 0;
+    }
   }
   char buf[48];
   std::snprintf(buf, sizeof buf, "%9d file(s) copied", copied);

@@ -132,9 +132,11 @@ TEST(DataLoss, FullDiskIsReportedAndLeavesNoCutTarget) {
     EXPECT_FALSE(t.Exists(c.gone)) << c.line;
   }
   // Over an existing file, the old file stays whole.
-  RunResult r = t.Run({"/C", "COPY BIG.DAT OLD.DAT"});
-  EXPECT_NE(r.code, 0);
-  EXPECT_EQ(t.Read("c/OLD.DAT"), "old");
+  for (const char* line : {"COPY BIG.DAT OLD.DAT", "COPY SMALL.DAT+BIG.DAT OLD.DAT"}) {
+    RunResult r = t.Run({"/C", line});
+    EXPECT_NE(r.code, 0) << line;
+    EXPECT_EQ(t.Read("c/OLD.DAT"), "old") << line;
+  }
 }
 
 TEST(DataLoss, ReadOnlyHoldsForRedirectionToo) {
