@@ -289,6 +289,7 @@ int ReadSource(const std::string& from, Sink sink) {
     }
     size_t got = 0;
     rc = dos::ReadFile(in, buf, sizeof buf, got);
+    if (rc == dos::kOk && gInterrupted) rc = dos::kErrCancelled;  // Ctrl+C while it waited
     if (rc != dos::kOk || got == 0) break;
     const void* end = fromDevice ? std::memchr(buf, 0x1A, got) : nullptr;
     if (end) got = static_cast<size_t>(static_cast<const char*>(end) - buf);

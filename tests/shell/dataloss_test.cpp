@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -137,6 +139,45 @@ TEST(DataLoss, FullDiskIsReportedAndLeavesNoCutTarget) {
     EXPECT_NE(r.code, 0) << line;
     EXPECT_EQ(t.Read("c/OLD.DAT"), "old") << line;
   }
+}
+
+// Ctrl+C in the middle of a copy: nothing half made is left or counted.
+TEST(DataLoss, AnInterruptedCopyLeavesNoTarget) {
+  ShellTree t;
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  std::string program = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
+  std::vector<std::string> env = t.Environment();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    if (chdir(t.Host("c").c_str()) != 0) _exit(127);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {program.data(), const_cast<char*>("/C"), const_cast<char*>("COPY CON NEW.TXT"), nullptr};
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  ASSERT_EQ(write(in[1], "half a line", 11), 11);
+  usleep(300'000);
+  kill(pid, SIGINT);
+  usleep(100'000);
+  close(in[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_FALSE(t.Exists("c/NEW.TXT")) << text;
+  EXPECT_EQ(text.find("1 file(s) copied"), std::string::npos) << text;
 }
 
 TEST(DataLoss, ReadOnlyHoldsForRedirectionToo) {
