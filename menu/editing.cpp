@@ -127,9 +127,9 @@ void EditBatchFile(const Form& form) {
 // F6 in the entry form: the command chosen on the disk; a name longer than the field is
 // refused, never cut.
 void ChooseCommand(Form& form) {
-  std::string spec = ExpandFileSpec("*.*");
+  std::string fileSpec = ExpandFileSpec("*.*");
   std::string chosen;
-  if (FilePick(spec, chosen, 37, 3, gScreen.rows - 12) != 0) return;
+  if (FilePick(fileSpec, chosen, 37, 3, gScreen.rows - 12) != 0) return;
   chosen = chosen.substr(0, 72);
   if (chosen.size() > kCommand.max) {
     ShowLine(SubstitutePercent(MessageText(mm::kCommandTooLong), chosen));

@@ -2,6 +2,8 @@
 // for byte.
 #include <gtest/gtest.h>
 
+#include "base/state.h"
+#include "support/layer.h"
 #include "tests/menu/menu_run.h"
 
 namespace zk::test {
@@ -288,6 +290,47 @@ TEST_F(Shell, AMissingWorkDirectoryWarnsAndUsesTheCurrentOne) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.output.find("WARNING: \"C:\\NOWORK\" is not a directory."), std::string::npos) << r.output;
   EXPECT_EQ(tree.Read("ZKMDO.BAT").substr(0, 23), "@ECHO ZKmenu has ended.");
+}
+
+}  // namespace
+}  // namespace zk::test
+
+namespace zk::test {
+namespace {
+
+TEST_F(Shell, AFirstClickMovesTheBarAndASecondRunsTheEntry) {
+  // Entry 2 is on row 12, its text from column 27.
+  RunResult once = RunMenu(tree, "click 30 12\n");
+  EXPECT_EQ(once.exitCode, 124) << once.output;
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT")) << "one click only moves the cursor bar";
+  RunResult twice = RunMenu(tree, "click 30 12\nclick 30 12\n");
+  EXPECT_EQ(twice.exitCode, 0) << twice.output << twice.screen.Text();
+  EXPECT_EQ(RunBatch(), "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n");
+}
+
+TEST_F(Shell, TheBatchLinesOfTheMessageFileRunInEitherLanguage) {
+  CommonSettings norwegian;
+  norwegian.language = "NO";
+  const auto record = EncodeCommonSettings(norwegian);
+  tree.Write("WORK/ZK_30.CNF", std::string(record.begin(), record.end()));
+  RunResult end = RunMenu(tree, "Alt+X\n");
+  EXPECT_EQ(end.exitCode, 0) << end.output;
+  EXPECT_EQ(RunBatch(), "@ECHO ZKmenu er avsluttet.\r\nIF EXIST E:\\ZKMEND.BAT E:\\ZKMEND.BAT\r\n");
+  // Run by COMMAND.COM, each line is a command that only writes its text.
+  tree.Write("RUN.BAT", "@ECHO OFF\r\n" + RunBatch());
+  RunResult ran = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM", {"/C", "C:\\RUN.BAT"},
+                             MenuEnv(tree), tree.Root(), "", false);
+  EXPECT_EQ(ran.exitCode, 0) << ran.output;
+  EXPECT_EQ(ran.output, "ZKmenu er avsluttet.\r\n") << ran.output;
+  RunResult dos = RunMenu(tree, "F6\n");
+  EXPECT_EQ(dos.exitCode, 0) << dos.output;
+  const std::string line = RunBatch().substr(5, RunBatch().find("\r\n", 5) - 5);
+  EXPECT_EQ(line.substr(0, 23), "@ECHO Skriv EXIT for \x86 ") << line;
+  tree.Write("RUN.BAT", "@ECHO OFF\r\n" + line + "\r\n");
+  ran = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM", {"/C", "C:\\RUN.BAT"}, MenuEnv(tree),
+                   tree.Root(), "", false);
+  EXPECT_EQ(ran.exitCode, 0) << ran.output;
+  EXPECT_NE(ran.output.find("tilbake til ZKmenu."), std::string::npos) << ran.output;
 }
 
 }  // namespace
