@@ -308,6 +308,21 @@ TEST_F(Shell, AFirstClickMovesTheBarAndASecondRunsTheEntry) {
   EXPECT_EQ(RunBatch(), "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n");
 }
 
+TEST_F(Shell, SubmenusNestTenLevelsDeep) {
+  tree.Write("WORK/DEEP.MEN", MenuHeader("Deep", 5, 4) + MenuEntry({"Deeper", "MENU DEEP", "", "", "", ""}) +
+                                  MenuEntry({"Run", "*REM", "", "", "", ""}));
+  // Nine Enters reach level 9, the tenth does nothing; then Run.
+  std::string keys;
+  for (int i = 0; i < 10; ++i) keys += "Enter\n";
+  RunResult r = RunMenu(tree, keys + "Down\nEnter\n", {{"ZKM", "deep"}});
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
+  const std::string stack = tree.Read("WORK/ZKM.STK");
+  ASSERT_EQ(stack.size(), 902u);
+  EXPECT_EQ(stack[820], 9);
+  EXPECT_EQ(stack.substr(9 * 82, 17), std::string("\x10" "C:\\WORK\\DEEP.MEN"));
+  EXPECT_EQ(stack[9 * 82 + 80], 2);
+}
+
 TEST_F(Shell, TheBatchLinesOfTheMessageFileRunInEitherLanguage) {
   CommonSettings norwegian;
   norwegian.language = "NO";
