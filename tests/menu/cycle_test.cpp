@@ -7,6 +7,10 @@
 namespace zk::test {
 namespace {
 
+// A script that runs out mid-cycle leaves the last ZKMDO.BAT to run for ever: a fault then
+// fails the test in seconds instead of hanging it.
+const char* const kLimit = "30";
+
 class Cycle : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,8 +37,8 @@ class Cycle : public ::testing::Test {
                               {"ZKKEYS", keyFile},
                               {"ZKKEYSHANDOVER", keyFile},
                               {"ZKSCREEN", tree.Path("HOST/screen")}});
-    RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM", {"/C", "C:\\BAT\\M.BAT"},
-                             env, tree.Root(), "", false);
+    RunResult r = RunProgram("/usr/bin/timeout", {kLimit, std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C",
+                             "C:\\BAT\\M.BAT"}, env, tree.Root(), "", false);
     r.screen = ParseDump(tree.Read("HOST/screen"));
     return r;
   }
@@ -65,6 +69,25 @@ TEST_F(Cycle, TheDosPromptReturnsToTheShell) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Type EXIT to return to ZKmenu."), std::string::npos) << r.output;
   EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\n");
+}
+
+TEST_F(Cycle, EndingReturnsToTheStartDirectory) {
+  // Started in C:\UTIL, an entry that changes to C:\WORK, then the end: the interpreter is
+  // back in C:\UTIL for whatever follows.
+  tree.Mkdir("UTIL");
+  tree.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) +
+                                 MenuEntry({"Work", "*REM", "", "C:\\WORK", "", ""}));
+  tree.Write("BAT/RUN.BAT", "@ECHO OFF\r\nCALL C:\\BAT\\M.BAT\r\nCD > C:\\WHERE.TXT\r\n");
+  tree.Write("HOST/keys", "Enter\nAlt+X\n");
+  const std::string keyFile = tree.Path("HOST/keys");
+  auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"}, {"ZKCWD", ""},
+                            {"ZKCONSOLE", "headless"}, {"ZKKEYS", keyFile}, {"ZKKEYSHANDOVER", keyFile}});
+  // The host working directory is the current directory of its drive.
+  RunResult r = RunProgram("/usr/bin/timeout", {kLimit, std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C",
+                           "C:\\BAT\\RUN.BAT"}, env, tree.Path("UTIL"), "", false);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(tree.Read("WHERE.TXT"), "C:\\UTIL\r\n");
+  EXPECT_FALSE(tree.Exists("WORK/ZKM.STK"));
 }
 
 TEST_F(Cycle, AMissingProgramIsReportedAndTheShellComesBack) {
