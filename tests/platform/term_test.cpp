@@ -7,9 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/term.h"
 
-#ifdef ZK_HAVE_VTERM
 #include <vterm.h>
-#endif
 
 namespace {
 
@@ -68,7 +66,40 @@ TEST(Renderer, BlinkingCellsFollowThePhaseAndSyncBracketsTheFrame) {
   EXPECT_TRUE(zk::platform::con::HasBlinkingCells(v.data(), 25));
 }
 
-#ifdef ZK_HAVE_VTERM
+
+// The byte budgets bench_term measures, held here: a cursor bar moved one row in a file list
+// under 200 bytes, a full repaint of a screen of coloured windows under 12 KB.
+TEST(Renderer, HighlightMoveAndFullRepaintStayInTheirByteBudgets) {
+  auto list = [](int barRow) {
+    VideoImage v{};
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        bool inList = r >= 3 && r <= 22 && c >= 3 && c <= 40;
+        Put(v, c, r, inList ? static_cast<uint8_t>('A' + (r * 7 + c) % 26) : ' ',
+            inList ? (r == barRow ? 0x30 : 0x17) : 0x07);
+      }
+    }
+    return v;
+  };
+  RenderState st;
+  Render(st, list(6), 1, 1, 0);
+  EXPECT_LT(Render(st, list(7), 1, 1, 0).size(), 200u);
+  EXPECT_LT(Render(st, list(6), 1, 1, 0).size(), 200u);
+
+  VideoImage v{};
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> ch(32, 126);
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      // Runs of a window's colours, as a real screen has: a change every 8 cells.
+      const int run = (c - 1) / 8;
+      Put(v, c, r, static_cast<uint8_t>(ch(rng)),
+          static_cast<uint8_t>(((run + r - 1) % 8) << 4 | ((run + 2 * (r - 1)) % 16)));
+    }
+  }
+  RenderState fresh;  // nothing known: everything is sent
+  EXPECT_LT(Render(fresh, v).size(), 12u * 1024u);
+}
 
 class Vt {
  public:
@@ -155,6 +186,5 @@ TEST(Renderer, SymbolsOfTheControlRangeKeepTheGrid) {
   ExpectSame(vt, v, 25, 0);
 }
 
-#endif  // ZK_HAVE_VTERM
 
 }  // namespace

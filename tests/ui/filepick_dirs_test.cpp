@@ -8,9 +8,9 @@
 namespace zk::test {
 namespace {
 
-class FilePickReview : public test::HeadlessUi {};
+class FilePickDirs : public test::HeadlessUi {};
 
-TEST_F(FilePickReview, DirectoryWithAnExtensionIsEnteredAndHighlightedOnTheWayBack) {
+TEST_F(FilePickDirs, DirectoryWithAnExtensionIsEnteredAndHighlightedOnTheWayBack) {
   WriteHost("SRC.OLD/IN.TXT", "x");
   WriteHost("SRC.OLD/SUB/DEEP.TXT", "y");
   std::string fileSpec = "C:\\SRC.OLD\\SUB\\*.TXT", full;
@@ -31,7 +31,7 @@ TEST_F(FilePickReview, DirectoryWithAnExtensionIsEnteredAndHighlightedOnTheWayBa
   EXPECT_EQ(fileSpec, "C:\\*.TXT");
 }
 
-TEST_F(FilePickReview, ParentHighlightLandsOnADottedDirectory) {
+TEST_F(FilePickDirs, ParentHighlightLandsOnADottedDirectory) {
   WriteHost("AAA/K.TXT", "k");
   WriteHost("SRC.OLD/IN.TXT", "x");
   std::string fileSpec = "C:\\SRC.OLD\\*.TXT", full;
@@ -41,7 +41,7 @@ TEST_F(FilePickReview, ParentHighlightLandsOnADottedDirectory) {
   EXPECT_EQ(full, "C:\\SRC.OLD\\IN.TXT");
 }
 
-TEST_F(FilePickReview, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
+TEST_F(FilePickDirs, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
   // C:\ and seven 8-letter directories make 66 characters, the mask 5 more;
   // LONGNAME\ would bring the path with its mask to 80.
   std::string dir;

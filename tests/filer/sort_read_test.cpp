@@ -34,7 +34,7 @@ void ReferenceSort(std::vector<Entry*>& a, int type) {
   }
 }
 
-TEST(SortReview, EveryTypeOrdersExactlyAsThePlainCombSort) {
+TEST(Sort, EveryTypeOrdersExactlyAsThePlainCombSort) {
   setenv("ZKMEM", "10000000", 1);
   dos::ResetForTest();
   std::mt19937 rng(7);
@@ -90,7 +90,7 @@ std::vector<std::string> TwoPassListing(const std::string& path, uint8_t filter)
   return names;
 }
 
-TEST(ReadReview, OneSearchListsWhatTheTwoPassesListInTheirOrder) {
+TEST(Read, OneSearchListsWhatTheTwoPassesListInTheirOrder) {
   zk::test::TempTree tree;
   for (const char* d : {"SUB", "ALPHA", ".hdir", "ZED"}) tree.Mkdir(d);
   for (const char* f : {"B.TXT", "A.TXT", ".secret", "C.BAT", "SUB/X.TXT"}) tree.Write(f, "x");
@@ -124,7 +124,7 @@ TEST(ReadReview, OneSearchListsWhatTheTwoPassesListInTheirOrder) {
   dos::ResetForTest();
 }
 
-TEST(SettingsReview, TheBlockRoundTripsAndDamagedSortValuesFallBack) {
+TEST(SettingsBlock, TheBlockRoundTripsAndDamagedSortValuesFallBack) {
   Settings s = DefaultSettings("C:\\ZK\\", "C:\\WORK\\");
   EXPECT_EQ(s.editorCommand, "C:\\ZK\\ZKERUN C:\\WORK\\");
   s.viewerCommand = std::string(90, 'V');  // longer than its field

@@ -8,7 +8,7 @@
 namespace zk::test {
 namespace {
 
-TEST(Review, PercentForms) {
+TEST(BatchRules, PercentForms) {
   ShellTree t;
   struct Case {
     const char* line;
@@ -30,7 +30,7 @@ TEST(Review, PercentForms) {
   EXPECT_EQ(r.out, want);
 }
 
-TEST(Review, EchoStateIsNotRestoredWhenACalledFileReturns) {
+TEST(BatchRules, EchoStateIsNotRestoredWhenACalledFileReturns) {
   ShellTree t;
   t.Write("c/ON.BAT", "ECHO ON\r\n");
   t.Write("c/OFF.BAT", "@ECHO OFF\r\n");
@@ -46,7 +46,7 @@ TEST(Review, EchoStateIsNotRestoredWhenACalledFileReturns) {
   EXPECT_EQ(r.out, "C:\\>Q\r\n\r\nC:\\>CALL OFF\r\n\r\nC:\\>EXIT\r\n");
 }
 
-TEST(Review, ABatchFileNamedUnderRedirectionStillTakesOverForGood) {
+TEST(BatchRules, ABatchFileNamedUnderRedirectionStillTakesOverForGood) {
   ShellTree t;
   t.Write("c/B.BAT", "@ECHO OFF\r\nECHO in B\r\n");
   RunResult r = t.RunBatch("c/A.BAT", "@ECHO OFF\r\nB > C:\\OUT.TXT\r\nECHO never\r\n",
@@ -59,7 +59,7 @@ TEST(Review, ABatchFileNamedUnderRedirectionStillTakesOverForGood) {
   EXPECT_EQ(r.out, "back\r\n");
 }
 
-TEST(Review, MessagesGoToStandardOutputSoNulSilencesThem) {
+TEST(BatchRules, MessagesGoToStandardOutputSoNulSilencesThem) {
   ShellTree t;
   RunResult r = t.RunBatch("c/T.BAT",
                            "@ECHO OFF\r\nDEL NOFILE.TXT > NUL\r\nNOSUCH > NUL\r\nCD C:\\NODIR > NUL\r\n"
@@ -73,7 +73,7 @@ TEST(Review, MessagesGoToStandardOutputSoNulSilencesThem) {
   EXPECT_EQ(r.code, 1);
 }
 
-TEST(Review, AChildInterpreterGetsItsLineAsTyped) {
+TEST(BatchRules, AChildInterpreterGetsItsLineAsTyped) {
   ShellTree t;
   RunResult r = t.RunBatch("c/T.BAT",
                            "@ECHO OFF\r\nCOMMAND /C ECHO a  \"b > c\"\r\ncommand /e:512 /c ECHO d\r\n",
@@ -82,14 +82,14 @@ TEST(Review, AChildInterpreterGetsItsLineAsTyped) {
   EXPECT_FALSE(t.Exists("c/C\""));
 }
 
-TEST(Review, AppendingWritesOverTheEndMark) {
+TEST(BatchRules, AppendingWritesOverTheEndMark) {
   ShellTree t;
   t.Write("c/LOG.TML", std::string("9303051407I\r\n\x1A", 14));
   t.RunBatch("c/T.BAT", "@ECHO OFF\r\nECHO next>> LOG.TML\r\n", {"/C", "T"});
   EXPECT_EQ(t.Read("c/LOG.TML"), "9303051407I\r\nnext\r\n");
 }
 
-TEST(Review, PrinterRedirection) {
+TEST(BatchRules, PrinterRedirection) {
   ShellTree t;
   t.SetEnv("ZKPRINTER=" + t.Host("printed.txt"));
   t.Write("c/R.TXT", "report\r\n");
@@ -105,7 +105,7 @@ TEST(Review, PrinterRedirection) {
   EXPECT_EQ(r.code, 1);
 }
 
-TEST(Review, IfExistOnDevicesDirectoriesAndMasks) {
+TEST(BatchRules, IfExistOnDevicesDirectoriesAndMasks) {
   ShellTree t;
   t.Mkdir("c/UTIL");
   t.Write("c/UTIL/A.TXT", "a");
@@ -130,7 +130,7 @@ TEST(Review, IfExistOnDevicesDirectoriesAndMasks) {
   EXPECT_EQ(r.out, want);
 }
 
-TEST(Review, BtmFilesNamedInFullRunAsBatchFiles) {
+TEST(BatchRules, BtmFilesNamedInFullRunAsBatchFiles) {
   ShellTree t;
   t.Write("c/SETUP.BTM", "@ECHO OFF\r\nECHO btm %1\r\n");
   RunResult r = t.RunBatch("c/T.BAT", "@ECHO OFF\r\nCALL SETUP.BTM x\r\nECHO back\r\nSETUP\r\n",
@@ -139,7 +139,7 @@ TEST(Review, BtmFilesNamedInFullRunAsBatchFiles) {
   EXPECT_EQ(r.out, "btm x\r\nback\r\nBad command or file name\r\n");
 }
 
-TEST(Review, HostProgramsGetTheHostSpellingOfBareNames) {
+TEST(BatchRules, HostProgramsGetTheHostSpellingOfBareNames) {
   ShellTree t;
   t.Write("c/DOCS/note.txt", "lower\n");
   t.Write("c/DOCS/long name.txt", "long\n");
@@ -149,7 +149,7 @@ TEST(Review, HostProgramsGetTheHostSpellingOfBareNames) {
   EXPECT_EQ(r.out, "lower\nlong\n[NOFILE][-n]");
 }
 
-TEST(Review, InstallerEditorBatchPassesItsArguments) {
+TEST(BatchRules, InstallerEditorBatchPassesItsArguments) {
   ShellTree t;
   t.InstallProgram("c/ZKU/ZKERUN.EXE");
   t.Write("c/BAT/ED.BAT",

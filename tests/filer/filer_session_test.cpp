@@ -17,7 +17,7 @@ using zk::test::RunFiler;
 using zk::test::RunResult;
 using zk::test::TempTree;
 
-class FilerReview : public ::testing::Test {
+class FilerSession : public ::testing::Test {
  protected:
   void SetUp() override {
     tree.Mkdir("WORK");
@@ -83,7 +83,7 @@ class FilerReview : public ::testing::Test {
   TempTree tree;
 };
 
-TEST_F(FilerReview, QuittingKeepsEachWindowsEntryAndRowAndTheArgumentPicksTheWindow) {
+TEST_F(FilerSession, QuittingKeepsEachWindowsEntryAndRowAndTheArgumentPicksTheWindow) {
   ThreeWindows();
   // Window 0 one up (DATA.TXT on row 2), then window 1 current, then quit.
   RunResult first = Run("Up\nTab\nAlt+X\n");
@@ -121,7 +121,7 @@ TEST_F(FilerReview, QuittingKeepsEachWindowsEntryAndRowAndTheArgumentPicksTheWin
   }
 }
 
-TEST_F(FilerReview, SettingsDialogStoresTheSwitchesAndForgettingDropsTheLayout) {
+TEST_F(FilerSession, SettingsDialogStoresTheSwitchesAndForgettingDropsTheLayout) {
   ThreeWindows();
   // Checks from the third Tab stop: "forget the layout" is the sixth.
   RunResult r = Run("Shift+F8\nTab\nTab\nDown\nDown\nDown\nDown\nDown\nSpace\nEnter\nAlt+X\n");
@@ -140,7 +140,7 @@ TEST_F(FilerReview, SettingsDialogStoresTheSwitchesAndForgettingDropsTheLayout) 
   EXPECT_EQ(Settings(), raw);
 }
 
-TEST_F(FilerReview, SettingsDialogKeepsACommandLongerThanItsFieldUnlessItIsEdited) {
+TEST_F(FilerSession, SettingsDialogKeepsACommandLongerThanItsFieldUnlessItIsEdited) {
   zk::filer::Settings s = zk::filer::DefaultSettings("C:\\ZK\\", "C:\\WORK\\");
   const std::string longCommand = "C:\\TOOLS\\EDITORS\\BIGEDIT\\BIGEDIT.EXE /NOLOGO /TABS=4 /WORK=C:\\WORK";
   ASSERT_GT(longCommand.size(), 50u);
@@ -159,7 +159,7 @@ TEST_F(FilerReview, SettingsDialogKeepsACommandLongerThanItsFieldUnlessItIsEdite
   EXPECT_EQ(back.viewerCommand, "VIEW.EXE");
 }
 
-TEST_F(FilerReview, SortingAllWindowsResortsEachAndKeepsItsCursorEntry) {
+TEST_F(FilerSession, SortingAllWindowsResortsEachAndKeepsItsCursorEntry) {
   ThreeWindows();
   // Size, descending, all windows; then window 0 back to its top to read it.
   RunResult r = Run("Shift+F3\nDown\nDown\nDown\nTab\nDown\nTab\nDown\nEnter\nCtrl+PgUp\n");
@@ -181,7 +181,7 @@ TEST_F(FilerReview, SortingAllWindowsResortsEachAndKeepsItsCursorEntry) {
   EXPECT_EQ(cnf[22], 1);
 }
 
-TEST_F(FilerReview, SearchNextWrapsAndEscEndsTheSearchBeforeItClosesAnything) {
+TEST_F(FilerSession, SearchNextWrapsAndEscEndsTheSearchBeforeItClosesAnything) {
   // Listing: DOS UTIL WORK CONFIG.SYS DATA.TXT README.TXT; the cursor starts on DOS.
   const struct {
     const char* keys;
@@ -209,7 +209,7 @@ TEST_F(FilerReview, SearchNextWrapsAndEscEndsTheSearchBeforeItClosesAnything) {
   EXPECT_EQ(twice.exitCode, 0) << twice.output;
 }
 
-TEST_F(FilerReview, AnEmptyDirectoryListsItsParentAloneAndThePositionCountsEntries) {
+TEST_F(FilerSession, AnEmptyDirectoryListsItsParentAloneAndThePositionCountsEntries) {
   RunResult r = Run("Down\nEnter\n");  // UTIL follows DOS
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Row(2).find("C:\\UTIL\\") != std::string::npos) << r.screen.Row(2);
@@ -222,7 +222,7 @@ TEST_F(FilerReview, AnEmptyDirectoryListsItsParentAloneAndThePositionCountsEntri
   EXPECT_NE(top.screen.Row(23).find("  1:4"), std::string::npos) << top.screen.Row(23);
 }
 
-TEST_F(FilerReview, AClickIntoAnotherWindowMovesThereWithoutMarking) {
+TEST_F(FilerSession, AClickIntoAnotherWindowMovesThereWithoutMarking) {
   ThreeWindows();
   // EDIT.EXE is the second line of the middle window (columns 27..52).
   RunResult r = Run("click 32 4\n");
@@ -240,7 +240,7 @@ TEST_F(FilerReview, AClickIntoAnotherWindowMovesThereWithoutMarking) {
 
 // Under a file-size limit that the 8000-byte screen image passes (a full disk), leaving
 // keeps the previous screen image and layout byte for byte: no empty layout next time.
-TEST_F(FilerReview, LeavingOnAFullDiskKeepsThePreviousLayoutAndScreen) {
+TEST_F(FilerSession, LeavingOnAFullDiskKeepsThePreviousLayoutAndScreen) {
   ThreeWindows();
   const std::string layout = tree.Read("WORK/ZKF.WIN");
   const std::string screen(8000, 'S');

@@ -7,7 +7,7 @@
 namespace zk::test {
 namespace {
 
-class TextWinReview : public test::HeadlessUi {
+class TextWinSlots : public test::HeadlessUi {
  protected:
   void SetUp() override {
     HeadlessUi::SetUp();
@@ -20,7 +20,7 @@ class TextWinReview : public test::HeadlessUi {
   }
 };
 
-TEST_F(TextWinReview, OpeningAndWritingDoNothingWhenTheHeapIsShort) {
+TEST_F(TextWinSlots, OpeningAndWritingDoNothingWhenTheHeapIsShort) {
   TextWinOpen(false, "A", 1, 2, 40, 12);
   ASSERT_EQ(TextWinCount(), 1);
   TextWinSetLine(0, "kept", 1, 1);
@@ -35,7 +35,7 @@ TEST_F(TextWinReview, OpeningAndWritingDoNothingWhenTheHeapIsShort) {
   EXPECT_EQ(*TextWin(0)->lines[0].text, "replaced") << "an allocated line is still written";
 }
 
-TEST_F(TextWinReview, TilingLowersTheCursorRowOfTheCurrentWindow) {
+TEST_F(TextWinSlots, TilingLowersTheCursorRowOfTheCurrentWindow) {
   TextWinOpen(false, "A", 1, 2, 80, 24);  // 21 rows
   TextWinOpen(false, "B", 1, 2, 80, 24);
   TextWinOpen(false, "C", 1, 2, 80, 24);
@@ -50,7 +50,7 @@ TEST_F(TextWinReview, TilingLowersTheCursorRowOfTheCurrentWindow) {
   EXPECT_TRUE(TextWin(3)->active);
 }
 
-TEST_F(TextWinReview, NextAndPreviousWrapOverFreeSlotsAndClicksActivate) {
+TEST_F(TextWinSlots, NextAndPreviousWrapOverFreeSlotsAndClicksActivate) {
   for (int i = 0; i < 3; ++i) TextWinOpen(false, "W", 1 + 20 * i, 2, 20 + 20 * i, 12);
   TextWinFree(1);  // slots 0 and 2 open, 3 free, maximum slot index 3
   gDesktop.current = 2;
