@@ -171,6 +171,16 @@ TEST_F(Trees, BranchMoveAndDeleteEmptyTheSourceBottomUp) {
   EXPECT_TRUE(tree.Exists("C/T/A/LINK")) << "the link keeps its directory";
 }
 
+TEST_F(Trees, ACopyOfFilesPicksItsTargetInATreeWindow) {
+  tree.Write("C/WORK/NOTE.TXT", "note");
+  Layout({{0, 2, 0, "C:\\WORK\\", "NOTE.TXT", 2}, {1, 3, 0, "C:", "C:", 1}});
+  // The tree row, down to UTIL (\, DOS, TEMP, UTIL), Enter; the name as it is.
+  RunResult r = Run("Alt+F6\nEnter\nDown\nDown\nDown\nEnter\nEnter\n");
+  EXPECT_EQ(tree.Read("C/UTIL/NOTE.TXT"), "note") << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("C:\\UTIL\\")) << "a window on the target";
+  EXPECT_TRUE(r.screen.Contains("Files copied: 1")) << r.screen.Text();
+}
+
 TEST_F(Trees, CopyIntoItselfOrItsParentIsRefused) {
   tree.Mkdir("C/D/A");
   Layout({{0, 3, 0, "C:", "C:\\D", 2}});
