@@ -349,12 +349,14 @@ void ShowResult(const Operation& op) {
 // A pressed Esc, taken from the keys typed while the operation works; other keys are
 // read and dropped as the operation goes on.
 bool EscapePressed() {
-  // The terminal is read at most every 50 ms: each look also flushes the screen.
+  // The terminal is read at most every 50 ms: each look also flushes the screen. A wait of
+  // 0 would return before reading; 1 ms reads what came, and a lone Esc is decoded on the
+  // next look, once the terminal's Alt-prefix time has passed.
   static uint64_t lastLook = 0;
   uint64_t now = dos::MonotonicMs();
   if (!con::IsHeadless() && now - lastLook >= kRedrawMs) {
     lastLook = now;
-    con::WaitInput(0);
+    con::WaitInput(1);
   }
   con::KeyEvent ev;
   while (con::PeekKeyEvent(ev)) {

@@ -1,0 +1,95 @@
+// A big copy in a real terminal (tmux): the percentage shows, Esc stops it, nothing is left.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "filer/layout.h"
+#include "support/run.h"
+
+namespace {
+
+using zk::filer::LayoutRecord;
+using zk::test::TempTree;
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  pclose(p);
+  return out;
+}
+
+class BigCopy : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!sock_.empty()) Tm("kill-server");
+  }
+  std::string Tm(const std::string& args) { return Shell("tmux -L " + sock_ + " " + args + " 2>&1"); }
+  std::string Screen() { return Tm("capture-pane -p -t fo"); }
+  bool WaitFor(const std::string& text, int tries = 300) {
+    for (int i = 0; i < tries; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  TempTree tree;
+  std::string sock_;
+};
+
+TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
+  ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
+  tree.Mkdir("WORK");
+  tree.Mkdir("DST");
+  tree.Mkdir("SRC");
+  {
+    // 1 GiB of data (no holes, so the copy has to move every byte).
+    std::ofstream big(tree.Path("SRC/BIG.DAT"), std::ios::binary);
+    std::string block(1 << 20, 'z');
+    for (int i = 0; i < 1024; ++i) big.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  std::string raw;
+  int16_t seq = 0;
+  for (const char* p : {"C:\\SRC\\", "C:\\DST\\"}) {
+    LayoutRecord r{seq++, 2, 0, p, "BIG.DAT", 2};
+    std::string rec(zk::filer::kLayoutRecordBytes, '\0');
+    zk::filer::EncodeLayoutRecord(r, reinterpret_cast<uint8_t*>(rec.data()));
+    raw += rec;
+  }
+  tree.Write("WORK/ZKF.WIN", raw);
+  sock_ = "zkfo" + std::to_string(getpid());
+  std::string run = "cd " + tree.Root() + " && ZKDRIVES='C=" + tree.Root() + ";E=" + ZK_DIST_DIR +
+                    "' ZKCODEPAGE=437 " + ZK_DIST_DIR + "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
+  Tm("-f /dev/null new-session -d -x 80 -y 25 -s fo \"" + run + "\"");
+  Tm("set -s escape-time 0");
+  ASSERT_TRUE(WaitFor("BIG")) << Screen();
+  Tm("send-keys -t fo M-F6");
+  ASSERT_TRUE(WaitFor("Type a path")) << Screen();
+  Tm("send-keys -t fo Enter");
+  ASSERT_TRUE(WaitFor("Copy as")) << Screen();
+  Tm("send-keys -t fo Enter");
+  // The percentage after the progress text, then Esc while the copy runs.
+  ASSERT_TRUE(WaitFor("%", 500)) << Screen();
+  Tm("send-keys -t fo Escape");
+  ASSERT_TRUE(WaitFor("Files copied:", 500)) << Screen();
+  if (Screen().find("Files copied: 1") != std::string::npos) {
+    GTEST_SKIP() << "the copy ended before Esc arrived (a file system that copies by reference)";
+  }
+  EXPECT_TRUE(WaitFor("Files copied: none")) << Screen();
+  EXPECT_FALSE(tree.Exists("DST/BIG.DAT"));
+  // Nothing of the copy is left beside the target either.
+  EXPECT_EQ(Shell("ls -A " + tree.Path("DST")), "");
+  Tm("send-keys -t fo M-x");
+  EXPECT_TRUE(WaitFor("EXIT=0")) << Screen();
+}
+
+}  // namespace
