@@ -33,6 +33,9 @@ namespace {
 
 constexpr uint64_t kRedrawMs = 50;
 
+// Esc seen by a copy's progress report: the copy stops, and so does the loop.
+bool gEscSeen = false;
+
 // One operation's state besides the entry lists.
 struct Operation {
   int16_t code = 0;
@@ -192,10 +195,14 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::
   uint64_t lastShown = dos::MonotonicMs();
   auto onProgress = [&](uint64_t done, uint64_t total) {
     uint64_t now = dos::MonotonicMs();
-    if (total == 0 || now - lastShown < kRedrawMs) return true;
-    lastShown = now;
-    ShowProgress(progress + " " + std::to_string(done * 100 / total) + "%");
-    return !EscapePressed();
+    if (total > 0 && now - lastShown >= kRedrawMs) {
+      lastShown = now;
+      ShowProgress(progress + " " + std::to_string(done * 100 / total) + "%");
+      con::FlushIfDue();
+    }
+    // An Esc after the last block is too late for this file: the loop stops after it.
+    if (EscapePressed()) gEscSeen = true;
+    return !gEscSeen;
   };
   int16_t status = renamed ? kStatusDone : kStatusTry;
   while (status == kStatusTry) {
@@ -298,6 +305,7 @@ int16_t ProcessEntry(Operation& op, Entry* e) {
 }
 
 void PerFileLoop(Operation& op) {
+  gEscSeen = false;
   WinRecord& w = *op.source;
   Entry* head = &w.list.head;
   if (op.target) {
@@ -311,7 +319,7 @@ void PerFileLoop(Operation& op) {
       e = next;
       continue;
     }
-    if (EscapePressed()) {
+    if (gEscSeen || EscapePressed()) {
       op.cancelled = true;
       break;
     }
@@ -346,22 +354,11 @@ void ShowResult(const Operation& op) {
 
 }  // namespace
 
-// A pressed Esc, taken from the keys typed while the operation works; other keys are
-// read and dropped as the operation goes on.
+// A pressed Esc among the keys typed while the operation works; other keys typed meanwhile
+// are taken and dropped, as the operation goes on.
 bool EscapePressed() {
-  // The terminal is read at most every 50 ms: each look also flushes the screen. A wait of
-  // 0 would return before reading; 1 ms reads what came, and a lone Esc is decoded on the
-  // next look, once the terminal's Alt-prefix time has passed.
-  static uint64_t lastLook = 0;
-  uint64_t now = dos::MonotonicMs();
-  if (!con::IsHeadless() && now - lastLook >= kRedrawMs) {
-    lastLook = now;
-    con::WaitInput(1);
-  }
-  con::KeyEvent ev;
-  while (con::PeekKeyEvent(ev)) {
-    con::PopKeyEvent();
-    if (ev.kind == con::EventKind::Key && (ev.word & 0xFF) == kEsc) return true;
+  for (int16_t key = PollKey(); key != 0; key = PollKey()) {
+    if (key == kEsc) return true;
   }
   return false;
 }

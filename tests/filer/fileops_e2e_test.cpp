@@ -221,6 +221,23 @@ TEST_F(FileOps, AFullDiskLeavesNoPartialTargetWithRetrySkipAndCancel) {
   EXPECT_TRUE(tree.Exists("DST/B.TXT"));
 }
 
+TEST_F(FileOps, EscStopsTheOperationBetweenFilesAndInsideALargeFile) {
+  Layout({"C:\\SRC\\", "C:\\DST\\"}, "A.TXT");
+  // Esc typed while A.TXT is copied: B.TXT and C.DAT are left.
+  RunResult r = Run("Space\nSpace\nSpace\nAlt+F6\nEnter\nCtrl+Enter\npoll Esc\n");
+  EXPECT_TRUE(tree.Exists("DST/A.TXT"));
+  EXPECT_FALSE(tree.Exists("DST/B.TXT"));
+  EXPECT_FALSE(tree.Exists("DST/C.DAT"));
+  EXPECT_NE(Status(r).find("Files copied: 1"), std::string::npos) << Status(r);
+  // Inside a file of several blocks: the partial target goes, the operation stops.
+  std::filesystem::remove(tree.Path("DST/A.TXT"));
+  tree.Write("SRC/BIG.DAT", std::string(64 << 20, 'q'));
+  Layout({"C:\\SRC\\", "C:\\DST\\"}, "BIG.DAT");
+  r = Run("Alt+F6\nEnter\nCtrl+Enter\npoll Esc\n");
+  EXPECT_TRUE(std::filesystem::is_empty(tree.Path("DST")));
+  EXPECT_NE(Status(r).find("Files copied: none"), std::string::npos) << Status(r);
+}
+
 TEST_F(FileOps, AttributesOfMarkedFilesAndRename) {
   Layout({"C:\\SRC\\"}, "A.TXT");
   // Read-only on A and B: the dialog starts from their common word (archive).
