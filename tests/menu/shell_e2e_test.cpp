@@ -308,6 +308,28 @@ TEST_F(Shell, AFirstClickMovesTheBarAndASecondRunsTheEntry) {
   EXPECT_EQ(RunBatch(), "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n");
 }
 
+TEST_F(Shell, HotLettersSkipBlanksAndAnUntitledEntryCanBeChosen) {
+  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"  Space", "*REM 1", "", "", "", ""}) +
+                                 MenuEntry({"Sauna", "*REM 2", "", "", "", ""}) +
+                                 MenuEntry({"", "*REM 3", "", "", "", ""}));
+  struct Row {
+    const char* keys;
+    const char* batch;  // empty: nothing chosen
+  } rows[] = {
+      {"text s\n", "CLS\r\nREM 1\r\nZKM\r\n"},
+      {"text a\n", "CLS\r\nREM 2\r\nZKM\r\n"},
+      {"Space\n", ""},
+      {"End\nEnter\n", "CLS\r\nREM 3\r\nZKM\r\n"},
+  };
+  for (const Row& row : rows) {
+    std::error_code ec;
+    std::filesystem::remove(tree.Path("WORK/ZKMDO.BAT"), ec);
+    RunResult r = RunMenu(tree, row.keys);
+    EXPECT_EQ(r.exitCode, *row.batch ? 0 : 124) << row.keys << r.screen.Text();
+    EXPECT_EQ(tree.Exists("WORK/ZKMDO.BAT") ? RunBatch() : std::string(), row.batch) << row.keys;
+  }
+}
+
 TEST_F(Shell, SubmenusNestTenLevelsDeep) {
   tree.Write("WORK/DEEP.MEN", MenuHeader("Deep", 5, 4) + MenuEntry({"Deeper", "MENU DEEP", "", "", "", ""}) +
                                   MenuEntry({"Run", "*REM", "", "", "", ""}));
