@@ -25,6 +25,29 @@ std::string LogLine(const std::string& home, const std::string& work, const std:
   return home + "ZKMLOG " + letter + " >> " + work + log + ".TML";
 }
 
+// A log name and a directory name only ever name a file or a directory: signs that would
+// redirect, pipe or break the line are no part of them, so the line stays the one intended.
+std::string NamePart(const std::string& text, const char* alsoDropped) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<uint8_t>(c);
+    if (u < 32 || std::string("|<>\"").find(c) != std::string::npos ||
+        std::string(alsoDropped).find(c) != std::string::npos) {
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Fields of a hand-made menu file may hold line ends; inside a batch line they are blanks.
+std::string OneLine(std::string line) {
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
 }  // namespace
 
 std::string ProgramLine(const std::string& command, const std::string& directory,
@@ -48,8 +71,8 @@ std::string ProgramLine(const std::string& command, const std::string& directory
 std::vector<std::string> EntryLines(const Record& entry, const std::string& paramText,
                                     const std::string& home, const std::string& work) {
   std::vector<std::string> lines;
-  const std::string log = GetText(entry, kLogName);
-  const std::string dir = GetText(entry, kDirectory);
+  const std::string log = NamePart(GetText(entry, kLogName), " +=;,*?/\\[]:.");
+  const std::string dir = NamePart(GetText(entry, kDirectory), "");
   const std::string command = GetText(entry, kCommand);
   if (!log.empty()) lines.push_back(LogLine(home, work, log, 'I'));
   lines.push_back("CLS");
@@ -64,6 +87,7 @@ std::vector<std::string> EntryLines(const Record& entry, const std::string& para
   }
   if (!log.empty()) lines.push_back(LogLine(home, work, log, 'O'));
   lines.push_back("ZKM");
+  for (std::string& l : lines) l = OneLine(l);
   return lines;
 }
 

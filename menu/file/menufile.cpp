@@ -190,6 +190,9 @@ ColourSet MenuColours(const Record& header) {
 
 MenuData ReadMenu(const std::string& path) {
   MenuData m;
+  // A device is no menu: reading CON would wait for the keyboard.
+  dos::Resolved where;
+  if (dos::Resolve(path, where) != dos::kOk || where.device != dos::Device::None) return m;
   int handle = -1;
   if (dos::OpenFile(path, dos::OpenMode::Read, handle) != dos::kOk) return m;
   m.opened = true;

@@ -330,6 +330,21 @@ TEST_F(Shell, HotLettersSkipBlanksAndAnUntitledEntryCanBeChosen) {
   }
 }
 
+TEST_F(Shell, NamesAndLineEndsCannotChangeTheBatchLines) {
+  // From a hand-made file: a log name and a directory with redirection signs, a command
+  // with a line end inside.
+  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) +
+                                 MenuEntry({"Odd", "*REM x\r\nDEL y", "", "\\UTIL>NUL", "", "A|B>C"}));
+  RunResult r = RunMenu(tree, "Enter\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(RunBatch(), "E:\\ZKMLOG I >> C:\\WORK\\ABC.TML\r\nCLS\r\nCD \\UTILNUL\r\nREM x  DEL y\r\n"
+                        "E:\\ZKMLOG O >> C:\\WORK\\ABC.TML\r\nZKM\r\n");
+  // A menu named after a device is an empty menu, never read from the keyboard.
+  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"Con", "MENU CON", "", "", "", ""}));
+  RunResult con = RunMenu(tree, "Enter\nEsc\nAlt+X\n");
+  EXPECT_EQ(con.exitCode, 0) << con.output << con.screen.Text();
+}
+
 TEST_F(Shell, SubmenusNestTenLevelsDeep) {
   tree.Write("WORK/DEEP.MEN", MenuHeader("Deep", 5, 4) + MenuEntry({"Deeper", "MENU DEEP", "", "", "", ""}) +
                                   MenuEntry({"Run", "*REM", "", "", "", ""}));
