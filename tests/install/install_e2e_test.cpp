@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,7 +73,7 @@ class Install : public ::testing::Test {
   }
 
   RunResult Run(const std::string& keys, std::map<std::string, std::string> extra = {},
-                const std::string& cwd = "") {
+                const std::string& cwd = "", const std::string& fileLimitK = "") {
     std::map<std::string, std::string> env = {
         {"ZKDRIVES", "C=" + target().Root() + ";D=" + dist.Root() + ";E=" + ZK_DIST_DIR},
         {"ZKCLOCK", "1992-12-21T12:00:00"},
@@ -82,8 +83,12 @@ class Install : public ::testing::Test {
         {"TZ", "UTC"},
     };
     for (const auto& [k, v] : extra) env[k] = v;
-    return RunProgram(std::string(ZK_DIST_DIR) + "/ZKINST.EXE", {}, env,
-                      cwd.empty() ? dist.Root() : cwd, keys);
+    const std::string exe = std::string(ZK_DIST_DIR) + "/ZKINST.EXE";
+    const std::string dir = cwd.empty() ? dist.Root() : cwd;
+    if (fileLimitK.empty()) return RunProgram(exe, {}, env, dir, keys);
+    // A full disk: no file may grow past the limit (the signal ignored, the write short).
+    return RunProgram("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f " + fileLimitK + "; exec " + exe},
+                      env, dir, keys);
   }
 
   // Home, the text, and Del for what is left of the old text.
@@ -283,6 +288,26 @@ TEST_F(Install, AReadOnlyTargetAsksWhetherToGoOn) {
     // The screen stays in the copy layout: the failed file shows "not done".
     EXPECT_TRUE(r.screen.Contains("ZK.TXT                    not done")) << r.screen.Text();
   }
+}
+
+TEST_F(Install, AFullDiskLeavesNoHalfFileAndAsksWhetherToGoOn) {
+  dist.Write("ZKERUN.EXE", std::string(300 * 1024, 'e'));
+  const std::string box = dist.Path("box");
+  RunResult r = Run("Enter\ndump " + box + "\ntext N\nEnter\n", {}, "", "100");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ScreenDump d = ParseDump(dist.Read("box"));
+  EXPECT_TRUE(d.Contains("Error: ZKERUN.EXE.")) << d.Text();
+  EXPECT_TRUE(d.Contains("Go on with the installation?")) << d.Text();
+  EXPECT_TRUE(r.screen.Contains("ZKERUN.EXE                not done")) << r.screen.Text();
+  // Nothing half-written under the name, nothing beside it; what came before is whole.
+  EXPECT_FALSE(target().Exists("ZKU/ZKERUN.EXE"));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(target().Path("ZKU"))) {
+    if (e.is_regular_file()) ++files;
+  }
+  EXPECT_EQ(files, 12u);
+  EXPECT_EQ(target().Read("ZKU/ZKMNO.HLP"), dist.Read("ZKMNO.HLP"));
+  EXPECT_NE(r.output.find("Installation stopped."), std::string::npos) << r.output;
 }
 
 }  // namespace
