@@ -250,6 +250,21 @@ TEST_F(Game, AnOpenMenuPausesTheFallAndEscLeaves) {
       << WellPicture(again.screen);
 }
 
+TEST_F(Game, NewColoursRecolourTheWellAndAreSaved) {
+  // A piece dropped and settled, then the work-text colour one step to the right.
+  const std::string dump = tree.Path("after");
+  RunResult r = RunGame(tree, "Down\nShift+F7\nRight\nEnter\ndump " + dump + "\nAlt+X\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ScreenDump d = ParseDump(tree.Read("after"));
+  EXPECT_EQ(d.Attr(2, 3), 24);  // an empty cell: 23 became 24
+  bool settledKept = false;
+  for (int c = 0; c < 10; ++c) settledKept = settledKept || d.Attr(2 + 3 * c, 22) == 31;
+  EXPECT_TRUE(settledKept) << d.Text();
+  const std::string file = tree.Read("WORK/ZKT30.CNF");
+  ASSERT_EQ(file.size(), 1024u);
+  EXPECT_EQ(file[2], 24);
+}
+
 TEST_F(Game, KeysHeldDownDoNotHoldUpTheFall) {
   // Fifty turns with no time between them, then time: the steps still come.
   RunResult r = RunGame(tree, Repeat("Up", 50) + "wait 1100\n" + Repeat("Left", 30));
