@@ -345,6 +345,21 @@ TEST_F(Shell, NamesAndLineEndsCannotChangeTheBatchLines) {
   EXPECT_EQ(con.exitCode, 0) << con.output << con.screen.Text();
 }
 
+TEST_F(Shell, TheScrambleKeysComeFromTheSetting) {
+  // Stored with the keys all 1: "OPEN" is "PQFO" in the file.
+  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"Locked", "*REM ok", "", "", "PQFO", ""}));
+  RunResult shipped = RunMenu(tree, "Enter\ntext open\nEnter\n");
+  EXPECT_TRUE(shipped.screen.Contains("Wrong password")) << shipped.screen.Text();
+  RunResult set = RunMenu(tree, "Enter\ntext open\nEnter\n", {{"ZKMKEYS", "1,1,1,1,1,1,1,1"}});
+  EXPECT_EQ(set.exitCode, 0) << set.screen.Text();
+  EXPECT_EQ(RunBatch(), "CLS\r\nREM ok\r\nZKM\r\n");
+}
+
+TEST_F(Shell, F1InTheMenuShowsItsHelp) {
+  RunResult r = RunMenu(tree, "F1\n");
+  EXPECT_TRUE(r.screen.Contains("run the entry under the cursor bar")) << r.screen.Text();
+}
+
 TEST_F(Shell, SubmenusNestTenLevelsDeep) {
   tree.Write("WORK/DEEP.MEN", MenuHeader("Deep", 5, 4) + MenuEntry({"Deeper", "MENU DEEP", "", "", "", ""}) +
                                   MenuEntry({"Run", "*REM", "", "", "", ""}));
