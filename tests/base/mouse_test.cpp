@@ -97,7 +97,6 @@ TEST_F(Mouse, HeldButtonRepeatsOnlyOverARepeatingZone) {
   }
 }
 
-}  // namespace
 
 // One drag helper serves every drag: what it saw and how it ended, for a script after a press.
 TEST_F(Mouse, DragFollowsThePointerUntilReleaseKeyOrStop) {
@@ -135,3 +134,21 @@ TEST_F(Mouse, DragFollowsThePointerUntilReleaseKeyOrStop) {
     }
   }
 }
+
+// Terminal motion is coalesced so drags stay short, but never over a press or a release:
+// a quick click among motion reports is still seen, where it was made.
+TEST_F(Mouse, APressAmongMotionReportsIsNotCoalescedAway) {
+  MouseLimit(1, 1, 80, 25);
+  // SGR reports: motion without a button, press at 12,5, two motions held, release at 14,5.
+  con::internal::FeedTerminalBytes(
+      "\x1b[<35;10;5M\x1b[<0;12;5M\x1b[<32;13;5M\x1b[<32;14;5M\x1b[<0;14;5m", true);
+  std::vector<std::pair<int, int>> seen;  // column, buttons of each poll
+  while (con::MouseEventQueued()) {
+    MousePoll();
+    seen.emplace_back(gMouse.column, gMouse.buttons);
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{10, 0}, {12, 1}, {14, 1}, {14, 0}}));
+  EXPECT_TRUE(ClickInside(12, 5, 12, 5)) << "the click is where the button went down";
+}
+
+}  // namespace

@@ -105,6 +105,32 @@ TEST_F(ListBoxTest, ScrollingLinesKeepScreenAndEntriesInStep) {
   EXPECT_EQ(Char(10 + 27, 4), ' ');
 }
 
+// The title row's arrows after each way of drawing the list: opened, paged and moved.
+TEST_F(ListBoxTest, ArrowsShowWhetherEntriesLieAboveAndBelowTheWindow) {
+  struct Case {
+    int entries;
+    std::vector<int16_t> keys;
+    uint8_t above, below;
+  };
+  const Case cases[] = {
+      {5, {}, ' ', ' '},                    // exactly a window full
+      {6, {}, ' ', 25},                     // one more below, as soon as the list is open
+      {6, {kDown, kDown, kDown, kDown, kDown}, 24, ' '},
+      {8, {kCtrlPgDn}, 24, ' '},
+      {8, {kCtrlPgDn, kCtrlPgUp}, ' ', 25},
+      {12, {kPgDn}, ' ', 25},                // a page on: the cursor to the last row, the top kept
+      {12, {kPgDn, kPgDn}, 24, 25},
+  };
+  for (const Case& c : cases) {
+    Open(Numbered(c.entries), 5);
+    for (int16_t k : c.keys) Press(k);
+    EXPECT_EQ(Char(10 + 26, 4), c.above) << c.entries << " entries, " << c.keys.size() << " keys";
+    EXPECT_EQ(Char(10 + 27, 4), c.below) << c.entries << " entries, " << c.keys.size() << " keys";
+    ListBoxClose(list);
+    list = ListBox{};
+  }
+}
+
 TEST_F(ListBoxTest, TypeAheadFindsPrefixCaseInsensitiveAndDropsMisses) {
   Open({"Zulu", "alpha", "Beta", "abacus", "ABLE", "Abc", "bravo"});
   Press('a');

@@ -268,3 +268,24 @@ TEST_F(Demo, MoveBoxByKeysAndByDragging) {
 }
 
 }  // namespace
+
+TEST_F(Demo, TheHighlightWrapsAtBothEndsOfAPullDownOverDisabledItems) {
+  // Menus: Toggle, When clear, When set and Never (both off while the flag is clear), a
+  // separator, Shortcut, Window, Point, Box (rows 3 to 11).
+  EXPECT_EQ(Run("Alt+M\nUp\n" + DumpLine("last.txt") + "Down\n" + DumpLine("first.txt") +
+                "Down\nDown\n" + DumpLine("skipped.txt") + "Esc\nEsc\n"),
+            kScriptUsedUp);
+  const int bar = 0x30;
+  auto highlighted = [&](const Screen& s) {
+    int row = 0;
+    for (int r = 3; r <= 11; ++r) {
+      if (s.Attr(12, r) == bar) row = r;
+    }
+    return row;
+  };
+  const Screen last = Dumped("last.txt");
+  EXPECT_EQ(highlighted(last), 11) << "Up on the first item wraps to the last: " << last.Row(11);
+  EXPECT_EQ(highlighted(Dumped("first.txt")), 3) << "Down on the last wraps to the first";
+  EXPECT_EQ(highlighted(Dumped("skipped.txt")), 8)
+      << "Down passes the disabled items and the separator";
+}
