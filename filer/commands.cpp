@@ -12,9 +12,11 @@
 #include "filer/filer.h"
 #include "filer/fileops.h"
 #include "filer/findfiles.h"
+#include "filer/run.h"
 #include "filer/settings.h"
 #include "filer/tree.h"
 #include "filer/treeops.h"
+#include "filer/viewer.h"
 #include "filer/windows.h"
 #include "ui/buttonbar.h"
 #include "ui/colourdlg.h"
@@ -327,6 +329,26 @@ int16_t MaximiseZoom(int16_t) {
   return kClosesMenu;
 }
 
+int16_t EditKey(int16_t) {
+  EditOrView(true);
+  return kClosesMenu;
+}
+
+int16_t ViewKey(int16_t) {
+  EditOrView(false);
+  return kClosesMenu;
+}
+
+// F8: a viewer window switches between text and hex, the others between list and tree.
+int16_t SwitchKey(int16_t) {
+  if (CurrentWin().kind == kViewerWin) {
+    SwitchViewerMode();
+  } else {
+    SwitchView();
+  }
+  return kClosesMenu;
+}
+
 int16_t TreeLevelKey(int16_t key) {
   TreeLevelMove(key);
   return kClosesMenu;
@@ -335,12 +357,12 @@ int16_t TreeLevelKey(int16_t key) {
 // One row per command and per key; a command without a handler is not built yet.
 constexpr CommandRow kCommands[] = {
     // The File pull-down.
-    {cmdBackup, From::Command, Offered::InTree, nullptr},
+    {cmdBackup, From::Command, Offered::InTree, [](int16_t) { return BackupCommand(); }},
     {cmdMakeDir, From::Command, Offered::InTree, MakeDirectory},
     {cmdDelete, From::Command, Offered::Always, Delete},
-    {cmdEdit, From::Command, Offered::OutsideTree, nullptr},
-    {cmdView, From::Command, Offered::OutsideTree, nullptr},
-    {cmdRun, From::Command, Offered::OutsideTree, nullptr},
+    {cmdEdit, From::Command, Offered::OutsideTree, EditKey},
+    {cmdView, From::Command, Offered::OutsideTree, ViewKey},
+    {cmdRun, From::Command, Offered::OutsideTree, [](int16_t) { return RunCurrentFile(); }},
     {cmdAttributes, From::Command, Offered::OutsideTree, Attributes},
     {cmdRename, From::Command, Offered::Always, Rename},
     {cmdCopy, From::Command, Offered::Always, Copy},
@@ -351,7 +373,7 @@ constexpr CommandRow kCommands[] = {
     {cmdAttributeFilter, From::Command, Offered::Always, Done<AttributeFilterCommand>},
     {cmdSortDialog, From::Command, Offered::Always, [](int16_t) { return SortDialog(); }},
     {cmdSelectFilter, From::Command, Offered::OutsideTree, SelectFilter},
-    {cmdSwitchTree, From::Command, Offered::Always, Done<SwitchView>},
+    {cmdSwitchTree, From::Command, Offered::Always, SwitchKey},
     {cmdChangeDrive, From::Command, Offered::Always, Done<ChangeDrive>},
     {cmdFind, From::Command, Offered::Always, Done<FindFiles>},
     {cmdRereadTree, From::Command, Offered::InTree, Done<RereadTree>},
@@ -361,7 +383,8 @@ constexpr CommandRow kCommands[] = {
     {cmdSettings, From::Command, Offered::Always, [](int16_t) { return SettingsDialog(); }},
     {cmdUserKeys, From::Command, Offered::Always, [](int16_t) { return UserKeyDialog(); }},
     {cmdLoggedDrives, From::Command, Offered::Always, Done<LoggedDrivesDialog>},
-    {cmdAssociations, From::Command, Offered::Always, nullptr},
+    {cmdAssociations, From::Command, Offered::Always,
+     [](int16_t) { return AssociationsDialog(); }},
     // The Window pull-down.
     {cmdCloseWindow, From::Command, Offered::Always, CloseCurrent},
     {cmdCloseOthers, From::Command, Offered::Always, Done<CloseOtherWindows>},

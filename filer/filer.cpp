@@ -15,6 +15,7 @@
 #include "filer/fileops.h"
 #include "filer/keybars.h"
 #include "filer/layout.h"
+#include "filer/run.h"
 #include "filer/settings.h"
 #include "filer/tree.h"
 #include "filer/windows.h"
@@ -261,19 +262,23 @@ int FilerMain(int argc, char** argv) {
     if (DriveExists(d)) gDrives += d;
   }
   WindowsInit(gScreen.rows);
+  bool owner = ClaimWorkDirectory();
   if (gProgram.runState < 0) {
     TopLineRedraw();
     ShowMainKeyBar();
     RestoreLayout();
     UpdateMarkedStatus();
+    if (!owner) ShowWorkDirectoryTaken();
   }
   while (gProgram.runState < 0) {
     MainLoopPass();
     if (gProgram.runState >= kLeave) EndCheck();
   }
-  // Quitting with the layout forgotten has deleted the file; leaving to run a program
-  // always keeps the desktop for the restart.
-  if (!(gProgram.runState == kLeave && gSettings.forgetLayout)) SaveLayout();
+  // The exit batch file first, then the desktop for the restart; a file manager that does
+  // not own the work directory writes neither.
+  WriteExitBatch(gProgram.runState);
+  if (OwnsWorkDirectory() && !(gProgram.runState == kLeave && gSettings.forgetLayout)) SaveLayout();
+  ReleaseWorkDirectory(gProgram.runState != kLeave);
   WindowsFree();
   gSettings.colours = gColours;
   gRecord = EncodeSettings(gSettings);

@@ -9,7 +9,7 @@ import re
 import sys
 
 # sections and the number of messages each must hold
-SECTIONS = {"ZK_UK": 59, "ZK_NO": 59, "ZKFUK": 139, "ZKFNO": 139}
+SECTIONS = {"ZK_UK": 59, "ZK_NO": 59, "ZKFUK": 140, "ZKFNO": 140}
 # language pairs whose messages must agree in placeholders and hot letters
 PAIRS = [("ZK_UK", "ZK_NO"), ("ZKFUK", "ZKFNO")]
 # limits of the message compiler's working storage for one section
