@@ -407,6 +407,7 @@ int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out) {
   std::string sep = dir.host == "/" ? "" : "/";
   int dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   int at = dirFd >= 0 ? dirFd : AT_FDCWD;
+  bool stored = DirMayHoldStored(dir.host);  // hidden set by ATTRIB on a directory
   std::string path;
   for (const DirEntry& e : m->entries) {
     // The listing's type decides: regular files, devices and the like cost nothing.
@@ -418,7 +419,10 @@ int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out) {
     bool link = S_ISLNK(st.st_mode);
     if (link && (fstatat(at, name, &st, 0) != 0 || !LinkInside(path, root))) continue;
     if (!S_ISDIR(st.st_mode)) continue;
-    out.push_back(DirListEntry{e.dos, link, e.host[0] == '.', uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    bool hidden = e.host[0] == '.';
+    uint8_t bits = 0;
+    if (stored && getxattr(path.c_str(), kAttrXattr, &bits, 1) == 1) hidden = (bits & kAttrHidden) != 0;
+    out.push_back(DirListEntry{e.dos, link, hidden, uint64_t(st.st_dev), uint64_t(st.st_ino)});
   }
   if (dirFd >= 0) close(dirFd);
   return kOk;

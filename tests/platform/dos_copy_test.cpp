@@ -233,6 +233,14 @@ TEST_F(DosServices, LinksLeavingTheDriveAreSystemEntriesAndRefused) {
   for (auto& d : dirs) names.push_back(d.name + (d.link ? "@" : ""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"IN@", "T2"}));
+  // Hidden set on a directory is seen where the drive keeps the bit.
+  Mkdir("SECRET");
+  if (dos::SetAttributes("C:\\SECRET", dos::kAttrHidden | dos::kAttrDirectory) == dos::kOk) {
+    ASSERT_EQ(dos::ListDirectories("C:\\", dirs), dos::kOk);
+    auto it = std::find_if(dirs.begin(), dirs.end(), [](const dos::DirListEntry& d) { return d.name == "SECRET"; });
+    ASSERT_NE(it, dirs.end());
+    EXPECT_TRUE(it->hidden);
+  }
   ASSERT_EQ(dos::ListDirectories("C:\\T2", dirs), dos::kOk);
   ASSERT_EQ(dirs.size(), 1u);
   struct stat top = Stat("");
