@@ -375,8 +375,14 @@ bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& 
   op.sourceDir = sourceDir;
   op.keep = source.current;
   if (code == kOpCopy || code == kOpMove) {
-    ReadEntries(target, targetDir);
-    op.target = &target;
+    // A window on the target directory is kept in step instead of a list of no window.
+    int shown = SlotShowing(targetDir);
+    if (shown >= 0 && Win(shown).kind == kFileWin) {
+      op.target = &Win(shown);
+    } else {
+      ReadEntries(target, targetDir);
+      op.target = &target;
+    }
     op.targetDir = targetDir;
   }
   PerFileLoop(op);
@@ -508,6 +514,14 @@ void WindowsAfterRemoval(int fromSlot, const std::string& parent, const std::str
   }
 }
 
+void WindowsAfterMake(const std::string& parent, const std::string& name) {
+  TreesAfterMake(parent, name);
+  std::string shown = AddBackslash(UpperString(parent));
+  for (int s = 0; s < kSlots; ++s) {
+    if (TextWin(s) && UpperString(WindowPath(s)) == shown) AddDirectoryEntry(s, name);
+  }
+}
+
 void MakeDirectoryCommand() {
   int slot = CurrentSlot();
   WinRecord& w = Win(slot);
@@ -525,7 +539,7 @@ void MakeDirectoryCommand() {
     MessageBox("", msg::filer::kMakeDirFailed, kButtonsOk);
     DiskReset();
   } else {
-    TreesAfterMake(parent, name);
+    WindowsAfterMake(parent, name);
   }
   RedrawAll();
 }

@@ -27,6 +27,10 @@ void MakeDirectoryCommand();
 // is set; closes the windows on it. False when it was not removed.
 bool RemoveDirectoryOf(const std::string& parent, const std::string& name, bool ask);
 
+// After a directory was made as parent + "\" + name: trees and file windows on the parent
+// show it.
+void WindowsAfterMake(const std::string& parent, const std::string& name);
+
 // After a directory was removed: other windows drop its entry or node.
 void WindowsAfterRemoval(int fromSlot, const std::string& parent, const std::string& name);
 

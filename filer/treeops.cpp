@@ -219,6 +219,11 @@ void TreeOperation(int16_t code) {
           DiskReset();
           break;
         }
+        // File windows on the parent list it (the trees are kept in step here).
+        std::string onParent = AddBackslash(UpperString(parentPath));
+        for (int s = 0; s < kSlots; ++s) {
+          if (TextWin(s) && UpperString(WindowPath(s)) == onParent) AddDirectoryEntry(s, n.name);
+        }
       }
       made[i] = ChildNamed(*target, parent, n.name);
       if (!made[i]) made[i] = AddChild(*target, parent, n.name, false);
@@ -308,7 +313,7 @@ void TreeMakeDirectory() {
     MoveToEntry(slot, node);
   }
   WriteTreeLog(slot);
-  TreesAfterMake(parent, name);
+  WindowsAfterMake(parent, name);
   RedrawAll();
 }
 

@@ -215,6 +215,29 @@ bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bo
   return true;
 }
 
+void AddDirectoryEntry(int slot, const std::string& name) {
+  WinRecord& w = Win(slot);
+  if (w.kind != kFileWin) return;
+  std::string path = WindowPath(slot);
+  for (Entry* e = w.list.First(); e != &w.list.head; e = e->next) {
+    if (e->IsDirectory() && e->FullName() == name) return;
+  }
+  dos::FindState st;
+  dos::FindEntry f;
+  if (dos::FindFirst(path + name, dos::kAttrDirectory, st, f) != dos::kOk ||
+      f.attr != dos::kAttrDirectory) {
+    return;
+  }
+  // After the last directory: the files stay apart from the directories for the sort.
+  Entry* where = &w.list.head;
+  while (where->next != &w.list.head && where->next->IsDirectory()) where = where->next;
+  Entry* kept = w.current;
+  if (!AddEntry(w, where, f, true)) return;
+  if (kept == &w.list.head) w.current = w.list.First();
+  SortWindow(slot, false);
+  RedrawWindow(slot, -1);
+}
+
 bool ReadEntries(WinRecord& w, const std::string& path) {
   w.list.Clear();
   w.current = &w.list.head;

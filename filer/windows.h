@@ -39,6 +39,8 @@ int SlotShowing(const std::string& path);  // -1 when no window shows it
 // Open, read, sort, filter and draw; see the file manager's window rules.
 bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bool filter);
 void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress);
+// A directory made inside the window's directory gets its entry (when the filter lists it).
+void AddDirectoryEntry(int slot, const std::string& name);
 // The entries of path into a list of no window (unsorted); false when memory ran short.
 bool ReadEntries(WinRecord& w, const std::string& path);
 void SortWindow(int slot, bool progress);

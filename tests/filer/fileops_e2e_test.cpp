@@ -279,9 +279,11 @@ TEST_F(FileOps, RenamingADirectoryMovesTheWindowsInsideIt) {
 }
 
 TEST_F(FileOps, MakeAndRemoveDirectories) {
-  Layout({"C:\\"}, "SRC");
+  // A window on the parent lists the new directory at once.
+  Layout({"C:\\", "C:\\SRC\\"}, "SRC");
   RunResult r = Run("F2\ntext newdir\nEnter\n");
   EXPECT_TRUE(std::filesystem::is_directory(tree.Path("SRC/NEWDIR")));
+  EXPECT_TRUE(r.screen.Contains("NEWDIR")) << r.screen.Text();
   Layout({"C:\\"}, "CONFIG.SYS");
   r = Run("F2\n");
   EXPECT_TRUE(r.screen.Contains("Not possible here")) << r.screen.Text();

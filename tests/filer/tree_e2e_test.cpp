@@ -135,7 +135,7 @@ TEST_F(Trees, BranchCopyKeepsEachDirectoryUnderItsOwnParent) {
   tree.Write("C/D/A/B/F2", "2");
   tree.Write("C/D/A/B/A/F3", "3");
   tree.Write("C/D/A/Q/F4", "4");
-  Layout({{0, 3, 0, "C:", "C:\\D\\A", 3}});
+  Layout({{0, 3, 0, "C:", "C:\\D\\A", 3}, {1, 2, 0, "C:\\T\\", "..", 1}});
   // Alt+F6, subdirectories yes, the tree row, down to T, Enter.
   RunResult r = Run("Alt+F6\ntext Y\nEnter\nCtrl+PgDn\nUp\nUp\nEnter\n");
   EXPECT_EQ(tree.Read("C/T/A/F1"), "1") << r.screen.Text();
@@ -144,6 +144,8 @@ TEST_F(Trees, BranchCopyKeepsEachDirectoryUnderItsOwnParent) {
   EXPECT_EQ(tree.Read("C/T/A/Q/F4"), "4");
   EXPECT_FALSE(tree.Exists("C/T/A/B/A/F4"));
   EXPECT_TRUE(r.screen.Contains("Directories copied: 4")) << r.screen.Text();
+  // The file window on T lists the new directory.
+  EXPECT_TRUE(r.screen.Contains("A              <DIR>")) << r.screen.Text();
   // The log written at the end is the one a fresh scan writes.
   std::string after = Log('C');
   std::filesystem::remove(tree.Path("C/WORK/ZKFC.LOG"));
