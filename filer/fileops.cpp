@@ -143,7 +143,7 @@ void UpdateTargetEntry(Operation& op, const Entry& from, const std::string& name
     t.current = te;
     int s = SlotOf(&t);
     TextWindow* tw = s >= 0 ? TextWin(s) : nullptr;
-    if (tw && tw->cursorRow < tw->bottom - tw->top - 1 && t.list.Count() > 1) ++tw->cursorRow;
+    if (tw && tw->cursorRow < tw->bottom - tw->top - 1 && t.list.First() != te) ++tw->cursorRow;
   }
   SplitName(name, te->name, te->ext);
   te->attr = from.attr;
