@@ -426,7 +426,8 @@ int OpenFile(const std::string& name, bool newWindow) {
   gScreen.messageText.clear();
   DrawStatusRow();
   if (r.readError) MessageBoxWith(msg::edit::kReadError, name, kButtonsOk);
-  Unmark();
+  // Freshly read lines carry no mark: only a document read into needs its marks cleared.
+  if (!newWindow || gBlockMarked) Unmark();
   RedrawAll();
   if (r.outOfMemory) OutOfMemoryBox();
   if (int16_t m = IncompleteMessage(newWindow ? w.incomplete : Incomplete::No);

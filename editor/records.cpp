@@ -523,20 +523,31 @@ void SortRecords(WinState& w, int start, bool descending) {
     return static_cast<size_t>(start - 1) < t.size() ? t.substr(static_cast<size_t>(start - 1))
                                                      : std::string_view();
   };
+  auto after = [&](const Line* a, const Line* b) {
+    int c = key(a).compare(key(b));
+    return descending ? c < 0 : c > 0;
+  };
   size_t gap = n;
-  bool exchanged = true;
-  while (n > 1 && (gap > 1 || exchanged)) {
+  while (n > 1 && gap > 1) {
     gap = gap * 8 / 11;
     if (gap == 0) gap = 1;
     if (gap == 9 || gap == 10) gap = 11;
-    exchanged = false;
+    if (gap == 1) break;
     for (size_t i = 0, j = gap; j < n; ++i, ++j) {
-      int c = key(lines[i]).compare(key(lines[j]));
-      if (descending ? c < 0 : c > 0) {
-        std::swap(lines[i], lines[j]);
-        exchanged = true;
-      }
+      if (after(lines[i], lines[j])) std::swap(lines[i], lines[j]);
     }
+  }
+  // The gap-1 phase moves each record straight to its place instead of one step a pass: the
+  // same order as repeating gap-1 passes until none exchanges (equal keys never pass each
+  // other), but linear on what the wider gaps leave, where the passes were quadratic.
+  for (size_t i = 1; i < n; ++i) {
+    Line* x = lines[i];
+    size_t j = i;
+    while (j > 0 && after(lines[j - 1], x)) {
+      lines[j] = lines[j - 1];
+      --j;
+    }
+    lines[j] = x;
   }
   Line* prev = w.head;
   for (Line* l : lines) {
