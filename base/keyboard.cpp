@@ -142,6 +142,7 @@ bool WaitLoop(int64_t limitMs) {
   const bool timed = limitMs >= 0;
   const int64_t deadline = timed ? con::NowMs() + limitMs : 0;
   gKeyboard.lastKey = 0;
+  gKeyboard.lastKeyPasted = false;
   Wait w;
   gSaver.active = false;
   gSaver.column = 1;
@@ -199,6 +200,7 @@ bool WaitLoop(int64_t limitMs) {
     con::KeyEvent ev;
     con::PeekKeyEvent(ev);
     con::PopKeyEvent();
+    gKeyboard.lastKeyPasted = ev.pasted;
     uint8_t ch = ev.word & 0xFF;
     gKeyboard.lastKey = ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
   }

@@ -54,6 +54,7 @@ struct KeyboardState {
   int16_t lastKey = 0;
   int16_t pendingCommand = 0;
   int16_t menuBarKeyCount = 0;  // how many of the first menu keys open the pull-down menus
+  bool lastKeyPasted = false;   // the last key came from a bracketed paste
 
   void Reset() { *this = KeyboardState{}; }
 };

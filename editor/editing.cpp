@@ -18,7 +18,6 @@ namespace zk::editor {
 
 std::string gEditBuffer;
 uint8_t gOverflow = 0;
-bool gPasting = false;
 
 namespace {
 
@@ -267,7 +266,7 @@ bool WrapLine(int margin, bool forced, bool joinNext) {
     breakAt = p > 0 ? p : std::min<int>(M, static_cast<int>(text.size()));
     std::string rest = text.substr(static_cast<size_t>(breakAt)) + ovf;
     if (p == 0 && static_cast<int>(rest.size()) == 0) rest = ovf;
-    if (gSettings.autoIndent && !gPasting) {
+    if (gSettings.autoIndent && !gKeyboard.lastKeyPasted) {
       int want = LeadingBlanks(text);
       while (lead < want && static_cast<int>(rest.size()) + lead < std::min(M, kLineMax)) ++lead;
     }
@@ -366,7 +365,7 @@ bool SplitLine() {
   std::string rest = cur->text.substr(at);
   cur->text.resize(at);
   int lead = 0;
-  if (gSettings.autoIndent && !gPasting) {
+  if (gSettings.autoIndent && !gKeyboard.lastKeyPasted) {
     int want = LeadingBlanks(cur->text);
     // Indentation only while the new line stays within 255 characters.
     lead = std::min<int>(want, kLineMax - static_cast<int>(rest.size()));

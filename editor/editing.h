@@ -11,8 +11,6 @@ namespace zk::editor {
 // into a full line pushed out (0 when none).
 extern std::string gEditBuffer;
 extern uint8_t gOverflow;
-// True while a bracketed paste is being read: pasted indentation is not doubled.
-extern bool gPasting;
 
 struct LineEditorSpec {
   int x = 1, y = 1;  // screen position of the window's first text column, cursor row

@@ -173,7 +173,7 @@ void DecodeBuffer(bool timedOut) {
       }
       std::vector<uint16_t> words;
       PasteToWords(buf.substr(i, upto - i), opt.codePage, gCon.pasteCarry, words);
-      for (uint16_t w : words) QueueKey(w, 0);
+      for (uint16_t w : words) PushKey({EventKind::Key, w, 0, true});
       i = upto;
       if (end != std::string_view::npos) {
         i = end + 6;

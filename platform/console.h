@@ -74,6 +74,7 @@ struct KeyEvent {
   EventKind kind = EventKind::Key;
   uint16_t word = 0;   // Key: BIOS key word
   uint8_t shift = 0;   // shift bits held at the time of the event (the new state for Shift)
+  bool pasted = false; // Key: typed by a bracketed paste
 };
 
 // BIOS words the keyboard gives for keys the DOS key codes treat specially.
