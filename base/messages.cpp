@@ -198,6 +198,8 @@ bool LoadBothTables(std::string& failure) {
   }
   internal::DeriveLocale();
   gLoadedLanguage = gCommon.language;
+  // The Norwegian texts are in the Nordic code page: shown under 437, "Kjør" reads "Kj¢r".
+  dos::SetCodePageForLanguage(gCommon.language == "NO");
   return true;
 }
 

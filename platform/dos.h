@@ -232,6 +232,9 @@ void HandBackCurrentDirectories();
 uint16_t DosVersion();            // 500, or ZKDOSVER ("3.20" gives 320)
 int GetCodePage();                // 437 or 865
 int SetCodePage(int page);        // kOk, or kErrInvalidFunction for other pages
+// Texts of a Nordic language are written in page 865; the others take the page of the host
+// locale. Nothing changes when ZKCODEPAGE names the page.
+void SetCodePageForLanguage(bool nordic);
 
 // ---- Memory budget ----
 // The suite's heap as a DOS-like budget of ZKMEM bytes (default 256 MiB; K and M suffixes).

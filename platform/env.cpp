@@ -23,6 +23,7 @@ struct EnvState {
   std::set<std::string> unsetSinceStart;
   uint16_t version = 500;
   int codePage = 437;
+  bool pageGiven = false;  // ZKCODEPAGE named the page: nothing else changes it
   std::string exeHost;
   uint64_t memBudget = 8u << 20;
   uint64_t memInUse = 0;
@@ -117,6 +118,7 @@ void InitEnv() {
   gEnv.version = ParseVersion(getenv("ZKDOSVER"));
   const char* cp = getenv("ZKCODEPAGE");
   std::string cps = cp ? cp : "";
+  gEnv.pageGiven = cps == "437" || cps == "865";
   gEnv.codePage = cps == "437" ? 437 : cps == "865" ? 865 : PageFromLocale();
   con::SetCodePage(gEnv.codePage);
   char buf[PATH_MAX];
@@ -277,6 +279,11 @@ int SetCodePage(int page) {
     internal::ClearDirCache();  // names translate differently now
   }
   return kOk;
+}
+
+void SetCodePageForLanguage(bool nordic) {
+  Init();
+  if (!gEnv.pageGiven) SetCodePage(nordic ? 865 : PageFromLocale());
 }
 
 uint64_t MemoryBudget() {

@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include <fstream>
+#include <map>
 
 #include "filer/entries.h"
 #include "platform/dos.h"
@@ -215,6 +216,28 @@ TEST(FilerKeys, AFieldReachedByItsHotLetterKeepsItsValueFreeOfBlanks) {
                          tree.Root());
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Contains("Exclude files..........[*.BAK ")) << r.screen.Text();
+}
+
+TEST(FilerLanguage, NorwegianBringsTheNordicCodePageUnlessZkcodepageNamesOne) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  // The common settings with the language NO.
+  tree.Write("WORK/ZK_30.CNF", std::string("\x02NO\x01\x00\x00\x00\x00\x01\x00\x08\x00", 12));
+  struct Row { std::string page; std::string shown; } rows[] = {
+      {"", "Kjør"},       // a host locale of code page 437
+      {"865", "Kjør"},
+      {"437", "Kj¢r"},    // the page the user named stays
+  };
+  for (const Row& r : rows) {
+    std::map<std::string, std::string> env = {
+        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR}, {"ZKCLOCK", "1992-12-21T12:00:00"},
+        {"ZKCODEPAGE", r.page}, {"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"ZKPATH", ""},
+        {"TZ", "UTC"}};
+    RunResult got = zk::test::RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env,
+                                         tree.Root(), "Alt+F\n");
+    ASSERT_EQ(got.exitCode, 124) << got.output;
+    EXPECT_TRUE(got.screen.Contains("│ " + r.shown + " ")) << "ZKCODEPAGE=" << r.page << "\n" << got.screen.Text();
+  }
 }
 
 }  // namespace
