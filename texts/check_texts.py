@@ -72,7 +72,7 @@ load_program_tables()
 # texts/ids/<stem>.ids names messages of these sections (the UK one counts)
 ID_SECTIONS = {"common": "ZK_UK", "filer": "ZKFUK", "edit": "ZKEUK", "menu": "ZKMUK",
                "game": "ZKTUK", "inst": "ZKIUK"}
-HELP_WIDTH = 76   # the help viewer shows at most this many characters of a line
+HELP_WIDTH = 71   # the help viewer shows at most this many characters of a line (its list is 75 wide)
 
 faults = []
 
