@@ -67,6 +67,7 @@ void RecolourWindows() {
     tw->normalColour = ColourAttr(kRoleWork);
     tw->cursorColour = ColourAttr(kRoleCursor);
     tw->markedColour = ColourAttr(kRoleMarked);
+    tw->bar.colour = tw->normalColour;  // the scroll bar keeps its own copy
   }
 }
 
@@ -320,12 +321,14 @@ int16_t Queue(int16_t) {
 int16_t RestoreZoom(int16_t) {
   TextWinZoom(kZoomRestore);
   RedrawAll();
+  ForceMainRedraw();  // the mouse zones follow the window's new frame
   return kClosesMenu;
 }
 
 int16_t MaximiseZoom(int16_t) {
   TextWinZoom(kZoomMax);
   RedrawAll();
+  ForceMainRedraw();  // the mouse zones follow the window's new frame
   return kClosesMenu;
 }
 

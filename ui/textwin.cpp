@@ -253,6 +253,12 @@ void TextWinPrevious() {
 }
 
 bool TextWinActivateAt() {
+  // A click inside the current window is its own, whatever lies hidden beneath it (a
+  // zoomed window covers the others).
+  if (const TextWindow* cur = TextWinCurrent();
+      cur != nullptr && ClickInside(cur->left, cur->top, cur->right, cur->bottom)) {
+    return false;
+  }
   for (int s = 0; s < kTextWinSlots; ++s) {
     const TextWindow* w = TextWin(s);
     if (w == nullptr || s == gDesktop.current) continue;

@@ -240,4 +240,34 @@ TEST(FilerLanguage, NorwegianBringsTheNordicCodePageUnlessZkcodepageNamesOne) {
   }
 }
 
+TEST(FilerMouse, AZoomedWindowKeepsItsClicksAndItsZoomBoxRestoresIt) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("DOS/A.TXT", "x");
+  WriteLayout(tree, {"C:\\", "C:\\DOS\\"});
+  // Window 1 zoomed over window 2; the click lands where window 2 lay hidden.
+  struct Row { std::string keys; std::string top; } rows[] = {
+      {"Alt+F10\nclick 60 10\n", "╔[■]═C:\\══"},
+      {"Alt+F10\nclick 78 2\n", "┌────C:\\DOS\\"},  // restored: both windows again
+  };
+  for (const Row& r : rows) {
+    RunResult got = RunFiler(tree, r.keys, {"C:\\WORK"}, tree.Root());
+    ASSERT_EQ(got.exitCode, 124) << got.output;
+    EXPECT_NE(got.screen.Row(2).find(r.top), std::string::npos) << r.keys << got.screen.Text();
+  }
+  RunResult zoomed = RunFiler(tree, "Alt+F10\nclick 60 10\n", {"C:\\WORK"}, tree.Root());
+  EXPECT_EQ(zoomed.screen.Row(2).find("C:\\DOS\\"), std::string::npos) << zoomed.screen.Text();
+}
+
+TEST(FilerColours, ScrollBarsTakeTheNewColoursAtOnce) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  // The monochrome set chosen from the colour sets: frame, text and scroll bar alike.
+  RunResult r = RunFiler(tree, "Shift+F7\nF7\nHome\nEnter\nEnter\n", {"C:\\WORK"}, tree.Root());
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_NE(r.screen.Attr(1, 3), 0x17) << "the colour set did not change";
+  EXPECT_EQ(r.screen.Attr(80, 3), r.screen.Attr(1, 3));
+  EXPECT_EQ(r.screen.Attr(80, 10), r.screen.Attr(1, 10));
+}
+
 }  // namespace
