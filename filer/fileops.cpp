@@ -553,6 +553,8 @@ void AttributeFilterCommand() {
   if (Win(slot).kind == kFileWin) {
     ReadDirectory(slot, true, true, true);
     RedrawWindow(slot, 1);
+  } else if (Win(slot).kind == kTreeWin) {
+    RereadTree();  // as Ctrl+F3
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/bytes.h"
 #include "base/dosfile.h"
+#include "base/messages.h"
 #include "base/screen.h"
 #include "base/startup.h"
 #include "base/state.h"
@@ -13,9 +14,11 @@
 #include "filer/filer.h"
 #include "filer/settings.h"
 #include "filer/tree.h"
+#include "filer/viewer.h"
 #include "filer/windows.h"
 #include "ui/buttonbar.h"
 #include "ui/textwin.h"
+#include "msg/filer.h"
 #include "filer/layer.h"
 
 namespace zk::filer {
@@ -64,6 +67,10 @@ LayoutRecord DecodeLayoutRecord(const uint8_t* raw) {
 void SaveLayout() {
   ScreenImage image;
   SaveScreen(image);
+  // Rows below the screen hold what a taller mode left there: zero, so that the same
+  // screen always gives the same file.
+  const size_t shown = static_cast<size_t>(gScreen.rows) * 160;
+  if (shown < image.size()) std::fill(image.begin() + static_cast<std::ptrdiff_t>(shown), image.end(), 0);
   bool err = false;
   FileReplace(ScreenFileName(), image.data(), image.size(), err);
   // A screen file that cannot be made is skipped; one whose write failed fails the save.
@@ -84,7 +91,7 @@ void SaveLayout() {
     r.kind = w.kind;
     r.viewerMode = w.viewerMode;
     r.path = tw->title;
-    if (w.current != &w.list.head) {
+    if (w.current != &w.list.head && w.kind != kViewerWin) {
       r.current = w.kind == kTreeWin ? TreePath(w, w.current, tw->title.substr(0, 2))
                                      : w.current->FullName();
     }
@@ -119,16 +126,19 @@ void RestoreLayout() {
     OpenCurrentDirectory();
     return;
   }
-  ShowMessage(126, true);
+  ShowMessage(msg::filer::kRestoringWindows, true);
   std::array<uint8_t, kLayoutRecordBytes> raw{};
   while (!FileEof(layout) && !err) {
     FileReadRecord(raw.data(), layout, err);
     if (err) break;
     LayoutRecord r = DecodeLayoutRecord(raw.data());
-    // Tree and viewer windows are rebuilt by their own modules; a record of a kind this
-    // program cannot show is passed over.
-    if ((r.kind != kFileWin && r.kind != kTreeWin) || r.path.empty() || r.path.size() > 79) {
-      continue;
+    // Every record gives a window, so that the window number of ZKF n still names the same
+    // one: a kind this program does not know is read as a file window, a path it cannot use
+    // is the current directory.
+    if (r.kind != kViewerWin && r.kind != kTreeWin) r.kind = kFileWin;
+    if (r.path.empty() || r.path.size() > 79) {
+      r.kind = kFileWin;
+      r.path = CurrentDir(0);
     }
     if (TextWinCount() > kUserLimit) break;
     int before = TextWinCount();
@@ -139,9 +149,23 @@ void RestoreLayout() {
     w.kind = r.kind;
     w.viewerMode = r.viewerMode;
     TextWinTile();
+    if (r.kind == kViewerWin) {
+      w.viewerMode = r.viewerMode == kViewHex ? kViewHex : kViewText;
+      LoadViewer(s, false);
+      FillLines(s, r.cursorRow);
+      continue;
+    }
     if (r.kind == kTreeWin) {
       TextWin(s)->title = r.path.substr(0, 2);
+      // A drive without a tree log is scanned: say so while it takes.
+      const char drive = UpperChar(r.path[0]);
+      const bool scans = !DriveLogged(drive) || FileSize(TreeLogName(drive)) < 0;
+      if (scans) {
+        SetTempMessage(SubstitutePercent(MessageText(msg::filer::kReadingTree), std::string(1, drive)));
+        ShowMessage(2000, true);
+      }
       BuildTree(s, false);
+      if (scans) ShowMessage(msg::filer::kRestoringWindows, true);
       MoveTreeCursorTo(s, r.current);
       FillLines(s, r.cursorRow);
       continue;

@@ -1,0 +1,197 @@
+// Viewer windows and the desktop across restarts: text and hex lines, program files in hex,
+// the memory budget, ZKF.WIN and ZKF.SCR byte for byte, ZKF n, the attribute filter.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "filer/viewer.h"
+#include "support/run.h"
+
+namespace zk::test {
+namespace {
+
+std::string LayoutRecord(int sequence, int kind, int mode, const std::string& path,
+                         const std::string& current, int row) {
+  std::string r(170, '\0');
+  auto word = [&](size_t at, int v) {
+    r[at] = static_cast<char>(v & 0xFF);
+    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  word(0, sequence);
+  word(2, kind);
+  word(4, mode);
+  r[6] = static_cast<char>(path.size());
+  r.replace(7, path.size(), path);
+  r[87] = static_cast<char>(current.size());
+  r.replace(88, current.size(), current);
+  word(168, row);
+  return r;
+}
+
+std::string Bytes(int from, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += static_cast<char>(from + i);
+  return s;
+}
+
+TEST(HexLine, GroupsCharactersPaddingAndEndOfFile) {
+  struct Case {
+    const char* what;
+    std::string bytes, expected;
+  };
+  const Case cases[] = {
+      {"a full record", Bytes('A', 24),
+       "41424344 45464748 494A4B4C 4D4E4F50 51525354 55565758 ABCDEFGHIJKLMNOPQRSTUVWX"},
+      {"a short last record is padded with zero bytes", Bytes('Y', 6),
+       "595A5B5C 5D5E0000 00000000 00000000 00000000 00000000 YZ[\\]^" + std::string(18, '\0')},
+      {"byte 26 ends the character part", "AB\x1A" "CD",
+       "41421A43 44000000 00000000 00000000 00000000 00000000 AB<eof>"},
+      {"late in a record <eof> is cut at 80 columns", Bytes('a', 23) + "\x1A",
+       "61626364 65666768 696A6B6C 6D6E6F70 71727374 7576771A abcdefghijklmnopqrstuvw<eo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string line = zk::filer::HexLine(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                          c.bytes.size());
+    EXPECT_EQ(line, c.expected);
+    EXPECT_LE(line.size(), 80u);
+  }
+}
+
+class Viewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Mkdir("WORK");
+    tree.Mkdir("UTIL");
+    tree.Mkdir("MANY");
+    for (int i = 10; i < 40; ++i) tree.Write("MANY/F" + std::to_string(i) + ".TXT", "x");
+    tree.Write("UTIL/T30.BIN", Bytes('A', 30));
+    tree.Write("UTIL/EOF.TXT", "line one\r\n" + std::string(100, 'x') + "\r\nbefore\x1A" "after\r\n");
+    tree.Write("UTIL/PROG.COM", "\xB4\x09\xCD\x21");
+  }
+
+  RunResult Filer(const std::string& keys, std::vector<std::string> args = {"C:\\WORK"},
+                  const std::map<std::string, std::string>& extra = {}) {
+    std::map<std::string, std::string> env = {
+        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
+        {"ZKCLOCK", "1992-12-21T12:00:00"},
+        {"ZKCODEPAGE", "437"},
+        {"ZKPATH", ""},
+        {"TZ", "UTC"},
+    };
+    for (const auto& [k, v] : extra) env[k] = v;
+    return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", args, env, tree.Path("UTIL"), keys);
+  }
+
+  TempTree tree;
+};
+
+// The text inside a full-width window's row: after the frame's "║" (three bytes).
+std::string Inner(const RunResult& r, int row) { return r.screen.Row(row).substr(3, 78); }
+
+TEST_F(Viewer, TextAndHexModes) {
+  // EOF.TXT, the first file: text lines cut at 80, the text ends at the Ctrl+Z.
+  RunResult r = Filer("Down\nShift+F5\nAlt+F10\n");
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_NE(r.screen.Row(2).find("C:\\UTIL\\EOF.TXT"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(Inner(r, 3).substr(0, 9), "line one ");
+  EXPECT_EQ(Inner(r, 4), std::string(78, 'x'));  // 78 columns inside the frame
+  EXPECT_EQ(Inner(r, 5).substr(0, 7), "before ");
+  EXPECT_EQ(Inner(r, 6).substr(0, 3), "   ");
+  // F8 switches to hex: the bytes after the Ctrl+Z are there, the mark shows as <eof>.
+  r = Filer("Down\nShift+F5\nAlt+F10\nF8\n");
+  EXPECT_EQ(Inner(r, 3).substr(0, 54), "6C696E65 206F6E65 0D0A7878 78787878 78787878 78787878 ");
+  EXPECT_EQ(Inner(r, 7).substr(0, 54), "78787878 78787878 78787878 78780D0A 6265666F 72651A61 ");
+  EXPECT_NE(r.screen.Row(7).find("before<e"), std::string::npos) << r.screen.Text();  // <eof>, cut by the frame
+  EXPECT_EQ(Inner(r, 8).substr(0, 54), "66746572 0D0A0000 00000000 00000000 00000000 00000000 ")
+      << r.screen.Text();
+  // A 30-byte file: two hex lines, the second padded with zero bytes.
+  r = Filer("End\nShift+F5\nAlt+F10\nF8\n");
+  EXPECT_EQ(Inner(r, 3),
+            "41424344 45464748 494A4B4C 4D4E4F50 51525354 55565758 ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(Inner(r, 4).substr(0, 60), "595A5B5C 5D5E0000 00000000 00000000 00000000 00000000 YZ[\\]^");
+  EXPECT_EQ(Inner(r, 5).substr(0, 3), "   ");
+}
+
+TEST_F(Viewer, ProgramFilesStartInHexAndShiftF5Switches) {
+  RunResult r = Filer("Down\nDown\nShift+F5\nAlt+F10\n");
+  EXPECT_EQ(Inner(r, 3).substr(0, 17), "B409CD21 00000000") << r.screen.Text();
+  r = Filer("Down\nDown\nShift+F5\nAlt+F10\nShift+F5\n");
+  EXPECT_EQ(r.screen.Row(3).find("B409CD21"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(Inner(r, 4).substr(0, 3), "   ");
+}
+
+TEST_F(Viewer, AFileLargerThanTheMemoryBudgetShowsWhatWasRead) {
+  std::string big;
+  for (int i = 0; i < 40000; ++i) big += "line " + std::to_string(i) + "\r\n";
+  tree.Write("UTIL/BIG.TXT", big);
+  RunResult r = Filer("Down\nShift+F5\n", {"C:\\WORK"}, {{"ZKMEM", "1M"}});
+  EXPECT_TRUE(r.screen.Contains("Not enough memory")) << r.screen.Text();
+  r = Filer("Down\nShift+F5\nEnter\nAlt+F10\n", {"C:\\WORK"}, {{"ZKMEM", "1M"}});
+  EXPECT_EQ(Inner(r, 3).substr(0, 7), "line 0 ") << r.screen.Text();
+  EXPECT_EQ(Inner(r, 4).substr(0, 7), "line 1 ") << r.screen.Text();
+}
+
+TEST_F(Viewer, NineWindowsAtMost) {
+  std::string keys;
+  for (int i = 0; i < 9; ++i) keys += "Tab\nShift+F5\n";  // from the file window each time
+  RunResult r = Filer("Down\n" + keys);
+  int viewers = 0;
+  for (const std::string& row : r.screen.rows) {
+    for (size_t at = row.find("EOF.TXT"); at != std::string::npos; at = row.find("EOF.TXT", at + 1)) ++viewers;
+  }
+  EXPECT_EQ(viewers, 8) << r.screen.Text();
+}
+
+// File, tree and viewer windows saved and restored with their entries and cursor rows.
+TEST_F(Viewer, TheDesktopAcrossRestarts) {
+  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, 0, "C:\\MANY\\", "F39.TXT", 300) +
+                                 LayoutRecord(1, 3, 0, "C:", "C:\\UTIL", 3) +
+                                 LayoutRecord(2, 1, 24, "C:\\UTIL\\T30.BIN", "", 1));
+  RunResult r = Filer("Alt+X\n", {"C:\\WORK", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The cursor row of 300 comes back as the window's last row; the rest as they were.
+  EXPECT_EQ(tree.Read("WORK/ZKF.WIN"), LayoutRecord(0, 2, 0, "C:\\MANY\\", "F39.TXT", 20) +
+                                           LayoutRecord(1, 3, 0, "C:", "C:\\UTIL", 3) +
+                                           LayoutRecord(2, 1, 24, "C:\\UTIL\\T30.BIN", "", 1));
+  // The screen image: 25 rows of cells, zero bytes below them.
+  std::string scr = tree.Read("WORK/ZKF.SCR");
+  ASSERT_EQ(scr.size(), 8000u);
+  EXPECT_EQ(scr.substr(4000), std::string(4000, '\0'));
+  EXPECT_EQ(scr[0], ' ');
+  // ZKF 2 makes the viewer current; the layout comes back whole.
+  r = Filer("", {"C:\\WORK", "2"});
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\UTIL\\T30.BIN"), std::string::npos) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("F39      TXT")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("├─ UTIL")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("41424344 45464748")) << r.screen.Text();
+  // A window number past the windows: the first one.
+  r = Filer("", {"C:\\WORK", "7"});
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\MANY\\"), std::string::npos) << r.screen.Text();
+}
+
+TEST_F(Viewer, ARecordOfAnUnknownKindStillTakesItsWindowNumber) {
+  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 7, 0, "C:\\MANY\\", "F10.TXT", 1) +
+                                 LayoutRecord(1, 2, 0, "", "", 1) +
+                                 LayoutRecord(2, 2, 0, "C:\\UTIL\\", "EOF.TXT", 1));
+  RunResult r = Filer("", {"C:\\WORK", "2"});
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\UTIL\\"), std::string::npos) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("F10      TXT")) << r.screen.Text();
+}
+
+TEST_F(Viewer, TheAttributeFilterRereadsTheWindow) {
+  tree.Write("UTIL/.secret", "s");  // a host dot file is a hidden file here
+  RunResult before = Filer("");
+  ASSERT_FALSE(before.screen.Contains("SECRET")) << before.screen.Text();
+  // Directory menu, Attribute filter, tick Hidden.
+  RunResult r = Filer("F10\nRight\nEnter\ntext a\ntext h\nEnter\ndump " + tree.Path("after") +
+                      "\nAlt+X\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(tree.Read("after").find("SECRET"), std::string::npos) << tree.Read("after");
+  std::string cnf = tree.Read("WORK/ZKF30.CNF");
+  ASSERT_EQ(cnf.size(), 1024u);
+  EXPECT_EQ(static_cast<unsigned char>(cnf[263]), 35) << "33 and hidden";
+}
+
+}  // namespace
+}  // namespace zk::test
