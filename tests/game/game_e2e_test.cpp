@@ -265,6 +265,17 @@ TEST_F(Game, NewColoursRecolourTheWellAndAreSaved) {
   EXPECT_EQ(file[2], 24);
 }
 
+TEST_F(Game, F1ShowsThePlayingTopicAndThePieceWaits) {
+  RunResult r = RunGame(tree, "F1\nwait 3000\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_TRUE(r.screen.Contains("Playing ZKtumble")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("Left or 7")) << r.screen.Text();
+  EXPECT_EQ(Bonus(r.screen), -1);  // the help window covers the counter
+  // Back from help, the one step that fell due comes at once, not the five it missed.
+  RunResult after = RunGame(tree, "F1\nwait 3000\nEsc\n");
+  EXPECT_EQ(Bonus(after.screen), 19) << after.screen.Text();
+}
+
 TEST_F(Game, KeysHeldDownDoNotHoldUpTheFall) {
   // Fifty turns with no time between them, then time: the steps still come.
   RunResult r = RunGame(tree, Repeat("Up", 50) + "wait 1100\n" + Repeat("Left", 30));
