@@ -1,6 +1,7 @@
 // The settings record of the game, byte by byte, and the best-score table's rules.
 #include "game/scores.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/bytes.h"
