@@ -355,6 +355,12 @@ TEST_F(Shell, TheScrambleKeysComeFromTheSetting) {
   EXPECT_EQ(RunBatch(), "CLS\r\nREM ok\r\nZKM\r\n");
 }
 
+TEST_F(Shell, ARefusedDateIsReported) {
+  RunResult r = RunMenu(tree, "F8\ntext 310293\nTab\ntext 1200\nEnter\n");
+  EXPECT_TRUE(r.screen.Contains("Not a valid date or time")) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(1).find("21/12/92"), std::string::npos) << "the date stays";
+}
+
 TEST_F(Shell, F1InTheMenuShowsItsHelp) {
   RunResult r = RunMenu(tree, "F1\n");
   EXPECT_TRUE(r.screen.Contains("run the entry under the cursor bar")) << r.screen.Text();
