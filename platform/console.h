@@ -6,7 +6,9 @@
 // Bytes read are decoded (input.h) into BIOS key words, modifier changes and mouse
 // reports, queued in the order they happened; the base library's WaitKey takes them from
 // the queues. The headless back end feeds the same queues from the key script instead and
-// lets virtual time pass by the length of each wait.
+// lets virtual time pass by the length of each wait. The core (console.cpp) keeps the cells
+// and the queues; the two back ends sit behind one interface (console_internal.h) in their
+// own files, console_term.cpp and console_headless.cpp.
 #pragma once
 #include <array>
 #include <cstddef>
