@@ -276,6 +276,17 @@ TEST_F(Game, F1ShowsThePlayingTopicAndThePieceWaits) {
   EXPECT_EQ(Bonus(after.screen), 19) << after.screen.Text();
 }
 
+TEST_F(Game, DisplayOptionsInNorwegianRebuildTheMenusAndTexts) {
+  RunResult r = RunGame(tree, "Alt+O\nD\nHome\ntext NO\nEnter\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_EQ(r.screen.Row(1).substr(0, 24), " Spill   Oppsett   Hjelp") << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("Beste resultater")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("Alt+X=Avslutt  F10=Meny")) << r.screen.Text();
+  // The pull-downs speak Norwegian too; the game's own hot letter opens its menu.
+  RunResult menu = RunGame(tree, "Alt+S\n");
+  EXPECT_TRUE(menu.screen.Contains("Avslutt")) << menu.screen.Text();
+}
+
 TEST_F(Game, KeysHeldDownDoNotHoldUpTheFall) {
   // Fifty turns with no time between them, then time: the steps still come.
   RunResult r = RunGame(tree, Repeat("Up", 50) + "wait 1100\n" + Repeat("Left", 30));
