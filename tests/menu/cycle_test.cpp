@@ -90,6 +90,18 @@ TEST_F(Cycle, EndingReturnsToTheStartDirectory) {
   EXPECT_FALSE(tree.Exists("WORK/ZKM.STK"));
 }
 
+TEST_F(Cycle, F4GoesToTheFileManagerAndItsEndComesBackToTheShell) {
+  tree.Write("BAT/ZKF.BAT", "@ECHO OFF\r\nE:\\ZKFRUN C:\\WORK %1\r\nC:\\WORK\\ZKFDO\r\n");
+  // The file manager's own screen is there between the two shells.
+  const std::string dump = tree.Path("HOST/filer.txt");
+  RunResult r = RunCycle("F4\ndump " + dump + "\nAlt+X\nDown\nEnter\nAlt+X\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(tree.Read("HOST/filer.txt").find("ZKfiler"), std::string::npos) << tree.Read("HOST/filer.txt");
+  EXPECT_EQ(tree.Read("WORK/ZKFEND.BAT"), "ZKM\r\n");
+  EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\n") << "the shell came back and ran Logged";
+  EXPECT_NE(r.output.find("ZKmenu has ended."), std::string::npos) << r.output;
+}
+
 TEST_F(Cycle, AMissingProgramIsReportedAndTheShellComesBack) {
   tree.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) +
                                  MenuEntry({"Missing", "NOSUCH", "/X", "", "", ""}));
