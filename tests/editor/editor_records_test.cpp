@@ -167,3 +167,37 @@ TEST_F(EditorRecords, RecordModeOnATextFileRenamesItAndSavingWritesTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+TEST(EditorRecordsWide, TwentyFourFieldsWorkOnATwentyFiveRowScreen) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  std::string header = "  00\r\n", record;
+  for (int i = 1; i <= 24; ++i) {
+    std::string name = (i < 10 ? "F0" : "F") + std::to_string(i);
+    header += name + std::string(20 - name.size(), ' ') + "0 2\r\n";
+    record += std::string(2, static_cast<char>('a' + i - 1));
+  }
+  header += "ZKT\r\n";
+  tree.Write("W.ZKT", header + record + "\r\n");
+  // The form's second page starts at field 18; its value is replaced.
+  RunResult r = RunEditor(
+      tree, "Enter\nPgDn\ndump " + tree.Path("page") + "\ntext ZZ\nEnter\nF2\nAlt+X\n", {"W.ZKT"});
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
+  EXPECT_NE(tree.Read("page").find("F24"), std::string::npos) << tree.Read("page");
+  std::string changed = record;
+  changed.replace(34, 2, "ZZ");
+  EXPECT_EQ(tree.Read("W.ZKT"), header + changed + "\r\n");
+  // The sort dialog shows every field and both directions.
+  r = RunEditor(tree, "Shift+F3\ndump " + tree.Path("sort") + "\nEsc\n", {"W.ZKT"});
+  std::string sort = tree.Read("sort");
+  EXPECT_NE(sort.find("X F24"), std::string::npos) << sort;
+  EXPECT_NE(sort.find("Descending"), std::string::npos) << sort;
+}
+
+}  // namespace

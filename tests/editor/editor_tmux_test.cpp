@@ -37,7 +37,9 @@ class EditorTmux : public ::testing::Test {
     Tm("set -s escape-time 0");
   }
   void TearDown() override { Tm("kill-server"); }
-  std::string Tm(const std::string& args) { return Host("tmux -L " + sock_ + " " + args + " 2>&1"); }
+  std::string Tm(const std::string& args) {
+    return Host("tmux -L " + sock_ + " " + args + " 2>&1");
+  }
   std::string Screen() { return Tm("capture-pane -p -t e"); }
   bool WaitFor(const std::string& text) {
     for (int i = 0; i < 300; ++i) {
