@@ -222,6 +222,7 @@ void ClickInText() {
     } else {
       continue;
     }
+    gBlockExtending = true;  // the move that came with the drag keeps the block
     Redraw(-1);
   }
 }
@@ -509,8 +510,9 @@ void RecordPass() {
   (void)tw;
   int16_t key = gKeyboard.lastKey;
   if (gKeyboard.pendingCommand != 0 && key != kClickOutside) return;
-  if (MovementKey(key)) return;
-  MainKey(key);
+  gBlockExtending = key == kShiftUp || key == kShiftDown;
+  if (!MovementKey(key)) MainKey(key);
+  gBlockExtending = false;
 }
 
 void MainLoopPass() {
@@ -548,6 +550,7 @@ void MainLoopPass() {
     if (gKeyboard.lastKey == kClickOutside && gKeyboard.pendingCommand == 0) {
       gMenuBar.result = -1;
       MovementKey(kClickOutside);
+      gBlockExtending = false;
     }
     gKeyBarStale = true;
   }

@@ -134,3 +134,27 @@ TEST_F(EditorWindows, InsertFilePutsItsLinesBeforeTheCurrentLine) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+TEST(EditorMouseAndHelp, AClickPlacesTheCursorAndF1OpensTheEditorsHelp) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("DOC.TXT", "one\r\ntwo\r\nthree\r\nfour\r\n");
+  // Row 5 is the third text row; column 10 is the ninth text column.
+  RunResult r = RunEditor(tree, "click 10 5\n", {"DOC.TXT"});
+  EXPECT_NE(r.screen.Row(23).find("  3:9"), std::string::npos) << r.screen.Row(23);
+  // Dragging down from the first row marks the lines passed.
+  RunResult drag = RunEditor(tree, "press 5 3\nmove 5 5\nrelease\nShift+Del\nF2\nAlt+X\n",
+                             {"DOC.TXT"});
+  EXPECT_EQ(tree.Read("DOC.TXT"), "four\r\n");
+  RunResult help = RunEditor(tree, "F1\n", {"DOC.TXT"});
+  EXPECT_TRUE(help.screen.Contains("Editing text")) << help.screen.Text();
+  EXPECT_TRUE(help.screen.Contains("Ctrl+PgUp, Ctrl+PgDn")) << help.screen.Text();
+}
+
+}  // namespace
