@@ -11,6 +11,7 @@
 #include "base/dosfile.h"
 #include "base/keyboard.h"
 #include "base/messages.h"
+#include "base/mouse.h"
 #include "base/screen.h"
 #include "base/startup.h"
 #include "base/state.h"
@@ -23,6 +24,7 @@
 #include "msg/filer.h"
 #include "platform/dos.h"
 #include "ui/form.h"
+#include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
 #include "ui/window.h"
@@ -435,6 +437,17 @@ char DriveChooser(const std::string& title, char preselected) {
     if (key == kEnter || key == kDown) {
       chosen = drives[at];
       break;
+    }
+    if (key == kClickOutside && gMouse.clickRow == y && gMouse.clickColumn >= x &&
+        gMouse.clickColumn < x + 3 * n) {
+      // A click highlights a drive; a click on the highlighted one chooses it.
+      int hit = (gMouse.clickColumn - x) / 3;
+      if (hit == at) {
+        chosen = drives[at];
+        break;
+      }
+      at = hit;
+      continue;
     }
     if (key == kLeft) at = at == 0 ? n - 1 : at - 1;
     if (key == kRight) at = at == n - 1 ? 0 : at + 1;

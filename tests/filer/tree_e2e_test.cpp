@@ -87,6 +87,33 @@ TEST_F(Trees, RootWithoutDirectoriesAndAnUnloggedDrive) {
   RunResult r = Run("F9\ntext D\n");
   EXPECT_EQ(Log('D'), std::string(15, '\0'));
   EXPECT_NE(r.screen.Text().find("║  \\"), std::string::npos) << r.screen.Text();
+  // F1 in the chooser: the free space of every drive.
+  r = Run("F9\nF1\n");
+  EXPECT_TRUE(r.screen.Contains("Free space in K")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("D:")) << r.screen.Text();
+  // A click highlights a drive, a second click on it chooses it.
+  r = Run("F9\n");
+  int row = 0;
+  size_t col = std::string::npos;
+  for (int i = 1; i <= 25 && col == std::string::npos; ++i) {
+    std::string text = r.screen.Row(i);
+    if (text.find("C: D:") != std::string::npos) {
+      row = i;
+      // Columns count characters; the row before the drives may hold box drawing.
+      std::u32string wide;
+      for (size_t at = 0; at < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        wide.push_back(c);
+        at += len;
+        if (wide.size() >= 2 && wide[wide.size() - 2] == 'F' && c == ':') col = wide.size() - 1;
+      }
+    }
+  }
+  ASSERT_NE(col, std::string::npos) << r.screen.Text();
+  std::string click = "click " + std::to_string(col) + " " + std::to_string(row) + "\n";
+  r = Run("F9\n" + click + click);
+  EXPECT_TRUE(r.screen.Contains("└─ SUB")) << r.screen.Text();
   r = Run("F9\ntext F\n");
   EXPECT_FALSE(tree.Exists("C/WORK/ZKFF.LOG"));
   EXPECT_TRUE(r.screen.Contains("└─ SUB")) << r.screen.Text();
