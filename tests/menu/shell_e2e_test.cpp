@@ -361,6 +361,16 @@ TEST_F(Shell, ARefusedDateIsReported) {
   EXPECT_NE(r.screen.Row(1).find("21/12/92"), std::string::npos) << "the date stays";
 }
 
+TEST_F(Shell, DisplayOptionsInNorwegianRebuildTheMenusAndTheKeyLine) {
+  RunResult r = RunMenu(tree, "Alt+O\nD\nHome\ntext NO\nEnter\n");
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_EQ(r.screen.Row(1).substr(0, 26), " Rediger   Oppsett   Hjelp") << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("Alt+X=Avslutt")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("WordPerfect")) << "the menu is open again";
+  RunResult menu = RunMenu(tree, "Alt+R\n");
+  EXPECT_TRUE(menu.screen.Contains("Sett inn valg")) << menu.screen.Text();
+}
+
 TEST_F(Shell, F1InTheMenuShowsItsHelp) {
   RunResult r = RunMenu(tree, "F1\n");
   EXPECT_TRUE(r.screen.Contains("run the entry under the cursor bar")) << r.screen.Text();
