@@ -31,14 +31,15 @@ class Trees : public ::testing::Test {
   }
 
   // C: the fixture, D: a drive without directories, F: a drive that is not logged.
-  RunResult Run(const std::string& keys) {
-    const std::map<std::string, std::string> env = {
+  RunResult Run(const std::string& keys, const std::string& memory = "") {
+    std::map<std::string, std::string> env = {
         {"ZKDRIVES", "C=" + tree.Path("C") + ";D=" + tree.Path("EMPTY") + ";E=" + ZK_DIST_DIR +
                          ";F=" + tree.Path("OTHER")},
         {"ZKCLOCK", "1992-12-21T12:00:00"},
         {"ZKCODEPAGE", "437"},
         {"ZKPATH", ""},
         {"TZ", "UTC"}};
+    if (!memory.empty()) env["ZKMEM"] = memory;
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Path("C"),
                       keys);
   }
@@ -250,6 +251,20 @@ TEST_F(Trees, FindFilesStopsAtEachMatchAndEndsInItsDirectory) {
   EXPECT_FALSE(r.screen.Contains("Search for")) << r.screen.Text();
   r = Run("F6\nEnd\nBackspace\nBackspace\nBackspace\ntext *.XYZ\nEnter\n");
   EXPECT_TRUE(r.screen.Contains("No file matches *.XYZ")) << r.screen.Text();
+}
+
+TEST_F(Trees, LowMemoryStopsTheScanAndTheTreeReadSoFarIsLogged) {
+  for (int i = 0; i < 3000; ++i) tree.Mkdir("C/D" + std::to_string(i % 30) + "/S" + std::to_string(i));
+  Layout({{0, 2, 0, "C:\\", "WORK", 1}});
+  // A budget the whole tree does not fit in: the report, then the partial tree stays.
+  RunResult r = Run("F8\ndump /dev/null\n", "200000");
+  EXPECT_TRUE(r.screen.Contains("Not enough memory")) << r.screen.Text();
+  r = Run("F8\nEnter\n", "200000");
+  std::vector<TreeRecord> kept = DecodeTreeLog(Log('C'));
+  EXPECT_GT(kept.size(), 30u);
+  EXPECT_LT(kept.size(), 3034u);
+  EXPECT_EQ(Log('C').size(), kept.size() * 15);
+  EXPECT_TRUE(r.screen.Contains("├─ D0")) << r.screen.Text();
 }
 
 TEST_F(Trees, DamagedLogsKeepWhatWasGood) {
