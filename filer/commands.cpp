@@ -187,7 +187,7 @@ int16_t Compare(int16_t) {
 int16_t SelectFilter(int16_t) {
   if (!InFileWindow()) return kKeepsMenu;
   int16_t result = FilterDialog();
-  if (result == 0) SetMarks(CurrentSlot(), 4, true);
+  if (result == 0) SetMarks(CurrentSlot(), kMarkByFilter, true);
   return result;
 }
 
@@ -292,7 +292,7 @@ int16_t MarkKey(int16_t) {
 }
 
 int16_t MarkAllKey(int16_t) {
-  if (InFileWindow()) SetMarks(CurrentSlot(), 3, true);
+  if (InFileWindow()) SetMarks(CurrentSlot(), kMarkAllOrNone, true);
   return kClosesMenu;
 }
 

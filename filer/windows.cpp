@@ -296,7 +296,7 @@ void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress) {
     SortWindow(slot, progress);
     w.current = w.list.First();
   }
-  if (autoFilter && gSettings.autoSelect) SetMarks(slot, 4, false);
+  if (autoFilter && gSettings.autoSelect) SetMarks(slot, kMarkByFilter, false);
   tw->cursorRow = 1;
   UpdatePosition(slot);
   if (progress) {
@@ -332,20 +332,20 @@ SelectionFilter CurrentFilter() {
 void SetMarks(int slot, int how, bool redraw) {
   WinRecord& w = Win(slot);
   Entry* head = &w.list.head;
-  if (how == 3) {
+  if (how == kMarkAllOrNone) {
     bool all = true;
     for (Entry* e = head->next; e != head; e = e->next) {
       if (!e->IsDirectory() && e->mark != kMarked) all = false;
     }
-    how = all ? 2 : 1;
+    how = all ? kUnmarkAll : kMarkAll;
   }
   std::string today = CurrentDateText();
   SelectionFilter f = CurrentFilter();
   for (Entry* e = head->next; e != head; e = e->next) {
-    if (how == 4) {
+    if (how == kMarkByFilter) {
       e->mark = FilterMark(*e, f, today);
     } else if (!e->IsDirectory()) {
-      e->mark = how == 1 ? kMarked : kUnmarked;
+      e->mark = how == kMarkAll ? kMarked : kUnmarked;
     }
   }
   if (redraw) {

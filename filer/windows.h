@@ -44,6 +44,9 @@ void AddDirectoryEntry(int slot, const std::string& name);
 // The entries of path into a list of no window (unsorted); false when memory ran short.
 bool ReadEntries(WinRecord& w, const std::string& path);
 void SortWindow(int slot, bool progress);
+// How SetMarks marks a file window's files: all, none, all unless all are marked already
+// (then none), or by the selection filter.
+inline constexpr int kMarkAll = 1, kUnmarkAll = 2, kMarkAllOrNone = 3, kMarkByFilter = 4;
 void SetMarks(int slot, int how, bool redraw);
 void ToggleMark();
 void EnterDirectory();
