@@ -529,7 +529,17 @@ void MainLoopPass() {
   if (gMenuBar.result < 0) {
     WinState& w = Cur();
     TextWindow* tw = CurWin();
-    if (!tw) return;
+    if (!tw) {
+      // The current slot holds no window: the next open one becomes current, or the
+      // editor ends, rather than passing without reading a key.
+      if (TextWinCount() == 0) {
+        gProgram.runState = kLeave;
+        return;
+      }
+      TextWinNext();
+      RedrawAll();
+      return;
+    }
     w.viewWidth = static_cast<int16_t>(tw->right - tw->left - 2);
     if (CurrentSlot() != gLastSlot || gKeyBarStale) {
       ShowMainKeyBar();

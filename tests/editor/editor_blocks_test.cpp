@@ -155,4 +155,21 @@ TEST(EditorBlocks, TheDiskClipboardServesWhenMemoryIsShortAndGoesAtTheEnd) {
   EXPECT_FALSE(tree.Exists("WORK/ZKE.$$$"));
 }
 
+TEST(EditorBlocks, ACutWhoseDiskClipboardCannotBeWrittenDeletesNothing) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += std::string(90, 'a' + i % 26) + "\r\n";
+  tree.Write("DOC.TXT", text);
+  const int64_t budget = BudgetThatJustFits(tree, "DOC.TXT") + 1000 * 283 + 8000;
+  // A file-size limit of 20 KiB: the 92 KB clipboard file cannot be written (a full disk).
+  RunResult r =
+      RunEditor(tree, "Ctrl+Space\nShift+Del\ndump " + tree.Path("cut") + "\nEnter\nAlt+X\n",
+                {"DOC.TXT"}, {{"ZKMEM", std::to_string(budget)}}, 20);
+  EXPECT_NE(tree.Read("cut").find("Not enough memory"), std::string::npos) << tree.Read("cut");
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();  // nothing changed: no question
+  EXPECT_EQ(tree.Read("DOC.TXT"), text);
+  EXPECT_FALSE(tree.Exists("WORK/ZKE.$$$"));
+}
+
 }  // namespace

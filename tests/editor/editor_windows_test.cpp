@@ -149,8 +149,8 @@ TEST(EditorMouseAndHelp, AClickPlacesTheCursorAndF1OpensTheEditorsHelp) {
   RunResult r = RunEditor(tree, "click 10 5\n", {"DOC.TXT"});
   EXPECT_NE(r.screen.Row(23).find("  3:9"), std::string::npos) << r.screen.Row(23);
   // Dragging down from the first row marks the lines passed.
-  RunResult drag = RunEditor(tree, "press 5 3\nmove 5 5\nrelease\nShift+Del\nF2\nAlt+X\n",
-                             {"DOC.TXT"});
+  RunResult drag =
+      RunEditor(tree, "press 5 3\nmove 5 5\nrelease\nShift+Del\nF2\nAlt+X\n", {"DOC.TXT"});
   EXPECT_EQ(tree.Read("DOC.TXT"), "four\r\n");
   RunResult help = RunEditor(tree, "F1\n", {"DOC.TXT"});
   EXPECT_TRUE(help.screen.Contains("Editing text")) << help.screen.Text();
