@@ -134,6 +134,23 @@ TEST_F(Game, TurnsNextToAWallAreRefused) {
       << pic;
 }
 
+TEST_F(Game, TurnsAgainstSettledBlocksAreRefused) {
+  // The square dropped in the middle; the bar falls onto it by the timer (17 steps of
+  // 0.51 s) and cannot stand up through it.
+  std::string clock = ClockForPieces({3, 4});
+  ASSERT_FALSE(clock.empty());
+  RunResult r = RunGame(tree, "Down\nwait 8700\nUp\ntext 8\n", clock);
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  std::string pic = WellPicture(r.screen);
+  EXPECT_EQ(pic.substr(17 * 11), "...####...\n....%#....\n....#%....\n") << pic;
+  // Two rows higher (15 steps) the same bar has room and stands up on the square.
+  RunResult free = RunGame(tree, "Down\nwait 7700\nUp\n", clock);
+  std::string up = WellPicture(free.screen);
+  EXPECT_EQ(up.substr(14 * 11), "....#.....\n....#.....\n....#.....\n....#.....\n"
+                                "....%#....\n....#%....\n")
+      << up;
+}
+
 TEST_F(Game, AFullRowVanishesAndTheRowAboveComesDown) {
   // Two bars to the walls, then the square in the gap: the bottom row fills.
   std::string clock = ClockForPieces({4, 4, 3});
