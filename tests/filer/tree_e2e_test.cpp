@@ -82,6 +82,32 @@ TEST_F(Trees, ScanWritesTheLogRootFirstAndDrawsTheLines) {
   EXPECT_NE(rows.find("└─ WORK"), std::string::npos) << rows;
 }
 
+// The text of the line under the cursor bar.
+std::string CursorLine(const RunResult& r) {
+  for (int row = 3; row <= 22; ++row) {
+    if (r.screen.Attr(5, row) == 48) return r.screen.Row(row);
+  }
+  return std::string();
+}
+
+TEST_F(Trees, CtrlLeftAndCtrlRightMoveByLevel) {
+  tree.Mkdir("C/DOS/TEMP/DEEP");
+  Layout({{0, 3, 0, "C:", "C:\\DOS\\TEMP\\DEEP", 4}});
+  const struct {
+    const char* keys;
+    const char* line;
+  } rows[] = {
+      {"Ctrl+Left\n", "TEMP"},                 // up to the parent
+      {"Ctrl+Left\nCtrl+Left\n", "DOS"},      // and its parent
+      {"Ctrl+Left\nCtrl+Left\nCtrl+Right\n", "UTIL"},  // on to the next of DOS's level
+      {"Ctrl+PgUp\nCtrl+Right\n", "DOS"},     // from the root: the level of the line below
+  };
+  for (const auto& row : rows) {
+    RunResult r = Run(row.keys);
+    EXPECT_NE(CursorLine(r).find(row.line), std::string::npos) << row.keys << r.screen.Text();
+  }
+}
+
 TEST_F(Trees, RootWithoutDirectoriesAndAnUnloggedDrive) {
   Layout({{0, 2, 0, "C:\\", "DOS", 1}});
   // F9 to D: (a root and nothing else), then F9 to F: (not logged: no log).
