@@ -106,6 +106,10 @@ MouseReport MouseNow() { return gCon.mouseNow; }
 bool MouseWanted() { return gCon.mouseOn; }
 bool Queued() { return !gCon.keys.empty() || !gCon.mouse.empty(); }
 bool KeysQueued() { return !gCon.keys.empty(); }
+void DropQueued() {
+  gCon.keys.clear();
+  gCon.mouse.clear();
+}
 
 Frame CurrentFrame() {
   return Frame{gCon.video.data(), gCon.rows, gCon.cursorColumn, std::min(gCon.cursorRow, gCon.rows),

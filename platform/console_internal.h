@@ -53,6 +53,8 @@ MouseReport MouseNow();
 bool MouseWanted();
 bool Queued();
 bool KeysQueued();
+// Every queued key and mouse change thrown away.
+void DropQueued();
 Frame CurrentFrame();
 // The screen dump to a host file (nothing for an empty path); a failure is reported.
 void WriteDumpFile(const std::string& path);

@@ -160,6 +160,17 @@ class Terminal : public BackEnd {
         Invalidate();
         Flush();
       }
+      if (tooSmall_) {
+        // Keys typed while the screen cannot be shown would act unseen: they are dropped.
+        // The size is asked first: a key typed just after the terminal grew may come
+        // before the resize signal does.
+        int cols = 0, rows = 0;
+        if (TermSize(cols, rows) && cols >= kColumns && rows >= CurrentFrame().rows) {
+          Invalidate();
+          Flush();
+        }
+        if (tooSmall_) DropQueued();
+      }
       if (Queued()) return true;
       int64_t now = NowMs();
       // A paste whose end marker never came must not swallow the keys typed after it.
@@ -225,11 +236,13 @@ class Terminal : public BackEnd {
 
   void Invalidate() override { render_.valid = false; }
 
+  // Many rows take 43 where 50 do not fit. A terminal too short for either gets the rows
+  // wanted all the same: the notice waits until it is made taller, as when one shrinks.
   int MaxRows() override {
     if (!screen_) return kMaxRows;
     int cols = 0, rows = 0;
     if (!TermSize(cols, rows)) return 25;
-    return rows >= 50 ? 50 : rows >= 43 ? 43 : 25;
+    return rows >= 50 ? 50 : rows >= 43 ? 43 : kMaxRows;
   }
 
   void Beep() override {

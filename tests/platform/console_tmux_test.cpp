@@ -139,9 +139,10 @@ TEST_F(Tmux, SmallTerminalShowsANoticeUntilResized) {
   Tm("resize-window -t kv -x 60 -y 20");
   EXPECT_TRUE(WaitFor("Terminal too small")) << Screen();
   Tm("resize-window -t kv -x 90 -y 30");
+  // Keys typed while the notice shows are dropped: this one comes once the screen is back.
+  EXPECT_TRUE(WaitFor("Esc Esc or Alt+X leaves"));
   Tm("send-keys -t kv F2");
   EXPECT_TRUE(WaitFor("   316  F2")) << Screen();
-  EXPECT_TRUE(WaitFor("Esc Esc or Alt+X leaves"));
   Tm("send-keys -t kv M-x");
   EXPECT_TRUE(WaitFor("EXIT=0")) << Screen();
 }
