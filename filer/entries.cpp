@@ -17,12 +17,6 @@ EntryList::EntryList() {
 
 EntryList::~EntryList() { Clear(); }
 
-size_t EntryList::Count() const {
-  size_t n = 0;
-  for (const Entry* e = head.next; e != &head; e = e->next) ++n;
-  return n;
-}
-
 bool EntryList::InsertAfter(Entry* where, std::unique_ptr<Entry> e) {
   size_t bytes = kEntryBytes + (e->line ? kLineTextBytes : 0);
   if (!dos::MemoryTake(bytes)) return false;
@@ -31,6 +25,8 @@ bool EntryList::InsertAfter(Entry* where, std::unique_ptr<Entry> e) {
   raw->next = where->next;
   where->next->prev = raw;
   where->next = raw;
+  ++count;
+  ++changes;
   return true;
 }
 
@@ -38,6 +34,8 @@ void EntryList::Unlink(Entry* e) {
   if (e == &head) return;
   e->prev->next = e->next;
   e->next->prev = e->prev;
+  --count;
+  ++changes;
   dos::MemoryGive(kEntryBytes + (e->line ? kLineTextBytes : 0));
   delete e;
 }
@@ -276,6 +274,7 @@ void SortEntries(EntryList& list, int type) {
   for (Entry* x : files) link(x);
   tail->next = &list.head;
   list.head.prev = tail;
+  ++list.changes;
 }
 
 std::string FourDigitDate(const std::string& yymmdd) {

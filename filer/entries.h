@@ -45,13 +45,20 @@ struct EntryList {
   ~EntryList();
 
   bool Empty() const { return head.next == &head; }
-  size_t Count() const;
+  size_t Count() const { return count; }
+  // Bumped by every insert, unlink and relink: a remembered position is stale once it moves.
+  uint64_t Changes() const { return changes; }
   // Takes the entry from the memory budget; false (entry freed) when it does not fit.
   bool InsertAfter(Entry* where, std::unique_ptr<Entry> e);
   void Unlink(Entry* e);   // and frees it
   void Clear();            // frees every entry; the head stays
   Entry* First() { return head.next; }
   Entry* Last() { return head.prev; }
+
+ private:
+  friend void SortEntries(EntryList& list, int type);
+  size_t count = 0;
+  uint64_t changes = 0;
 };
 
 // The size column: right-aligned in 7, shortened to K or M when the bytes do not fit.

@@ -182,9 +182,31 @@ int SlotShowing(const std::string& path) {
 }
 
 int IndexOf(const WinRecord& w, const Entry* e) {
+  const Entry* head = &w.list.head;
+  if (e == head || w.list.Empty()) return -1;
+  auto remember = [&](int i) {
+    w.knownEntry = e;
+    w.knownIndex = i;
+    w.knownChanges = w.list.Changes();
+    return i;
+  };
+  if (e == head->next) return remember(0);
+  if (e == head->prev) return remember(static_cast<int>(w.list.Count()) - 1);
+  // Out from the remembered entry both ways; a key moves a page at most.
+  if (w.knownEntry && w.knownChanges == w.list.Changes()) {
+    constexpr int kNear = 4096;
+    const Entry* ahead = w.knownEntry;
+    const Entry* behind = w.knownEntry;
+    for (int step = 0; step <= kNear && (ahead != head || behind != head); ++step) {
+      if (ahead == e) return remember(w.knownIndex + step);
+      if (behind == e) return remember(w.knownIndex - step);
+      if (ahead != head) ahead = ahead->next;
+      if (behind != head) behind = behind->prev;
+    }
+  }
   int i = 0;
-  for (const Entry* x = w.list.head.next; x != &w.list.head; x = x->next, ++i) {
-    if (x == e) return i;
+  for (const Entry* x = head->next; x != head; x = x->next, ++i) {
+    if (x == e) return remember(i);
   }
   return -1;
 }

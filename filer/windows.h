@@ -21,6 +21,10 @@ struct WinRecord {
   int16_t viewerMode = 0;  // viewer windows: 0 text, 24 hex
   EntryList list;
   Entry* current = nullptr;  // &list.head when the list is empty
+  // The last position asked for: keys move near it, so no key walks the whole list.
+  mutable const Entry* knownEntry = nullptr;
+  mutable int knownIndex = -1;
+  mutable uint64_t knownChanges = 0;
 };
 
 extern std::array<std::unique_ptr<WinRecord>, kSlots> gWins;
@@ -74,7 +78,7 @@ std::string CurrentEntryName();
 // The marked-files status on the message row.
 void UpdateMarkedStatus();
 
-// Entries of a window, directories and ".." skipped as the caller wishes.
+// The entry's place in the window's list from 0; -1 for the head or an entry not in it.
 int IndexOf(const WinRecord& w, const Entry* e);
 
 // Compares this window with another chosen window (Ctrl+F8).

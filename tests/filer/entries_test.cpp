@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "filer/entries.h"
+#include "filer/windows.h"
 #include "platform/dos.h"
 
 namespace zk::filer {
@@ -155,6 +156,57 @@ TEST(EntryList, EntriesAreChargedToTheMemoryBudget) {
   EXPECT_EQ(dos::MemoryInUse(), 0u);
   unsetenv("ZKMEM");
   dos::ResetForTest();
+}
+
+// The window remembers the last position asked for; edits and sorts must not leave it
+// answering with a stale place.
+TEST(Position, IndexAgreesWithAWalkAcrossMovesEditsAndSorts) {
+  setenv("ZKMEM", "100000000", 1);
+  dos::ResetForTest();
+  WinRecord w;
+  Entry* at = &w.list.head;
+  for (int i = 0; i < 20000; ++i) {
+    std::string n = std::to_string((i * 7919) % 20000);
+    auto e = MakeEntry("F" + n, "", static_cast<uint64_t>(i), "9201011200");
+    Entry* raw = e.get();
+    ASSERT_TRUE(w.list.InsertAfter(at, std::move(e)));
+    at = raw;
+  }
+  auto walk = [&](const Entry* e) {
+    int i = 0;
+    for (const Entry* x = w.list.First(); x != &w.list.head; x = x->next, ++i) {
+      if (x == e) return i;
+    }
+    return -1;
+  };
+  auto nth = [&](int n) {
+    Entry* e = w.list.First();
+    while (n-- > 0) e = e->next;
+    return e;
+  };
+  auto check = [&](const Entry* e, const char* what) {
+    ASSERT_EQ(IndexOf(w, e), walk(e)) << what;
+  };
+  EXPECT_EQ(w.list.Count(), 20000u);
+  for (int i : {0, 1, 2, 30, 10000, 10001, 9980, 19999, 19998, 5000, 4900}) check(nth(i), "moves");
+  check(&w.list.head, "head");
+  Entry stranger;
+  check(&stranger, "not in the list");
+  // Entries before and at the remembered one go; one is added in front.
+  check(nth(8000), "remember");
+  w.list.Unlink(nth(10));
+  check(nth(7999), "after an unlink before it");
+  Entry* gone = nth(7999);
+  w.list.Unlink(gone);
+  check(nth(7999), "after the remembered one went");
+  ASSERT_TRUE(w.list.InsertAfter(&w.list.head, MakeEntry("NEW", "", 1, "9201011200")));
+  check(nth(8000), "after an insert in front");
+  EXPECT_EQ(w.list.Count(), 19999u);
+  SortEntries(w.list, 2);
+  for (int i : {8000, 8001, 100, 19998}) check(nth(i), "after a sort");
+  w.list.Clear();
+  EXPECT_EQ(w.list.Count(), 0u);
+  EXPECT_EQ(IndexOf(w, &w.list.head), -1);
 }
 
 }  // namespace
