@@ -88,6 +88,14 @@ void HandleItem(InputItem item) {
       QueueMouse(r);
       break;
     }
+    // Answers to the start-up queries: they come after the first frame, with the keys.
+    case K::KittyFlags:
+      if (!gIn.caps.kitty) {
+        gIn.caps.kitty = true;
+        TermKittyOn();
+      }
+      break;
+    case K::SyncMode: gIn.caps.sync = item.value == 1 || item.value == 2 || item.value == 3; break;
     case K::PasteBegin: gIn.pasting = true; break;
     case K::PasteEnd: gIn.pasting = false; break;
     default: break;
@@ -129,6 +137,7 @@ void DecodeBuffer(bool timedOut) {
     if (st == DecodeStatus::NeedMore) break;
     if (used == 0) used = 1;
     if (st == DecodeStatus::Accepted) HandleItem(item);
+    opt.kitty = gIn.caps.kitty;
     i += used;
   }
   gIn.buf.erase(0, i);
@@ -214,6 +223,7 @@ class Terminal : public BackEnd {
 
   void Flush() override {
     if (!screen_ || !OpenOnce()) return;
+    render_.sync = gIn.caps.sync;
     const Frame frame = CurrentFrame();
     int cols = 0, trows = 0;
     std::string out;

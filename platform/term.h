@@ -46,9 +46,11 @@ struct TermCaps {
   bool sync = false;
   bool linuxConsole = false;  // TERM=linux
 };
-// Raw mode, alternate screen, bracketed paste, mouse, queries with bounded waits. Bytes of
-// keys typed during the queries are kept in pending. False when there is no terminal.
+// Raw mode, alternate screen, bracketed paste, mouse; the queries are sent and not waited
+// for. Bytes of keys typed before are kept in pending. False when there is no terminal.
 bool TermOpen(TermCaps& caps, std::string& pending);
+// The terminal answered the kitty keyboard query: its keys from now on in that protocol.
+void TermKittyOn();
 // Restores everything TermOpen changed, in order. Safe from signal handlers.
 void TermRestore();
 // Sets the terminal up again after a stop or a child program.

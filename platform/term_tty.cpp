@@ -71,7 +71,8 @@ void RawMode() {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  // Keys typed before the screen is taken (a start, a big directory) are kept, not flushed.
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
 }
 
 void Wake() {
@@ -129,44 +130,35 @@ void InstallHandlers() {
   sigaction(SIGWINCH, &sa, nullptr);
 }
 
-// Reads the answers to the queries until DA1 arrives or the wait runs out; terminals that
-// answer nothing cost at most that wait.
-void ReadReplies(TermCaps& caps, std::string& pending, int waitMs) {
+// Takes the answers already there; typed input is kept in order. Later answers come with
+// the keys (TermKittyOn, the console's decoder): a terminal that answers nothing costs
+// nothing at start.
+void ReadReplies(TermCaps& caps, std::string& pending) {
   std::string buf;
-  int waited = 0;
-  bool done = false;
-  while (!done && waited < waitMs) {
+  for (;;) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r = poll(&p, 1, 10);
-    waited += 10;
-    if (r <= 0) continue;
+    if (poll(&p, 1, 0) <= 0) break;
     char tmp[256];
     ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
-    if (n <= 0) continue;
+    if (n <= 0) break;
     buf.append(tmp, static_cast<std::size_t>(n));
-    // Pick the answers out; everything else is typed input, kept in order.
-    std::size_t i = 0;
-    std::string rest;
-    while (i < buf.size()) {
-      InputItem item;
-      std::size_t used = 0;
-      DecoderOptions opt;
-      DecodeStatus st = DecodeInput(std::string_view(buf).substr(i), false, opt, item, used);
-      if (st == DecodeStatus::NeedMore) {
-        rest += buf.substr(i);
-        break;
-      }
-      if (used == 0) used = 1;
-      if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::KittyFlags) caps.kitty = true;
-      else if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::SyncMode)
-        caps.sync = item.value == 1 || item.value == 2 || item.value == 3;
-      else if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::DeviceAttributes) done = true;
-      else pending += buf.substr(i, used);
-      i += used;
-    }
-    buf = rest;
   }
-  pending += buf;
+  std::size_t i = 0;
+  while (i < buf.size()) {
+    InputItem item;
+    std::size_t used = 0;
+    DecoderOptions opt;
+    DecodeStatus st = DecodeInput(std::string_view(buf).substr(i), false, opt, item, used);
+    if (st == DecodeStatus::NeedMore) break;
+    if (used == 0) used = 1;
+    if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::KittyFlags) caps.kitty = true;
+    else if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::SyncMode)
+      caps.sync = item.value == 1 || item.value == 2 || item.value == 3;
+    else if (!(st == DecodeStatus::Accepted && item.kind == InputItem::Kind::DeviceAttributes))
+      pending += buf.substr(i, used);
+    i += used;
+  }
+  pending += buf.substr(i);
 }
 
 }  // namespace
@@ -187,7 +179,7 @@ bool TermOpen(TermCaps& caps, std::string& pending) {
   // it is cleared so it does not stay behind on the normal screen.
   const char* queries = "\r\x1b[K\x1b[?1049h\x1b[?25l\x1b[?u\x1b[?2026$p\x1b[c";
   WriteAll(queries, std::strlen(queries));
-  ReadReplies(caps, pending, 150);
+  ReadReplies(caps, pending);
   gKittyPushed = caps.kitty;
   BuildSequences();
   WriteAll(gEnterSeq, gEnterLen);
@@ -204,6 +196,13 @@ void TermReenter() {
   if (gActive.exchange(true)) return;
   RawMode();
   WriteAll(gEnterSeq, gEnterLen);
+}
+
+void TermKittyOn() {
+  if (!gActive || gKittyPushed) return;
+  gKittyPushed = true;
+  BuildSequences();
+  WriteAll("\x1b[>4m\x1b[>27u", 11);
 }
 
 bool TermActive() { return gActive; }

@@ -322,4 +322,26 @@ TEST_F(TmuxFiler, MenuShowsAsTheHeadlessDumpAndTheTerminalComesBackOnExit) {
   EXPECT_EQ(Plain().find("F10=Menu"), std::string::npos) << Plain();
 }
 
+// Keys typed while the program starts and reads a big directory are acted on once it
+// shows: taking the terminal over does not throw them away.
+TEST_F(TmuxFiler, KeysTypedBeforeTheFirstFrameArrive) {
+  term_.Mkdir("c/BIG");
+  term_.Mkdir("c/W2");
+  for (int i = 0; i < 3000; ++i) term_.Write("c/BIG/F" + std::to_string(i) + ".TXT", "x");
+  std::string script = term_.Path("late.sh");
+  term_.Write("late.sh", "cd " + term_.Path("c/BIG") + "\nsleep 1\n" + Env(term_) + " '" + exe_ +
+                             "' 'C:\\W2'\nsleep 60\n");
+  Tm("new-session -d -x 80 -y 25 -s late \"sh " + script + "\"");
+  // During the sleep: the terminal is still in line mode.
+  for (int i = 0; i < 3; ++i) Tm("send-keys -t late Down");
+  bool shown = false;
+  std::string screen;
+  for (int i = 0; i < 300 && !shown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    screen = Tm("capture-pane -p -t late");
+    shown = screen.find("  3:999") != std::string::npos;
+  }
+  EXPECT_TRUE(shown) << screen;
+}
+
 }  // namespace
