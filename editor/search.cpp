@@ -154,8 +154,7 @@ void RunSearch(RunKind kind) {
         MessageBox("", msg::edit::kLineTooLong, kButtonsOk);
         return;
       }
-      line->text = line->text.substr(0, static_cast<size_t>(h - 1)) + replacement +
-                   line->text.substr(static_cast<size_t>(h - 1) + needle.size());
+      line->text.replace(static_cast<size_t>(h - 1), needle.size(), replacement);
       w.modified = true;
       ++count;
       replaced = true;
