@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "base/bytes.h"
 #include "base/dosfile.h"
@@ -62,6 +63,17 @@ LayoutRecord DecodeLayoutRecord(const uint8_t* raw) {
   return r;
 }
 
+bool FileHolds(const std::string& name, const void* data, size_t size) {
+  if (FileSize(name) != static_cast<int64_t>(size)) return false;
+  int slot = FileOpen(name, 1, kModeRead);
+  if (slot < 0) return false;
+  std::string held(size + 1, '\0');
+  bool err = false;
+  size_t got = FileReadBlock(slot, held.data(), held.size(), err);
+  FileClose(slot, err);
+  return !err && got == size && std::memcmp(held.data(), data, size) == 0;
+}
+
 // Both files by safe replace: a save that fails keeps the previous pair whole, so the next
 // start never meets a layout emptied by a full disk.
 void SaveLayout() {
@@ -72,7 +84,9 @@ void SaveLayout() {
   const size_t shown = static_cast<size_t>(gScreen.rows) * 160;
   if (shown < image.size()) std::fill(image.begin() + static_cast<std::ptrdiff_t>(shown), image.end(), 0);
   bool err = false;
-  FileReplace(ScreenFileName(), image.data(), image.size(), err);
+  if (!FileHolds(ScreenFileName(), image.data(), image.size())) {
+    FileReplace(ScreenFileName(), image.data(), image.size(), err);
+  }
   // A screen file that cannot be made is skipped; one whose write failed fails the save.
   const int rc = LastResult();
   if (err && (rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure)) {
@@ -100,7 +114,9 @@ void SaveLayout() {
     EncodeLayoutRecord(r, raw.data());
     bytes.append(reinterpret_cast<const char*>(raw.data()), raw.size());
   }
-  FileReplace(LayoutFileName(), bytes.data(), bytes.size(), err);
+  if (!FileHolds(LayoutFileName(), bytes.data(), bytes.size())) {
+    FileReplace(LayoutFileName(), bytes.data(), bytes.size(), err);
+  }
   if (err) DiskReset();
 }
 

@@ -21,6 +21,10 @@ struct LayoutRecord {
 void EncodeLayoutRecord(const LayoutRecord& r, uint8_t* raw);  // 170 bytes
 LayoutRecord DecodeLayoutRecord(const uint8_t* raw);
 
+// True when the file already holds exactly these bytes: rewriting it would only cost the
+// safe replace's flushes on every round trip.
+bool FileHolds(const std::string& name, const void* data, size_t size);
+
 // Screen image and one record per open user window; failures only reset the disk.
 void SaveLayout();
 void ForgetLayout();

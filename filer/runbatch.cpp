@@ -14,6 +14,7 @@
 #include "base/state.h"
 #include "filer/commands.h"
 #include "filer/filer.h"
+#include "filer/layout.h"
 #include "filer/run.h"
 #include "filer/settings.h"
 #include "filer/windows.h"
@@ -81,6 +82,7 @@ void WriteExitBatch(int16_t runState) {
   b.endBatchFile = EndBatchFileName();
   std::string text;
   for (const std::string& line : ExitBatchLines(b)) text += line + "\r\n";
+  if (FileHolds(ExitBatchFileName(), text.data(), text.size())) return;
   bool err = false;
   FileReplace(ExitBatchFileName(), text.data(), text.size(), err);
   if (!err) return;
