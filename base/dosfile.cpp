@@ -258,7 +258,7 @@ size_t FileReadBlock(int slot, void* buffer, size_t count, bool& err) {
   }
   char* out = static_cast<char*>(buffer);
   size_t done = std::min(count, s->inLen - s->inPos);  // what a line or record read left over
-  std::memcpy(out, s->in.data() + s->inPos, done);
+  if (done > 0) std::memcpy(out, s->in.data() + s->inPos, done);  // nothing buffered yet: no data()
   s->inPos += done;
   int rc = dos::kOk;
   if (done < count && !s->atEnd) {

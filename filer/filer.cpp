@@ -263,6 +263,9 @@ int FilerMain(int argc, char** argv) {
   }
   WindowsInit(gScreen.rows);
   bool owner = ClaimWorkDirectory();
+  // Whatever ends this run, ZKF.BAT runs ZKFDO.BAT next: a file from the last run must not
+  // run its program again unless this run writes it anew.
+  if (owner) ForgetExitBatch();
   if (gProgram.runState < 0) {
     TopLineRedraw();
     ShowMainKeyBar();

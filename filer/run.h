@@ -49,6 +49,8 @@ std::vector<std::string> ExitBatchLines(const ExitBatch& b);
 // Writes ZKFDO.BAT for the run state by safe replace; a file that cannot be written is
 // removed rather than left to run the previous request again.
 void WriteExitBatch(int16_t runState);
+// Removes the exit batch file of the previous run (at start).
+void ForgetExitBatch();
 
 // The work directory's batch files belong to one file manager at a time. Claimed at start;
 // false when another file manager holds them (this one then runs nothing and writes none

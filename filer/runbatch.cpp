@@ -93,6 +93,12 @@ void WriteExitBatch(int16_t runState) {
   DiskReset();
 }
 
+void ForgetExitBatch() {
+  if (FileSize(ExitBatchFileName()) < 0) return;
+  bool err = false;
+  FileErase(ExitBatchFileName(), err);
+}
+
 namespace {
 
 // The claim is a lock file in the work directory naming the command interpreter that runs

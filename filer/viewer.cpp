@@ -1,6 +1,7 @@
 // Viewer windows: the file read into the window's entry list, one entry per line.
 #include "filer/viewer.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "base/screen.h"
 #include "base/state.h"
 #include "filer/windows.h"
+#include "platform/console.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
 #include "msg/filer.h"
@@ -29,6 +31,16 @@ bool AddLine(WinRecord& w, std::string text) {
   if (!w.list.InsertAfter(w.current, std::move(e))) return false;
   w.current = raw;
   return true;
+}
+
+// Once the window's first rows are read they are shown, so that a large file is on the
+// screen at once while the rest loads; the cursor stays on the first line.
+void ShowFirstPage(int slot, WinRecord& w) {
+  Entry* last = w.current;
+  w.current = w.list.First();
+  RedrawWindow(slot, 1);
+  w.current = last;
+  con::Flush();
 }
 
 }  // namespace
@@ -64,6 +76,11 @@ void LoadViewer(int slot, bool progress) {
   const bool hex = w.viewerMode == kViewHex;
   if (progress) ShowMessage(msg::filer::kReadingFile, true);
   bool outOfMemory = false;
+  const size_t page = static_cast<size_t>(std::max(1, tw->bottom - tw->top - 1));
+  size_t lines = 0;
+  auto added = [&] {
+    if (++lines == page && progress) ShowFirstPage(slot, w);
+  };
   int file = FileOpen(name, hex ? kViewHex : 0, kModeRead);
   if (file >= 0) {
     bool err = false;
@@ -76,6 +93,7 @@ void LoadViewer(int slot, bool progress) {
           outOfMemory = true;
           break;
         }
+        added();
         if (got < buffer.size()) break;
       }
     } else {
@@ -87,6 +105,7 @@ void LoadViewer(int slot, bool progress) {
           outOfMemory = true;
           break;
         }
+        added();
       }
     }
     bool closeErr = false;

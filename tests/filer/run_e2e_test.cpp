@@ -184,11 +184,12 @@ TEST_F(Run, CommandsThatStayInTheFileManager) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tree.Write("WORK/ZKFDO.BAT", "kept\r\n");
+    tree.Write("WORK/ZKFDO.BAT", "stale\r\n");
     RunResult r = Filer(c.keys, c.window);
     EXPECT_EQ(r.exitCode, 124) << r.output;
     EXPECT_TRUE(r.screen.Contains(c.screenText)) << r.screen.Text();
-    EXPECT_EQ(ExitBatch(), "kept\r\n");
+    // The last run's file went at the start; staying writes none (the script ran out).
+    EXPECT_FALSE(tree.Exists("WORK/ZKFDO.BAT"));
     SetUp();
   }
 }
@@ -209,14 +210,13 @@ TEST_F(Run, AnAssociationLineThatWouldBeCutIsRefused) {
   ASSERT_EQ(r.exitCode, 0) << r.screen.Text();
   EXPECT_EQ(ExitBatch(), Lines({"ECHO OFF", "CLS", "PKUNZIP /V " + path + "ARCHIVE1.ZIP"}) + kPause +
                              Lines({"ZKF 0"}));
-  tree.Write("WORK/ZKFDO.BAT", "kept\r\n");
   tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, path + "FFFF\\", "ARCHIVE1.ZIP", 1));
   r = Filer("Enter\n", "");
   EXPECT_EQ(r.exitCode, 124);
   EXPECT_TRUE(r.screen.Contains("Not possible here")) << r.screen.Text();
   // The refusal's own beep beside the box's.
   EXPECT_NE(r.screen.header.find("beeps 2"), std::string::npos) << r.screen.header;
-  EXPECT_EQ(ExitBatch(), "kept\r\n");
+  EXPECT_FALSE(tree.Exists("WORK/ZKFDO.BAT"));
 }
 
 TEST_F(Run, AnExitBatchFileThatCannotBeWrittenNeverRunsTheOldOne) {
@@ -245,6 +245,15 @@ TEST_F(Run, AnExitBatchFileThatCannotBeWrittenNeverRunsTheOldOne) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(tree.Exists("WORK/ZKFDO.BAT"));
+}
+
+// A file manager that dies before it writes ZKFDO.BAT (here: the key script runs out) leaves
+// none, so ZKF.BAT cannot run the previous program again and again.
+TEST_F(Run, TheLastRunsExitBatchFileNeverRunsTwice) {
+  tree.Write("WORK/ZKFDO.BAT", Lines({"ECHO OFF", "CLS", "OLD.EXE", "ZKF 0"}));
+  RunResult r = Filer("", "2");
+  EXPECT_EQ(r.exitCode, 124);
   EXPECT_FALSE(tree.Exists("WORK/ZKFDO.BAT"));
 }
 
