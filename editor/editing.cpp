@@ -47,8 +47,8 @@ void ShowBuffer(int x, int y, int first, int width, uint8_t colour) {
 
 bool RefusedCharacter(int16_t key) { return key == 10 || key == 13 || key == 26; }
 
-int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
-  const int L = spec.limit, F = spec.first, W = spec.width, T = spec.tabWidth;
+int16_t LineEditor(int16_t& column, const LineEditorFrame& frame) {
+  const int L = frame.limit, F = frame.first, W = frame.width, T = frame.tabWidth;
   if (static_cast<int>(gEditBuffer.size()) > L) gEditBuffer.resize(static_cast<size_t>(L));
   column = static_cast<int16_t>(std::clamp<int>(column, 1, L + 1));
   gOverflow = 0;
@@ -60,8 +60,8 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
     if (static_cast<int>(gEditBuffer.size()) < column - 1) {
       gEditBuffer.resize(static_cast<size_t>(column - 1), ' ');
     }
-    ShowBuffer(spec.x, spec.y, F, W, spec.colour);
-    SetCursorPos(static_cast<int16_t>(spec.x + column - F), static_cast<int16_t>(spec.y));
+    ShowBuffer(frame.x, frame.y, F, W, frame.colour);
+    SetCursorPos(static_cast<int16_t>(frame.x + column - F), static_cast<int16_t>(frame.y));
     Cur().column = column;
     ShowPosition();
     WaitKey();
@@ -218,7 +218,7 @@ int16_t LineEditor(int16_t& column, const LineEditorSpec& spec) {
   }
   if (trim && gKeyboard.pendingCommand == 0) gEditBuffer = TrimRightBlanks(gEditBuffer);
   if (gKeyboard.pendingCommand != 0) gEditBuffer = TrimRightBlanks(gEditBuffer);
-  ShowBuffer(spec.x, spec.y, F, W, spec.colour);
+  ShowBuffer(frame.x, frame.y, F, W, frame.colour);
   SetCursorShape(oldShape);
   return key;
 }

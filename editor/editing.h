@@ -12,7 +12,7 @@ namespace zk::editor {
 extern std::string gEditBuffer;
 extern uint8_t gOverflow;
 
-struct LineEditorSpec {
+struct LineEditorFrame {
   int x = 1, y = 1;  // screen position of the window's first text column, cursor row
   int limit = 255;   // edit limit L
   uint8_t colour = 7;
@@ -22,7 +22,7 @@ struct LineEditorSpec {
 };
 
 // Edits gEditBuffer until a key leaves the line; returns that key.
-int16_t LineEditor(int16_t& column, const LineEditorSpec& spec);
+int16_t LineEditor(int16_t& column, const LineEditorFrame& frame);
 // Line feed, carriage return and Ctrl+Z are never typed into a line.
 bool RefusedCharacter(int16_t key);
 

@@ -466,16 +466,17 @@ void TextPass() {
   while (!cur->text.empty() && cur->text.back() == ' ') cur->text.pop_back();
   gEditBuffer = cur->text;
   int margin = gSettings.rightMargin;
-  LineEditorSpec spec;
-  spec.x = tw->left + 1;
-  spec.y = tw->top + tw->cursorRow;
-  spec.limit = std::max<int>(margin, static_cast<int>(cur->text.size()));
-  spec.colour = static_cast<uint8_t>(cur->mark == kMarkBlock ? tw->markedColour : tw->normalColour);
-  spec.tabWidth = gCommon.tabWidth;
-  spec.first = w.firstColumn;
-  spec.width = tw->right - tw->left - 1;
+  LineEditorFrame frame;
+  frame.x = tw->left + 1;
+  frame.y = tw->top + tw->cursorRow;
+  frame.limit = std::max<int>(margin, static_cast<int>(cur->text.size()));
+  frame.colour =
+      static_cast<uint8_t>(cur->mark == kMarkBlock ? tw->markedColour : tw->normalColour);
+  frame.tabWidth = gCommon.tabWidth;
+  frame.first = w.firstColumn;
+  frame.width = tw->right - tw->left - 1;
   int16_t column = w.column;
-  int16_t key = LineEditor(column, spec);
+  int16_t key = LineEditor(column, frame);
   w.column = column;
   if (gEditBuffer != cur->text) {
     cur->text = gEditBuffer;
@@ -492,7 +493,7 @@ void TextPass() {
   MainKey(key);
   gBlockExtending = false;
   if (key >= 32 && key <= 255 && !RefusedCharacter(key)) {
-    if (static_cast<int>(cur->text.size()) > spec.limit || w.column > spec.limit + 1 ||
+    if (static_cast<int>(cur->text.size()) > frame.limit || w.column > frame.limit + 1 ||
         gOverflow != 0) {
       WrapLine(margin + 1, gOverflow != 0);
       Redraw(-1);

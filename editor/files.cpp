@@ -263,12 +263,12 @@ int NameDialog(const std::string& helpKey, int16_t textMessage, std::string& nam
     }
     std::string full = trimmed.empty() ? std::string() : ExpandFileSpec(trimmed);
     if (trimmed.empty() || HasWildcards(full) || trimmed.back() == '\\' || trimmed.back() == ':') {
-      std::string spec = trimmed.empty() ? gSettings.fileMask : full;
-      if (spec.empty()) spec = ExpandFileSpec("*.*");
-      std::string before = spec, chosen;
-      int picked = FilePick(spec, chosen, 36, 3, gScreen.rows - 12);
-      if (spec != before && spec != gSettings.fileMask) {
-        gSettings.fileMask = spec.substr(0, 79);
+      std::string mask = trimmed.empty() ? gSettings.fileMask : full;
+      if (mask.empty()) mask = ExpandFileSpec("*.*");
+      std::string before = mask, chosen;
+      int picked = FilePick(mask, chosen, 36, 3, gScreen.rows - 12);
+      if (mask != before && mask != gSettings.fileMask) {
+        gSettings.fileMask = mask.substr(0, 79);
         gProgram.settingsChanged = true;
       }
       if (picked != 0) {
