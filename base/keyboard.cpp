@@ -71,6 +71,11 @@ bool TakeShiftEvents(Wait& w, bool hook) {
       ApplyShift(w, ev.shift);
       continue;
     }
+    if (ev.kind == con::EventKind::Dropped) {
+      con::PopKeyEvent();
+      w.seenReleased = 0;  // a key came between, even one without a code: no tap
+      continue;
+    }
     if (ev.word == con::kWordCtrlIns) {
       con::PopKeyEvent();  // the PC keyboard service has no code for it either
       if (hook) w.ctrlIns = true;

@@ -70,8 +70,9 @@ inline constexpr uint8_t kShiftRight = 1, kShiftLeft = 2, kShiftCtrl = 4, kShift
 
 // One queued keyboard event: a key (BIOS word (scan << 8) | char) or a change of the
 // held modifiers. Events come in the order they happened, so a modifier released after a
-// key is seen after that key.
-enum class EventKind : uint8_t { Key, Shift };
+// key is seen after that key. Dropped: a key with no PC code came (kitty protocol), so a
+// modifier held around it is no tap.
+enum class EventKind : uint8_t { Key, Shift, Dropped };
 struct KeyEvent {
   EventKind kind = EventKind::Key;
   uint16_t word = 0;   // Key: BIOS key word

@@ -68,6 +68,9 @@ void HandleItem(InputItem item) {
       if (gIn.caps.linuxConsole) AddConsoleModifiers(item);
       Key(item.word, item.mods);
       break;
+    case K::Dropped:
+      if (gIn.caps.kitty) PushKey({EventKind::Dropped, 0, gIn.held});
+      break;
     case K::Modifier: {
       uint8_t before = gIn.held;
       if (item.pressed) gIn.held = static_cast<uint8_t>(gIn.held | item.modBit);
@@ -107,6 +110,7 @@ void DecodeBuffer(bool timedOut) {
   DecoderOptions opt;
   opt.codePage = CodePage();
   opt.kitty = gIn.caps.kitty;
+  opt.linuxConsole = gIn.caps.linuxConsole;
   std::size_t i = 0;
   std::string_view buf = gIn.buf;
   while (i < buf.size()) {

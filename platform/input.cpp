@@ -162,7 +162,14 @@ DecodeStatus MakeKey(InputItem& item, KeyId id, uint8_t ch, uint8_t mods) {
   item.mods = mods;
   item.key = id;
   item.ch = ch;
-  return BiosWordOf(id, ch, mods, item.word) ? DecodeStatus::Accepted : DecodeStatus::Rejected;
+  if (!BiosWordOf(id, ch, mods, item.word)) item.kind = InputItem::Kind::Dropped;
+  return DecodeStatus::Accepted;
+}
+
+DecodeStatus Dropped(InputItem& item) {
+  item = InputItem{};
+  item.kind = InputItem::Kind::Dropped;
+  return DecodeStatus::Accepted;
 }
 
 DecodeStatus Ignore(InputItem& item) {
@@ -182,13 +189,13 @@ DecodeStatus KeyFromCodepoint(InputItem& item, uint32_t cp, uint8_t mods, int pa
     case 127: return MakeKey(item, KeyId::Backspace, 0, mods);
     default: break;
   }
-  if (cp < 32) return DecodeStatus::Rejected;
+  if (cp < 32) return Dropped(item);
   int b = ByteOf(static_cast<char32_t>(cp), page);
-  if (b < 32 || b == 127) return DecodeStatus::Rejected;
+  if (b < 32 || b == 127) return Dropped(item);
   return MakeKey(item, KeyId::Char, static_cast<uint8_t>(b), mods);
 }
 
-KeyId TildeKey(int n, uint8_t& extraMods) {
+KeyId TildeKey(int n, bool linuxConsole, uint8_t& extraMods) {
   extraMods = 0;
   switch (n) {
     case 1: case 7: return KeyId::Home;
@@ -203,8 +210,10 @@ KeyId TildeKey(int n, uint8_t& extraMods) {
       return static_cast<KeyId>(static_cast<int>(KeyId::F6) + n - 17);
     default: break;
   }
-  // The Linux console and rxvt send Shift+F1..F10 as F11..F20.
+  // The Linux console and rxvt send Shift+F1..F10 as F11..F20. Terminals with their own
+  // Shift+F1 send 23~ and 24~ for F11 and F12, which the PC keyboard has no code for.
   static constexpr std::array<int, 10> kShifted = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+  if ((n == 23 || n == 24) && !linuxConsole) return KeyId::None;
   for (int i = 0; i < 10; ++i) {
     if (kShifted[static_cast<std::size_t>(i)] == n) {
       extraMods = kModLeftShift;
@@ -262,7 +271,7 @@ DecodeStatus KittyFunctional(InputItem& item, int key, uint8_t mods, bool releas
   for (auto [k, id] : kPadKeys) {
     if (k == key) return MakeKey(item, id, 0, mods);
   }
-  return Ignore(item);  // lock keys, media keys, F13 and up
+  return Dropped(item);  // lock keys, media keys, F11 and up
 }
 
 // CSI key[:shifted[:base]] ; mods[:event] ; text u   (kitty, and formatOtherKeys)
@@ -349,9 +358,9 @@ DecodeStatus DecodeCsiFinal(char marker, char inter, char final, const Params& p
         return DecodeStatus::Accepted;
       }
       uint8_t extra = 0;
-      KeyId id = TildeKey(n, extra);
-      if (id == KeyId::None) return Ignore(item);
+      KeyId id = TildeKey(n, opt.linuxConsole, extra);
       if (release) return Ignore(item);
+      if (id == KeyId::None) return n > 0 && n < 100 ? Dropped(item) : Ignore(item);
       if (final == '^') extra |= kModCtrl;        // rxvt
       if (final == '$') extra |= kModLeftShift;   // rxvt
       if (final == '@') extra |= kModCtrl | kModLeftShift;
@@ -478,7 +487,8 @@ DecodeStatus DecodePlain(std::string_view buf, bool timedOut, const DecoderOptio
 DecodeStatus AddAlt(DecodeStatus st, InputItem& item) {
   if (st != DecodeStatus::Accepted || item.kind != InputItem::Kind::Key) return st;
   item.mods = static_cast<uint8_t>(item.mods | kModAlt);
-  return BiosWordOf(item.key, item.ch, item.mods, item.word) ? st : DecodeStatus::Rejected;
+  if (!BiosWordOf(item.key, item.ch, item.mods, item.word)) item.kind = InputItem::Kind::Dropped;
+  return st;
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ struct InputItem {
     KittyFlags,   // value: the flags the terminal reports
     DeviceAttributes,
     SyncMode,     // value: DECRQM answer for synchronized output
+    Dropped,      // a key pressed that the PC keyboard has no code for: never typed, but
+                  // a modifier pressed and released around it is no tap
     Ignored,      // a complete sequence with no meaning here (key release, wheel...)
   };
   Kind kind = Kind::Ignored;
@@ -52,12 +54,15 @@ enum class DecodeStatus : uint8_t { Accepted, NeedMore, Rejected };
 struct DecoderOptions {
   int codePage = 437;
   bool kitty = false;     // kitty keyboard protocol pushed: key events have event types
+  // The Linux console sends Shift+F1/F2 as CSI 23~/24~; everywhere else those are F11/F12.
+  bool linuxConsole = false;
 };
 
 // Decodes one item from the front of buf. Accepted: item filled, used bytes consumed.
 // NeedMore: the bytes may be the start of a longer sequence (call again with more, or with
 // timedOut set once no more came within the Esc timeout). Rejected: used bytes are
-// malformed or untranslatable and must be dropped.
+// malformed or untranslatable and must be dropped. A well-formed key without a PC code is
+// Accepted as Kind::Dropped.
 DecodeStatus DecodeInput(std::string_view buf, bool timedOut, const DecoderOptions& opt,
                          InputItem& item, std::size_t& used);
 

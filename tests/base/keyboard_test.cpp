@@ -188,6 +188,7 @@ TEST_F(Keyboard, TerminalBytesThroughTheQueueToKeyCodes) {
   const std::string lsDown = "\x1b[57441u", lsUp = "\x1b[57441;2:3u";
   const std::string rsDown = "\x1b[57447;2u", rsUp = "\x1b[57447;1:3u";
   const std::string ctDown = "\x1b[57442;5u", ctUp = "\x1b[57442;1:3u";
+  const std::string alDown = "\x1b[57443;3u", alUp = "\x1b[57443;1:3u";
   const std::vector<Row> rows = {
       {"kitty left Shift tap", lsDown + lsUp, true, -2},
       {"kitty right Shift tap", rsDown + rsUp, true, -1},
@@ -198,6 +199,11 @@ TEST_F(Keyboard, TerminalBytesThroughTheQueueToKeyCodes) {
       {"kitty Ctrl+Ins", ctDown + "\x1b[2;5~" + ctUp, true, -16},
       {"kitty Ctrl+Space", ctDown + "\x1b[32;5u" + ctUp, true, -32},
       {"kitty Shift+a types A, no tap", lsDown + "\x1b[97;2;65u" + lsUp, true, 'A'},
+      // A key without a PC code between press and release: no tap, the next key comes.
+      {"kitty Alt+Up, no tap", alDown + "\x1b[1;3A" + alUp + "x", true, 'x'},
+      {"kitty Ctrl+Up, no tap", ctDown + "\x1b[1;5A" + ctUp + "x", true, 'x'},
+      {"kitty Alt+F11, no tap", alDown + "\x1b[23;3~" + alUp + "x", true, 'x'},
+      {"kitty Alt tap after a dropped key", alDown + "\x1b[1;3A" + alUp + alDown + alUp, true, -8},
       {"xterm Shift+Up", "\x1b[1;2A", false, -328},
       {"xterm Ctrl+Space", std::string(1, '\0'), false, -32},
       {"xterm Ctrl+Ins", "\x1b[2;5~", false, -16},

@@ -19,10 +19,11 @@ constexpr uint8_t kL = zk::platform::con::kModLeftShift, kR = zk::platform::con:
 constexpr uint8_t kC = zk::platform::con::kModCtrl, kA = zk::platform::con::kModAlt;
 
 // Every item of a buffer, as if no more bytes were coming.
-std::vector<InputItem> DecodeAll(std::string_view bytes, int page = 437) {
+std::vector<InputItem> DecodeAll(std::string_view bytes, int page = 437, bool linuxConsole = false) {
   std::vector<InputItem> items;
   DecoderOptions opt;
   opt.codePage = page;
+  opt.linuxConsole = linuxConsole;
   std::size_t i = 0;
   while (i < bytes.size()) {
     InputItem item;
@@ -62,7 +63,6 @@ const std::vector<KeyCase> kKeyCases = {
     {"xterm", "\x1b[15~", 0x3F00, 0},
     {"xterm", "\x1b[15;5~", 0x6200, kC},
     {"xterm", "\x1b[21;3~", 0x7100, kA},
-    {"xterm", "\x1b[24;2~", 0x5500, kL},
     {"xterm", "\x1b[A", 0x4800, 0},
     {"xterm", "\x1bOA", 0x4800, 0},
     {"xterm", "\x1b[1;2A", 0x4800, kL},
@@ -98,6 +98,8 @@ const std::vector<KeyCase> kKeyCases = {
     {"linux", "\x1b[[E", 0x3F00, 0},
     {"linux", "\x1b[1~", 0x4700, 0},
     {"linux", "\x1b[4~", 0x4F00, 0},
+    {"linux", "\x1b[23~", 0x5400, kL},
+    {"linux", "\x1b[24~", 0x5500, kL},
     {"linux", "\x1b[25~", 0x5600, kL},
     {"linux", "\x1b[34~", 0x5D00, kL},
     // rxvt
@@ -142,7 +144,7 @@ const std::vector<KeyCase> kKeyCases = {
 
 TEST(InputDecoder, KeySequencesOfEachTerminalFamily) {
   for (const KeyCase& c : kKeyCases) {
-    std::vector<InputItem> items = DecodeAll(c.bytes);
+    std::vector<InputItem> items = DecodeAll(c.bytes, 437, std::string_view(c.terminal) == "linux");
     ASSERT_EQ(items.size(), 1u) << c.terminal << " " << Printable(c.bytes);
     EXPECT_EQ(items[0].kind, Kind::Key) << c.terminal << " " << Printable(c.bytes);
     EXPECT_EQ(items[0].word, c.word) << c.terminal << " " << Printable(c.bytes) << std::hex
@@ -181,6 +183,34 @@ TEST(InputDecoder, NonKeysAreNeverTypedAsCharacters) {
     for (const InputItem& item : DecodeAll(s)) {
       EXPECT_NE(item.kind, Kind::Key) << Printable(s) << " gave " << item.word;
     }
+  }
+}
+
+TEST(InputDecoder, F11AndF12AreDroppedWhereShiftF1HasItsOwnSequence) {
+  // xterm, VTE and tmux send F11/F12 as CSI 23~/24~ with xterm modifiers, kitty with event
+  // types; none of them is Shift+F1 or Shift+F2 there.
+  const std::vector<std::string> f11f12 = {"\x1b[23~", "\x1b[24~", "\x1b[23;2~", "\x1b[24;5~",
+                                           "\x1b[23;3~", "\x1b[24;6~", "\x1b[24;1:1~", "\x1b[23;5:2~"};
+  for (const std::string& s : f11f12) {
+    std::vector<InputItem> items = DecodeAll(s);
+    ASSERT_EQ(items.size(), 1u) << Printable(s);
+    EXPECT_EQ(items[0].kind, Kind::Dropped) << Printable(s) << " gave " << items[0].word;
+  }
+  // Their releases are no key at all.
+  EXPECT_EQ(DecodeAll("\x1b[24;1:3~")[0].kind, Kind::Ignored);
+}
+
+TEST(InputDecoder, KeysWithoutAPcCodeAreReportedAsDropped) {
+  // kitty: Alt+Up, Alt+Del, Alt+Enter, Ctrl+Up, F13, Caps Lock between a modifier's press and
+  // release. The press and release around them must not read as a tap.
+  const std::string altDown = "\x1b[57443;3u", altUp = "\x1b[57443;1:3u";
+  for (std::string key : {"\x1b[1;3A", "\x1b[3;3~", "\x1b[13;3u", "\x1b[1;5A", "\x1b[57376;3u",
+                          "\x1b[57358;3u", "\x1b[23;3~"}) {
+    std::vector<InputItem> items = DecodeAll(altDown + key + altUp);
+    ASSERT_EQ(items.size(), 3u) << Printable(key);
+    EXPECT_EQ(items[0].kind, Kind::Modifier);
+    EXPECT_EQ(items[1].kind, Kind::Dropped) << Printable(key);
+    EXPECT_EQ(items[2].kind, Kind::Modifier);
   }
 }
 
