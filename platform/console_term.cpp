@@ -93,12 +93,10 @@ void HandleItem(InputItem item) {
     }
     // Answers to the start-up queries: they come after the first frame, with the keys.
     case K::KittyFlags:
-      if (!gIn.caps.kitty) {
-        gIn.caps.kitty = true;
-        TermKittyOn();
-      }
+    case K::DeviceAttributes:
+    case K::SyncMode:
+      TermAnswered(item, gIn.caps);
       break;
-    case K::SyncMode: gIn.caps.sync = item.value == 1 || item.value == 2 || item.value == 3; break;
     case K::PasteBegin: gIn.pasting = true; break;
     case K::PasteEnd: gIn.pasting = false; break;
     default: break;
@@ -311,7 +309,7 @@ class Terminal : public BackEnd {
   bool OpenOnce() {
     if (opened_) return TermActive();
     opened_ = true;
-    if (!TermOpen(gIn.caps, gIn.buf)) {
+    if (!TermOpen(gIn.caps)) {
       screen_ = false;
       return false;
     }

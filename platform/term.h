@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/cells.h"
+#include "platform/input.h"
 
 namespace zk::platform::con {
 
@@ -47,10 +48,11 @@ struct TermCaps {
   bool linuxConsole = false;  // TERM=linux
 };
 // Raw mode, alternate screen, bracketed paste, mouse; the queries are sent and not waited
-// for. Bytes of keys typed before are kept in pending. False when there is no terminal.
-bool TermOpen(TermCaps& caps, std::string& pending);
-// The terminal answered the kitty keyboard query: its keys from now on in that protocol.
-void TermKittyOn();
+// for: their answers arrive later with the keys. False when there is no terminal.
+bool TermOpen(TermCaps& caps);
+// An answer to the queries (kitty flags, synchronized output, device attributes): the
+// terminal is switched to what it understands, whenever the answer comes.
+void TermAnswered(const InputItem& answer, TermCaps& caps);
 // Restores everything TermOpen changed, in order. Safe from signal handlers.
 void TermRestore();
 // Sets the terminal up again after a stop or a child program.

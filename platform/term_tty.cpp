@@ -27,6 +27,15 @@ int gWakePipe[2] = {-1, -1};
 bool gKittyPushed = false;
 bool gMouseOn = false;
 bool gLinuxConsole = false;
+bool gXtermKeys = false;  // xterm's metaSendsEscape and modifyOtherKeys set
+bool gSync = false;       // the terminal has synchronized output
+
+// kitty flags 1|2|8|16: disambiguated keys, releases (for taps), every key as an escape
+// code (so modifier presses appear), and the text a key types (so a shifted or foreign
+// layout key still gives its own character).
+constexpr const char* kKittyPush = "\x1b[>27u";
+// xterm sends Alt as an ESC prefix only with metaSendsEscape (saved, set, restored).
+constexpr const char* kXtermKeys = "\x1b[?1036s\x1b[?1036h\x1b[>4;2m";
 
 // Built before any signal can need them: handlers only write() these.
 char gRestoreSeq[256];
@@ -47,20 +56,20 @@ void WriteAll(const char* p, std::size_t n) {
 }
 
 void BuildSequences() {
-  std::string restore = "\x1b[?2026l";
+  // Each terminal gets back only what it was sent: a synchronized-output end only where
+  // frames are synchronized, xterm's key modes only where they were set.
+  std::string restore;
+  if (gSync) restore += "\x1b[?2026l";
   if (gKittyPushed) restore += "\x1b[<u";
-  restore += "\x1b[>4m\x1b[?1036r\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[0m";
+  if (gXtermKeys) restore += "\x1b[>4m\x1b[?1036r";
+  restore += "\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[0m";
   restore += gLinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   restore += "\x1b[?25h\x1b[?1049l";
   std::memcpy(gRestoreSeq, restore.data(), restore.size());
   gRestoreLen = restore.size();
-  // xterm sends Alt as an ESC prefix only with metaSendsEscape (saved, set, restored).
-  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[?2004h\x1b[?1036s\x1b[?1036h";
-  // kitty flags 1|2|8|16: disambiguated keys, releases (for taps), every key as an escape
-  // code (so modifier presses appear), and the text a key types (so a shifted or foreign
-  // layout key still gives its own character).
-  if (gKittyPushed) enter += "\x1b[>27u";
-  else enter += "\x1b[>4;2m";
+  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[?2004h";
+  if (gKittyPushed) enter += kKittyPush;
+  if (gXtermKeys) enter += kXtermKeys;
   if (gMouseOn) enter += "\x1b[?1002h\x1b[?1006h";
   std::memcpy(gEnterSeq, enter.data(), enter.size());
   gEnterLen = enter.size();
@@ -130,40 +139,9 @@ void InstallHandlers() {
   sigaction(SIGWINCH, &sa, nullptr);
 }
 
-// Takes the answers already there; typed input is kept in order. Later answers come with
-// the keys (TermKittyOn, the console's decoder): a terminal that answers nothing costs
-// nothing at start.
-void ReadReplies(TermCaps& caps, std::string& pending) {
-  std::string buf;
-  for (;;) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) break;
-    char tmp[256];
-    ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
-    if (n <= 0) break;
-    buf.append(tmp, static_cast<std::size_t>(n));
-  }
-  std::size_t i = 0;
-  while (i < buf.size()) {
-    InputItem item;
-    std::size_t used = 0;
-    DecoderOptions opt;
-    DecodeStatus st = DecodeInput(std::string_view(buf).substr(i), false, opt, item, used);
-    if (st == DecodeStatus::NeedMore) break;
-    if (used == 0) used = 1;
-    if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::KittyFlags) caps.kitty = true;
-    else if (st == DecodeStatus::Accepted && item.kind == InputItem::Kind::SyncMode)
-      caps.sync = item.value == 1 || item.value == 2 || item.value == 3;
-    else if (!(st == DecodeStatus::Accepted && item.kind == InputItem::Kind::DeviceAttributes))
-      pending += buf.substr(i, used);
-    i += used;
-  }
-  pending += buf.substr(i);
-}
-
 }  // namespace
 
-bool TermOpen(TermCaps& caps, std::string& pending) {
+bool TermOpen(TermCaps& caps) {
   if (gActive) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
   if (tcgetattr(STDIN_FILENO, &gSaved) != 0) return false;
@@ -171,18 +149,20 @@ bool TermOpen(TermCaps& caps, std::string& pending) {
   RawMode();
   gActive = true;
   gKittyPushed = false;
+  gXtermKeys = false;
+  gSync = false;
   const char* term = std::getenv("TERM");
   gLinuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
   caps.linuxConsole = gLinuxConsole;
   BuildSequences();
   // The start-up line ("Starting ...") has done its job once the screen is taken over:
-  // it is cleared so it does not stay behind on the normal screen.
-  const char* queries = "\r\x1b[K\x1b[?1049h\x1b[?25l\x1b[?u\x1b[?2026$p\x1b[c";
-  WriteAll(queries, std::strlen(queries));
-  ReadReplies(caps, pending);
-  gKittyPushed = caps.kitty;
-  BuildSequences();
+  // it is cleared so it does not stay behind on the normal screen. The answers to the
+  // queries come with the typed keys, however late the terminal is (a cold kitty start
+  // takes seconds): the console's decoder hands them to TermAnswered.
+  WriteAll("\r\x1b[K", 3);
   WriteAll(gEnterSeq, gEnterLen);
+  const char* queries = "\x1b[?u\x1b[?2026$p\x1b[c";
+  WriteAll(queries, std::strlen(queries));
   return true;
 }
 
@@ -198,11 +178,24 @@ void TermReenter() {
   WriteAll(gEnterSeq, gEnterLen);
 }
 
-void TermKittyOn() {
-  if (!gActive || gKittyPushed) return;
-  gKittyPushed = true;
+void TermAnswered(const InputItem& answer, TermCaps& caps) {
+  using K = InputItem::Kind;
+  const char* add = nullptr;
+  if (answer.kind == K::KittyFlags && !gKittyPushed) {
+    gKittyPushed = caps.kitty = true;
+    add = kKittyPush;
+  } else if (answer.kind == K::DeviceAttributes && !gKittyPushed && !gLinuxConsole && !gXtermKeys) {
+    // Device attributes answer last: no kitty flags came first, so xterm's key modes are
+    // wanted (terminals that do not know them ignore them, as tmux and VTE do).
+    gXtermKeys = true;
+    add = kXtermKeys;
+  } else if (answer.kind == K::SyncMode) {
+    gSync = caps.sync = answer.value == 1 || answer.value == 2 || answer.value == 3;
+  } else {
+    return;
+  }
   BuildSequences();
-  WriteAll("\x1b[>4m\x1b[>27u", 11);
+  if (add != nullptr && gActive) WriteAll(add, std::strlen(add));
 }
 
 bool TermActive() { return gActive; }
