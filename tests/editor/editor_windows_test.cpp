@@ -158,3 +158,36 @@ TEST(EditorMouseAndHelp, AClickPlacesTheCursorAndF1OpensTheEditorsHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+TEST(EditorZoom, AltF10EnlargesTheWindowAndAltF5GivesItsPlaceBack) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("A.TXT", "alpha\r\n");
+  tree.Write("B.TXT", "beta\r\n");
+  RunResult zoomed = RunEditor(tree, "Alt+F10\n", {"A.TXT", "B.TXT"});
+  std::string top = zoomed.screen.Row(2);
+  EXPECT_NE(top.find("C:\\B.TXT"), std::string::npos) << zoomed.screen.Text();
+  EXPECT_EQ(top.find("C:\\A.TXT"), std::string::npos) << zoomed.screen.Text();
+  RunResult back = RunEditor(tree, "Alt+F10\nAlt+F5\n", {"A.TXT", "B.TXT"});
+  top = back.screen.Row(2);
+  EXPECT_NE(top.find("C:\\A.TXT"), std::string::npos) << back.screen.Text();
+  EXPECT_NE(top.find("C:\\B.TXT"), std::string::npos) << back.screen.Text();
+}
+
+TEST(EditorZoom, CtrlF1PutsTheChosenCharacterIntoTheLine) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("A.TXT", "ab\r\n");
+  // The table opens on the character under the cursor; Right moves to the next code.
+  RunResult r = RunEditor(tree, "Ins\nCtrl+F1\nRight\nEnter\nF2\nAlt+X\n", {"A.TXT"});
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
+  EXPECT_EQ(tree.Read("A.TXT"), "bab\r\n");
+}
+
+}  // namespace
