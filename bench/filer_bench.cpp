@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/keyboard.h"
 #include "base/screen.h"
 #include "base/state.h"
 #include "filer/settings.h"
@@ -30,7 +31,7 @@ std::string TreeFor(int n, const std::string& prefix = "D") {
     std::filesystem::create_directories(gRoot);
     setenv("ZKDRIVES", ("C=" + gRoot).c_str(), 1);
     setenv("ZKCONSOLE", "headless", 1);
-    setenv("ZKMEM", "67108864", 1);  // entries of the biggest directory fit the budget
+    setenv("ZKMEM", "268435456", 1);  // entries of the biggest directory fit the budget
     zk::platform::dos::ResetForTest();
     zk::base::ScreenInit();
   }
@@ -85,6 +86,27 @@ void BM_CompareWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareWindows)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
+
+// One cursor key in a window on a big directory, drawn: Down, PgDn, Ctrl+PgDn (the
+// last entry), Up, Ctrl+PgUp (the first) in turn. A key must cost the same at any size.
+void BM_Keys(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string path = TreeFor(n);
+  zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
+  zk::platform::dos::internal::ClearDirCache();
+  zk::filer::WindowsInit(zk::base::gScreen.rows);
+  zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
+  if (zk::filer::Win(0).list.Count() != static_cast<size_t>(n) + 1) state.SkipWithError("no window");
+  const int16_t keys[] = {zk::base::kDown, zk::base::kPgDn, zk::base::kCtrlPgDn, zk::base::kUp,
+                          zk::base::kCtrlPgUp};
+  size_t k = 0;
+  for (auto _ : state) {
+    zk::filer::MoveCursor(keys[k]);
+    k = (k + 1) % 5;
+  }
+  zk::ui::TextWinFreeAll();
+}
+BENCHMARK(BM_Keys)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -217,9 +217,13 @@ void CombSortBy(std::vector<T>& a, SwapFn swapNeeded) {
 // Odd types swap when X is less than Y (descending), even types when it is greater.
 void CombSort(std::vector<SortKey>& a, int type) {
   bool swapWhenLess = type % 2 == 1;
-  CombSortBy(a, [swapWhenLess](const SortKey& x, const SortKey& y) {
+  auto swapNeeded = [swapWhenLess](const SortKey& x, const SortKey& y) {
     return swapWhenLess ? Less(x, y) : Less(y, x);
-  });
+  };
+  // Keys in order pair by pair are in order at every gap: the comb sort would swap nothing.
+  bool inOrder = true;
+  for (size_t i = 0; i + 1 < a.size() && inOrder; ++i) inOrder = !swapNeeded(a[i], a[i + 1]);
+  if (!inOrder) CombSortBy(a, swapNeeded);
 }
 
 // Keys pack fields of at most their record widths; longer texts (never made by the
