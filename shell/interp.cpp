@@ -5,9 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/codepage.h"
 #include "platform/dos.h"
@@ -70,11 +72,14 @@ void WriteDos(int fd, std::string_view text) {
   }
 }
 
+void ForgetBatchText();
+
 }  // namespace
 
 void ShellResetForTest() {
   gShell = ShellState{};
   gInterrupted = 0;
+  ForgetBatchText();
 }
 
 void InstallInterruptHandler() {
@@ -502,9 +507,127 @@ void ExecuteCommand(const std::string& command) {
 
 // ---- Batch files ----------------------------------------------------------------
 
+namespace {
+
+// The line at offset of a batch file's text: ends at LF, Ctrl+Z ends the file.
+int LineFrom(const char* text, size_t size, uint64_t offset, std::string& line, uint64_t& next) {
+  if (offset >= size) return 1;
+  uint64_t at = offset;
+  bool any = false;
+  for (size_t i = static_cast<size_t>(offset); i < size; ++i) {
+    char c = text[i];
+    if (c == 0x1A) {  // Ctrl+Z ends a DOS text file
+      at = UINT64_MAX;
+      break;
+    }
+    any = true;
+    ++at;
+    if (c == '\n') break;
+    // Keep a little more than DOS does so the cut is made in one place (RunLine).
+    if (c != '\r' && line.size() < 2 * kMaxCommandLine) line += c;
+  }
+  if (!any) return 1;
+  next = at;
+  return 0;
+}
+
+// The batch file last read, held whole while it stays as it was: DOS reads every line
+// afresh, and so does this whenever the file's identity, size or times moved.
+struct BatchText {
+  std::string dosPath;
+  std::string host;
+  struct stat st {};
+  std::string text;
+  bool valid = false;
+};
+BatchText gBatchText;
+// A fresh file is not tried again for holding until it may have settled.
+std::string gFreshPath;
+int64_t gFreshUntil = 0;
+
+void ForgetBatchText() {
+  gBatchText = BatchText{};
+  gFreshPath.clear();
+  gFreshUntil = 0;
+}
+
+constexpr size_t kHeldBatchBytes = 1 << 20;
+// A file changed within this long ago may change again inside one tick of its timestamps
+// (two seconds on FAT): it is read line by line until it has been still for longer.
+constexpr int64_t kSettledNs = 2'000'000'000;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+int64_t Ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Ns(now);
+}
+
+
+bool Settled(const std::string& dosPath, const struct stat& st) {
+  int64_t changed = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
+  if (NowNs() - changed > kSettledNs) return true;
+  gFreshPath = dosPath;
+  gFreshUntil = changed + kSettledNs;
+  return false;
+}
+
+// Reads the whole file for holding; false leaves the line-by-line reading to do the work.
+bool HoldBatchText(const std::string& dosPath) {
+  gBatchText.valid = false;
+  if (dosPath == gFreshPath && NowNs() <= gFreshUntil) return false;
+  dos::Resolved r;
+  if (dos::Resolve(dosPath, r) != dos::kOk || !r.exists || r.outside || r.device != dos::Device::None)
+    return false;
+  int fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kHeldBatchBytes &&
+            Settled(dosPath, st);
+  std::string text;
+  if (ok) {
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    struct stat after {};
+    ok = got == text.size() && fstat(fd, &after) == 0 && SameFile(st, after);
+  }
+  ::close(fd);
+  if (!ok) return false;
+  gBatchText.dosPath = dosPath;
+  gBatchText.host = std::move(r.host);
+  gBatchText.st = st;
+  gBatchText.text = std::move(text);
+  gBatchText.valid = true;
+  return true;
+}
+
+}  // namespace
+
 int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line,
                   uint64_t& next) {
   line.clear();
+  if (gBatchText.valid && gBatchText.dosPath == dosPath) {
+    struct stat st {};
+    if (::stat(gBatchText.host.c_str(), &st) == 0 && SameFile(st, gBatchText.st)) {
+      return LineFrom(gBatchText.text.data(), gBatchText.text.size(), offset, line, next);
+    }
+  }
+  if (HoldBatchText(dosPath)) {
+    return LineFrom(gBatchText.text.data(), gBatchText.text.size(), offset, line, next);
+  }
   int h = -1;
   if (dos::OpenFile(dosPath, dos::OpenMode::Read, h) != dos::kOk) return 2;
   int64_t pos = 0;

@@ -1,5 +1,10 @@
 // Batch files as the suite writes them, run by the built COMMAND.COM in a drive tree.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "shell_fixture.h"
 #include "tests/support/layer.h"
@@ -131,6 +136,37 @@ TEST(Batch, ABatchFileMayRewriteItselfWhileRunning) {
   t.Write("c/NEXT.TXT", next);
   RunResult r = t.RunBatch("c/T.BAT", first, {"/C", "T"});
   EXPECT_EQ(r.out, "new\r\n");
+}
+
+// The interpreter holds a batch file that has been still for a while instead of reading
+// it line by line; a file that then changes under it is read afresh, as on DOS.
+TEST(Batch, AnOldBatchFileRewritingItselfRunsItsNewLines) {
+  ShellTree t;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string out;
+  };
+  // NEXT.TXT has T.BAT's size and time: only the change of the file itself tells.
+  const std::string first = "@ECHO OFF\r\nCOPY C:\\NEXT.TXT C:\\T.BAT > NUL\r\nECHO old\r\n";
+  const std::string next = "@ECHO OFF\r\nCOPY C:\\NEXT.TXT C:\\T.BAT > NUL\r\nECHO new\r\n";
+  const Case cases[] = {
+      {"T.BAT", first, "new\r\n"},
+      {"A.BAT", "@ECHO OFF\r\nECHO ECHO added>>C:\\A.BAT\r\n", "added\r\n"},
+      {"G.BAT", "@ECHO OFF\r\nDEL C:\\G.BAT\r\nECHO never\r\n", "Batch file missing\r\n"},
+  };
+  t.Write("c/NEXT.TXT", next);
+  for (const Case& c : cases) t.Write(std::string("c/") + c.name, c.text);
+  struct timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+  for (const char* f : {"c/NEXT.TXT", "c/T.BAT", "c/A.BAT", "c/G.BAT"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, t.Host(f).c_str(), old, 0), 0) << f;
+  }
+  // Setting the times changed the files just now: they count as still after two seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  for (const Case& c : cases) {
+    RunResult r = t.Run({"/C", c.name});
+    EXPECT_EQ(r.out, c.out) << c.name;
+  }
 }
 
 TEST(Batch, PauseAndItsSilentForm) {
