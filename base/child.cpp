@@ -67,7 +67,7 @@ int RunChildProgram(const std::string& program, const std::string& commandLine, 
   int64_t free = dos::LargestFreeBlock();
   if (free <= kMemoryReserve) return kChildNoMemory;
 
-  dos::DosChildSpec job;
+  dos::DosChild job;
   job.hostProgram = r.host;
   job.argv = std::move(argv);
   job.env = {"ZKMEM=" + std::to_string(free)};

@@ -177,10 +177,10 @@ void TakeHandBack(const std::string& text) {
   }
 }
 
-ProcessResult RunDosChild(const DosChildSpec& spec) {
-  std::string back = spec.handsBack ? MakeHandBackName() : std::string();
+ProcessResult RunDosChild(const DosChild& child) {
+  std::string back = child.handsBack ? MakeHandBackName() : std::string();
   std::vector<std::string> env = ChildEnvironment();
-  std::vector<std::string> extra = spec.env;
+  std::vector<std::string> extra = child.env;
   if (!back.empty()) extra.push_back(std::string(kCwdBackVar) + "=" + back);
   for (const std::string& kv : extra) {
     size_t eq = kv.find('=');
@@ -190,8 +190,8 @@ ProcessResult RunDosChild(const DosChildSpec& spec) {
     if (eq + 1 < kv.size()) env.push_back(kv);
   }
   ProcessSpec job;
-  job.program = spec.hostProgram;
-  job.argv = spec.argv;
+  job.program = child.hostProgram;
+  job.argv = child.argv;
   job.env = std::move(env);
   job.workDir = HostCurrentDir();
   ProcessResult r = ProcessRun(job);

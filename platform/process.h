@@ -43,13 +43,13 @@ std::string FindDosProgram(const std::string& word);
 // replaces one of the same name, "NAME=" removes it). With handsBack the child is given a
 // hand-back file (ZKCWDBACK) and what it leaves there is taken back when it ends: its
 // current drive and directories and, when it set them, its date and time.
-struct DosChildSpec {
+struct DosChild {
   std::string hostProgram;
   std::vector<std::string> argv;   // argv[0] included
   std::vector<std::string> env;
   bool handsBack = true;
 };
-ProcessResult RunDosChild(const DosChildSpec& spec);
+ProcessResult RunDosChild(const DosChild& child);
 
 // What a child handed back (HandBackCurrentDirectories' text): the current directories
 // ("D:\DATA;C:\ZKU", only those that still exist are taken) and a "CLOCK=" line.

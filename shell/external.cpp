@@ -38,7 +38,7 @@ struct TerminalGuard {
 // called: a copy of COMMAND.COM under another name counts on from there.
 void RunHost(const std::string& hostProgram, std::vector<std::string> argv, bool dosProgram) {
   static const TerminalGuard guard;
-  dos::DosChildSpec job;
+  dos::DosChild job;
   job.hostProgram = hostProgram;
   job.argv = std::move(argv);
   job.env = {std::string(kShellDepthVar) + "=" + std::to_string(gShell.shellDepth + 1)};

@@ -82,10 +82,16 @@ TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
   Tm("send-keys -t fo Escape");
   ASSERT_TRUE(WaitFor("Files copied:", 500)) << Screen();
   if (Screen().find("Files copied: 1") != std::string::npos) {
-    GTEST_SKIP() << "the copy ended before Esc arrived (a file system that copies by reference)";
+    // A file system that copies by reference finishes before Esc arrives: then the copy
+    // must be whole.
+    EXPECT_EQ(Shell("cmp " + tree.Path("SRC/BIG.DAT") + " " + tree.Path("DST/BIG.DAT") +
+                    " && echo same"),
+              "same\n");
+    Shell("rm -f " + tree.Path("DST/BIG.DAT"));
+  } else {
+    EXPECT_TRUE(WaitFor("Files copied: none")) << Screen();
+    EXPECT_FALSE(tree.Exists("DST/BIG.DAT"));
   }
-  EXPECT_TRUE(WaitFor("Files copied: none")) << Screen();
-  EXPECT_FALSE(tree.Exists("DST/BIG.DAT"));
   // Nothing of the copy is left beside the target either.
   EXPECT_EQ(Shell("ls -A " + tree.Path("DST")), "");
   Tm("send-keys -t fo M-x");

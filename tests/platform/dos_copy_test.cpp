@@ -86,13 +86,15 @@ TEST_F(DosServices, CopyKeepsModeTimesHolesAndStoredBits) {
   std::string data(4096, 'x');
   ASSERT_EQ(pwrite(fd, data.data(), data.size(), off_t(1) << 29), 4096);
   close(fd);
-  if (Stat("SPARSE.DAT").st_blocks > 1024) GTEST_SKIP() << "this file system keeps no holes";
+  const bool holes = Stat("SPARSE.DAT").st_blocks <= 1024;  // some file systems keep none
   uint64_t last = 0, total = 0;
   dos::CopyCallbacks cb;
   cb.progress = [&](uint64_t done, uint64_t all) { last = done, total = all; };
   ASSERT_EQ(dos::CopyFile("C:\\SPARSE.DAT", "C:\\COPY.DAT", cb), dos::kOk);
   EXPECT_EQ(uint64_t(Stat("COPY.DAT").st_size), uint64_t(1) << 30);
-  EXPECT_LT(Stat("COPY.DAT").st_blocks, 1024);
+  if (holes) {
+    EXPECT_LT(Stat("COPY.DAT").st_blocks, 1024);
+  }
   EXPECT_EQ(last, total);
   std::string mid(4096, 0);
   fd = open(Host("COPY.DAT").c_str(), O_RDONLY);

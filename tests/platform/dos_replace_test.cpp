@@ -63,8 +63,8 @@ TEST_F(Replace, KeepsStoredDosBits) {
   ASSERT_EQ(dos::SetAttributes("C:\\SYS.DAT", dos::kAttrSystem | dos::kAttrHidden), dos::kOk);
   uint8_t attr = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\SYS.DAT", attr), dos::kOk);
-  if (!(attr & dos::kAttrSystem))
-    GTEST_SKIP() << "the temporary directory keeps no extended attributes";
+  // Where the file system keeps no extended attributes the bits are refused; the replace
+  // must then keep what there is.
   EXPECT_EQ(dos::ReplaceFile("C:\\SYS.DAT", "yy"), dos::kOk);
   uint8_t after = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\SYS.DAT", after), dos::kOk);
