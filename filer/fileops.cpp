@@ -391,7 +391,15 @@ bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& 
 
 bool IsProtectedFile(const std::string& path) {
   std::string p = UpperString(path);
-  return p == "C:\\CONFIG.SYS" || p == "C:\\COMMAND.COM" || p == "C:\\AUTOEXEC.BAT";
+  static const char* const kStartUp[] = {"C:\\CONFIG.SYS", "C:\\COMMAND.COM", "C:\\AUTOEXEC.BAT"};
+  for (const char* s : kStartUp) {
+    if (p == s) return true;
+  }
+  // Another drive letter over the same folder, or a link, reaches the same file.
+  for (const char* s : kStartUp) {
+    if (dos::SameFile(path, s)) return true;
+  }
+  return false;
 }
 
 void FileWindowOperation(int16_t code) {

@@ -41,7 +41,8 @@ bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& 
 // A pressed Esc among the keys typed while an operation works.
 bool EscapePressed();
 
-// "C:\CONFIG.SYS", "C:\COMMAND.COM" and "C:\AUTOEXEC.BAT", as whole paths.
+// "C:\CONFIG.SYS", "C:\COMMAND.COM" and "C:\AUTOEXEC.BAT", by whole path or by any other
+// name for the same file (another drive letter, a link).
 bool IsProtectedFile(const std::string& path);
 
 }  // namespace zk::filer

@@ -141,6 +141,31 @@ TEST_F(FileOps, DeleteAsksFirstAndLeavesProtectedFiles) {
   EXPECT_NE(Status(r).find("Files deleted: 1"), std::string::npos) << Status(r);
 }
 
+TEST_F(FileOps, ProtectedFilesStayProtectedThroughAnotherDriveLetterOrALink) {
+  // D: is a second letter over the same folder as C:; LINK.SYS a link to CONFIG.SYS.
+  ASSERT_EQ(symlink("CONFIG.SYS", tree.Path("LINK.SYS").c_str()), 0);
+  Layout({"D:\\", "C:\\DST\\"}, "AUTOEXEC.BAT");
+  auto runD = [&](const std::string& keys) {
+    return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"},
+                      {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR},
+                       {"ZKCLOCK", "1992-12-21T12:00:00"},
+                       {"ZKCODEPAGE", "437"},
+                       {"ZKPATH", ""},
+                       {"TZ", "UTC"}},
+                      tree.Root(), keys);
+  };
+  // Marked AUTOEXEC.BAT, CONFIG.SYS and LINK.SYS: deleted, none goes.
+  RunResult r = runD("Space\nSpace\nSpace\nF4\nEnter\n");
+  EXPECT_TRUE(tree.Exists("AUTOEXEC.BAT"));
+  EXPECT_EQ(tree.Read("CONFIG.SYS"), "FILES=20\r\n");
+  EXPECT_NE(Status(r).find("Files deleted: none"), std::string::npos) << r.screen.Text();
+  // Moved: copied, and the originals stay.
+  r = runD("Shift+F6\nEnter\nEnter\n");
+  EXPECT_EQ(tree.Read("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+  EXPECT_EQ(tree.Read("DST/AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+  EXPECT_NE(Status(r).find("Files moved: none"), std::string::npos) << r.screen.Text();
+}
+
 TEST_F(FileOps, OverwriteQuestionFollowsTheDiskAndTheSetting) {
   tree.Write("DST/A.TXT", "old");
   Layout({"C:\\SRC\\", "C:\\DST\\"}, "A.TXT");
