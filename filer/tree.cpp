@@ -104,7 +104,7 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
       if (dos::ListDirectories(path, subs) != dos::kOk) continue;
       Entry* after = node;
       for (const dos::DirListEntry& d : subs) {
-        if (d.link || (d.hidden && !hidden)) continue;
+        if (d.link || (d.hidden && !hidden) || (d.system && !system)) continue;
         if (!seen.insert({d.device, d.inode}).second) continue;
         if (!system && d.device != devices[at] && PseudoFileSystem(path + d.name)) continue;
         if (path.size() + d.name.size() > 78) continue;  // a path DOS could not name

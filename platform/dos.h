@@ -123,6 +123,7 @@ struct DirListEntry {
   std::string name;
   bool link = false;
   bool hidden = false;
+  bool system = false;  // the stored bit only: a directory has no other source of it
   uint64_t device = 0, inode = 0;
 };
 // kOk, kErrPathNotFound.

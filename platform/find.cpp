@@ -419,10 +419,13 @@ int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out) {
     bool link = S_ISLNK(st.st_mode);
     if (link && (fstatat(at, name, &st, 0) != 0 || !LinkInside(path, root))) continue;
     if (!S_ISDIR(st.st_mode)) continue;
-    bool hidden = e.host[0] == '.';
+    bool hidden = e.host[0] == '.', system = false;
     uint8_t bits = 0;
-    if (stored && getxattr(path.c_str(), kAttrXattr, &bits, 1) == 1) hidden = (bits & kAttrHidden) != 0;
-    out.push_back(DirListEntry{e.dos, link, hidden, uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    if (stored && getxattr(path.c_str(), kAttrXattr, &bits, 1) == 1) {
+      hidden = (bits & kAttrHidden) != 0;
+      system = (bits & kAttrSystem) != 0;
+    }
+    out.push_back(DirListEntry{e.dos, link, hidden, system, uint64_t(st.st_dev), uint64_t(st.st_ino)});
   }
   if (dirFd >= 0) close(dirFd);
   return kOk;

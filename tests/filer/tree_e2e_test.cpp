@@ -2,6 +2,8 @@
 // byte, the scan rules, branch copy, move and delete, tree rename, damaged and stale logs.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <filesystem>
 
 #include "filer/layout.h"
@@ -180,6 +182,24 @@ TEST_F(Trees, HiddenDirectoriesOnlyWithTheHiddenFilter) {
   // The attribute filter with hidden files reads the tree again.
   r = Run("Alt+D\ntext A\ntext H\nEnter\nCtrl+F3\n");
   EXPECT_TRUE(r.screen.Contains("SECRET")) << r.screen.Text();
+}
+
+TEST_F(Trees, SystemDirectoriesOnlyWithTheSystemFilter) {
+  // The bit as the DOS machine stores it: the parent marked, the bit on the directory.
+  tree.Mkdir("C/SYSDIR/INNER");
+  char mark = '1', bits = 4;  // the system bit
+  if (setxattr(tree.Path("C").c_str(), "user.zk.attrs", &mark, 1, 0) != 0 ||
+      setxattr(tree.Path("C/SYSDIR").c_str(), "user.zk.attr", &bits, 1, 0) != 0) {
+    GTEST_SKIP() << "the temporary file system keeps no user attributes";
+  }
+  Layout({{0, 3, 0, "C:", "C:", 1}});
+  RunResult r = Run("");
+  EXPECT_FALSE(r.screen.Contains("SYSDIR")) << r.screen.Text();
+  EXPECT_FALSE(r.screen.Contains("INNER")) << "nothing below it either";
+  EXPECT_EQ(Log('C').find("SYSDIR"), std::string::npos);
+  r = Run("Alt+D\ntext A\ntext S\nEnter\nCtrl+F3\n");
+  EXPECT_TRUE(r.screen.Contains("SYSDIR")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("INNER")) << r.screen.Text();
 }
 
 TEST_F(Trees, BranchCopyKeepsEachDirectoryUnderItsOwnParent) {

@@ -242,6 +242,14 @@ TEST_F(DosServices, LinksLeavingTheDriveAreSystemEntriesAndRefused) {
     auto it = std::find_if(dirs.begin(), dirs.end(), [](const dos::DirListEntry& d) { return d.name == "SECRET"; });
     ASSERT_NE(it, dirs.end());
     EXPECT_TRUE(it->hidden);
+    EXPECT_FALSE(it->system);
+    Mkdir("SYSTEM");
+    ASSERT_EQ(dos::SetAttributes("C:\\SYSTEM", dos::kAttrSystem | dos::kAttrDirectory), dos::kOk);
+    ASSERT_EQ(dos::ListDirectories("C:\\", dirs), dos::kOk);
+    it = std::find_if(dirs.begin(), dirs.end(), [](const dos::DirListEntry& d) { return d.name == "SYSTEM"; });
+    ASSERT_NE(it, dirs.end());
+    EXPECT_TRUE(it->system);
+    EXPECT_FALSE(it->hidden);
   }
   ASSERT_EQ(dos::ListDirectories("C:\\T2", dirs), dos::kOk);
   ASSERT_EQ(dirs.size(), 1u);
