@@ -196,7 +196,24 @@ bool MatchMask(const std::string& mask, const std::string& name) {
   return MatchFcb(m, name);
 }
 
+static void PackDateTimeOnce(int64_t unixSeconds, uint16_t& date, uint16_t& time);
+
 void PackDateTime(int64_t unixSeconds, uint16_t& date, uint16_t& time) {
+  // Files of one directory mostly share a few times: each converted once, not per entry.
+  thread_local int64_t lastSeconds = INT64_MIN;
+  thread_local uint16_t lastDate = 0, lastTime = 0;
+  if (unixSeconds == lastSeconds) {
+    date = lastDate;
+    time = lastTime;
+    return;
+  }
+  PackDateTimeOnce(unixSeconds, lastDate, lastTime);
+  lastSeconds = unixSeconds;
+  date = lastDate;
+  time = lastTime;
+}
+
+void PackDateTimeOnce(int64_t unixSeconds, uint16_t& date, uint16_t& time) {
   time_t t = static_cast<time_t>(unixSeconds);
   struct tm tm = {};
   localtime_r(&t, &tm);

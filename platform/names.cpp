@@ -226,8 +226,9 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
   // The upper-cased code-page spelling of each new entry, empty when it has none; the
   // aliases are made from it too.
   std::vector<std::string> upper(entries.size());
-  std::unordered_map<std::string, size_t> owner;   // plain name -> entry that keeps it
-  owner.reserve(entries.size());
+  // plain name -> entry that keeps it, for names not spelt in upper case: those may have
+  // case twins that rank before them.
+  std::unordered_map<std::string, size_t> owner;
   std::string cp;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].dos.empty()) continue;
@@ -236,7 +237,14 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
     up = DosUpperString(cp);
     // A host file named like a device (con.txt, nul) would open the device under its own
     // name: it gets an alias, as every other name DOS cannot show.
-    if (!IsValid83(up) || taken.Contains(up) || IsDeviceName(up)) continue;
+    if (!IsValid83(up) || IsDeviceName(up)) continue;
+    // Spelt as DOS shows it: no twin ranks before it, and the first such keeps the name.
+    if (cp == up) {
+      if (taken.Insert(up)) entries[i].dos = up;
+      continue;
+    }
+    if (taken.Contains(up)) continue;
+    if (owner.empty()) owner.reserve(entries.size() - i);
     auto [it, fresh] = owner.try_emplace(up, i);
     if (fresh) continue;
     // Case variants: the upper-case spelling wins, then the lower-case one, then byte order.
@@ -248,8 +256,7 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
     if (rank(i) < rank(it->second)) it->second = i;
   }
   for (auto& [name, idx] : owner) {
-    entries[idx].dos = name;
-    taken.Insert(name);
+    if (taken.Insert(name)) entries[idx].dos = name;  // else an upper-case twin has it
   }
   std::unordered_map<std::string, uint32_t> counters;
   std::string base, ext, key, cand;
@@ -305,6 +312,14 @@ std::vector<uint32_t> SortedIndex(const std::vector<DirEntry>& entries, NameOf n
     for (size_t i = 0; i < 8; ++i) v = (v << 8) | (from + i < s.size() ? uint8_t(s[from + i]) : 0);
     return v;
   };
+  // Already in order (a host that lists by name, DOS names spelt as the host's): no sort.
+  bool inOrder = true;
+  for (size_t i = 1; i < entries.size() && inOrder; ++i) inOrder = !(nameOf(entries[i]) < nameOf(entries[i - 1]));
+  if (inOrder) {
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    return order;
+  }
   std::vector<Key> keys(entries.size());
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const std::string& n = nameOf(entries[i]);
@@ -330,6 +345,7 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
   }
   ++gDirListings;
   std::vector<DirEntry> listed;
+  listed.reserve(m.entries.size() + 64);  // listed again: about as many as last time
   while (struct dirent* e = readdir(d)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;

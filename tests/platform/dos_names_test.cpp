@@ -39,6 +39,13 @@ TEST(DosNames, CaseVariantsUpperThenLowerThenByteOrder) {
             (std::vector<std::string>{"ReadMe=README~1", "readme=README"}));
   EXPECT_EQ(Assign({"ReadMe", "rEADME"}),
             (std::vector<std::string>{"ReadMe=README", "rEADME=README~1"}));
+  // In the host's own order the upper-case spelling may come last; it still wins.
+  std::vector<DirEntry> e = {{"readme", {}}, {"ReadMe", {}}, {"README", {}}, {"b.txt", {}}, {"B.TXT", {}}};
+  dos::internal::AssignDosNames(e);
+  std::vector<std::string> got;
+  for (auto& x : e) got.push_back(x.host + "=" + x.dos);
+  EXPECT_EQ(got, (std::vector<std::string>{"readme=README~1", "ReadMe=README~2", "README=README",
+                                           "b.txt=B~1.TXT", "B.TXT=B.TXT"}));
 }
 
 TEST(DosNames, AliasesAvoidRealNamesAndStayUnique) {
