@@ -59,8 +59,11 @@ bool ReadTreeLog(WinRecord& w, char drive) {
     bytes.append(buf, got);
   }
   dos::CloseFile(handle);
+  // A damaged log without even its root record is no tree: the drive is scanned instead.
+  std::vector<TreeRecord> records = DecodeTreeLog(bytes);
+  if (records.empty()) return false;
   // Low memory stops the read without a report; what was read stays.
-  for (const TreeRecord& r : DecodeTreeLog(bytes)) {
+  for (const TreeRecord& r : records) {
     if (!AddNode(w.list, w.list.Last(), r.level, r.name)) break;
   }
   return true;

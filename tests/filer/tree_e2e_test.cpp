@@ -337,6 +337,16 @@ TEST_F(Trees, DamagedLogsKeepWhatWasGood) {
   }
 }
 
+TEST_F(Trees, ALogWithoutItsRootIsScannedAgain) {
+  // Garbage where the root record belongs: the tree comes from the drive, and the log anew.
+  tree.Write("C/WORK/ZKFC.LOG", std::string(45, '\x7f'));
+  Layout({{0, 3, 0, "C:", "C:\\DOS", 2}});
+  RunResult r = Run("");
+  std::vector<TreeRecord> want = {{0, ""}, {1, "DOS"}, {2, "TEMP"}, {1, "UTIL"}, {1, "WORK"}};
+  EXPECT_EQ(Log('C'), EncodeTreeLog(want));
+  EXPECT_NE(Rows(r).find("├─ DOS"), std::string::npos) << Rows(r);
+}
+
 TEST_F(Trees, AStaleLogIsReadAgainBeforeEnterWorksOnIt) {
   Layout({{0, 3, 0, "C:", "C:\\UTIL", 3}});
   Run("");
