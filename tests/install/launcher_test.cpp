@@ -37,4 +37,16 @@ TEST(Launcher, FirstRunInstallsThenEveryRunStartsTheMenuShell) {
   EXPECT_TRUE(again.screen.Contains("Main menu")) << again.screen.Text();
 }
 
+// An entry whose directory is missing leaves the current directory on C:\; the DOS prompt
+// (F6) must still find COMMAND.COM and show its prompt.
+TEST(Launcher, DosPromptAfterAnEntryThatLeftTheCurrentDirectory) {
+  TempTree home;
+  Launch(home, "Enter\nEnter\nAlt+X\n");
+  RunResult r = Launch(home, "Home\nEnter\nF6\nAlt+X\n");
+  const size_t typeExit = r.output.find("Type EXIT to return to ZKmenu.");
+  ASSERT_NE(typeExit, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(":\\>", typeExit), std::string::npos) << r.output;
+  EXPECT_NE(home.Read("ZKU/WORK/ZKMDO.BAT").find("ZKmenu has ended"), std::string::npos);
+}
+
 }  // namespace
