@@ -387,7 +387,12 @@ void WriteRunBatch() {
   }
   const std::string runFile = gProgram.workDir + "ZKMDO.BAT";
   int rc = WriteIfChanged(runFile, JoinLines(lines));
-  if (rc != 0) ReportWriteFailure(runFile, rc);
+  if (rc != 0) {
+    // The calling batch file runs whatever ZKMDO.BAT it finds: an old one would run the
+    // previous choice again, and again after each failed write. Without one the cycle stops.
+    dos::DeleteFile(runFile);
+    ReportWriteFailure(runFile, rc);
+  }
   if (state == kRunFiler) {
     const std::string endFile = gProgram.workDir + "ZKFEND.BAT";
     if (FilerEndIsOurs(endFile)) {

@@ -111,5 +111,23 @@ TEST_F(Cycle, AMissingProgramIsReportedAndTheShellComesBack) {
   EXPECT_NE(r.output.find("ZKmenu has ended."), std::string::npos) << r.output;
 }
 
+TEST_F(Cycle, ARunBatchFileThatCannotBeWrittenDoesNotLeaveTheOldOneToRun) {
+  // A full disk (no file may grow; the output goes out through a pipe): the choice cannot
+  // be written, so the previous choice's file must not run in its place, nor the cycle go
+  // round with it.
+  tree.Write("WORK/ZKMDO.BAT", "@ECHO STALE CHOICE\r\nZKM\r\n");
+  tree.Write("HOST/keys", "Enter\nEnter\nEnter\n");
+  const std::string keyFile = tree.Path("HOST/keys");
+  auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"}, {"ZKCONSOLE", "headless"},
+                            {"ZKKEYS", keyFile}, {"ZKKEYSHANDOVER", keyFile}});
+  RunResult r = RunProgram("/bin/bash",
+                           {"-c", "(ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\") 2>&1 | cat", "/usr/bin/timeout", "10",
+                            std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C", "C:\\BAT\\M.BAT"},
+                           env, tree.Root(), "", false);
+  EXPECT_EQ(r.output.find("STALE CHOICE"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Bad command or file name"), std::string::npos) << r.output;
+  EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));
+}
+
 }  // namespace
 }  // namespace zk::test
