@@ -19,13 +19,16 @@ mkdir -p "$root/C"
 { printf '@ECHO OFF\r\n'; for ((i = 0; i < lines; i++)); do printf 'IF %%1==a SET X%%2=line %d\r\n' $i; done; } \
   > "$root/C/LINES.BAT"
 { for ((i = 0; i < lines; i++)); do printf 'if [ "$1" = a ]; then X_b="line %d"; fi\n' $i; done; } > "$root/lines.sh"
-# A batch file changed in the last two seconds is read line by line; an old one is held.
-sleep 2.2
 cd "$root/C"
 export ZKDRIVES="C=$root/C" ZKPATH=
 ns() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N); echo $((t1 - t0)); }
 best() { local b=0 t; for _ in 1 2 3; do t=$(ns "$@"); { [ $b -eq 0 ] || [ $t -lt $b ]; } && b=$t; done; echo $b; }
 per_line() { awk -v t="$1" -v n="$lines" 'BEGIN { printf "%.2f", t / n / 1000 }'; }
+# A batch file changed in the last two seconds is read line by line, as every file was
+# before; an older one is held.
+f=$(best "$com" /C 'C:\LINES.BAT' a b)
+printf 'batch lines (%d), file just written (read line by line): COMMAND.COM %s us/line\n' "$lines" "$(per_line "$f")"
+sleep 2.2
 start_loop() { for ((k = 0; k < runs; k++)); do "$@"; done; }
 c=$(best "$com" /C 'C:\LINES.BAT' a b); b=$(best bash "$root/lines.sh" a b); d=$(best dash "$root/lines.sh" a b)
 printf 'batch lines (%d): COMMAND.COM %s us/line, bash %s, dash %s; x bash %s\n' "$lines" \

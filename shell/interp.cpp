@@ -531,24 +531,25 @@ int LineFrom(const char* text, size_t size, uint64_t offset, std::string& line, 
   return 0;
 }
 
-// The batch file last read, held whole while it stays as it was: DOS reads every line
-// afresh, and so does this whenever the file's identity, size or times moved.
+// Batch files read lately, each held whole while it stays as it was: DOS reads every line
+// afresh, and so does this whenever a file's identity, size or times moved. A few are
+// held, so CALL back and forth does not read a caller again at every return.
 struct BatchText {
   std::string dosPath;
   std::string host;
   struct stat st {};
   std::string text;
   bool valid = false;
+  int64_t freshUntil = 0;  // changed lately: read line by line, not held, until then
+  uint64_t used = 0;
 };
-BatchText gBatchText;
-// A fresh file is not tried again for holding until it may have settled.
-std::string gFreshPath;
-int64_t gFreshUntil = 0;
+constexpr size_t kHeldBatchFiles = 4;
+BatchText gBatchTexts[kHeldBatchFiles];
+uint64_t gBatchUses = 0;
 
 void ForgetBatchText() {
-  gBatchText = BatchText{};
-  gFreshPath.clear();
-  gFreshUntil = 0;
+  for (BatchText& b : gBatchTexts) b = BatchText{};
+  gBatchUses = 0;
 }
 
 constexpr size_t kHeldBatchBytes = 1 << 20;
@@ -570,27 +571,36 @@ int64_t NowNs() {
   return Ns(now);
 }
 
-
-bool Settled(const std::string& dosPath, const struct stat& st) {
-  int64_t changed = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
-  if (NowNs() - changed > kSettledNs) return true;
-  gFreshPath = dosPath;
-  gFreshUntil = changed + kSettledNs;
-  return false;
+// The slot of the path, or the least lately used one, emptied for it.
+BatchText& SlotFor(const std::string& dosPath) {
+  BatchText* pick = &gBatchTexts[0];
+  for (BatchText& b : gBatchTexts) {
+    if (b.dosPath == dosPath) return b;
+    if (b.used < pick->used) pick = &b;
+  }
+  *pick = BatchText{};
+  pick->dosPath = dosPath;
+  return *pick;
 }
 
 // Reads the whole file for holding; false leaves the line-by-line reading to do the work.
-bool HoldBatchText(const std::string& dosPath) {
-  gBatchText.valid = false;
-  if (dosPath == gFreshPath && NowNs() <= gFreshUntil) return false;
+bool HoldBatchText(BatchText& b) {
+  b.valid = false;
+  if (b.freshUntil != 0 && NowNs() <= b.freshUntil) return false;
   dos::Resolved r;
-  if (dos::Resolve(dosPath, r) != dos::kOk || !r.exists || r.outside || r.device != dos::Device::None)
+  if (dos::Resolve(b.dosPath, r) != dos::kOk || !r.exists || r.outside || r.device != dos::Device::None)
     return false;
   int fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kHeldBatchBytes &&
-            Settled(dosPath, st);
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kHeldBatchBytes;
+  if (ok) {
+    int64_t changed = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
+    if (NowNs() - changed <= kSettledNs) {
+      b.freshUntil = changed + kSettledNs;
+      ok = false;
+    }
+  }
   std::string text;
   if (ok) {
     text.resize(static_cast<size_t>(st.st_size));
@@ -606,11 +616,10 @@ bool HoldBatchText(const std::string& dosPath) {
   }
   ::close(fd);
   if (!ok) return false;
-  gBatchText.dosPath = dosPath;
-  gBatchText.host = std::move(r.host);
-  gBatchText.st = st;
-  gBatchText.text = std::move(text);
-  gBatchText.valid = true;
+  b.host = std::move(r.host);
+  b.st = st;
+  b.text = std::move(text);
+  b.valid = true;
   return true;
 }
 
@@ -619,15 +628,15 @@ bool HoldBatchText(const std::string& dosPath) {
 int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line,
                   uint64_t& next) {
   line.clear();
-  if (gBatchText.valid && gBatchText.dosPath == dosPath) {
+  BatchText& b = SlotFor(dosPath);
+  b.used = ++gBatchUses;
+  if (b.valid) {
     struct stat st {};
-    if (::stat(gBatchText.host.c_str(), &st) == 0 && SameFile(st, gBatchText.st)) {
-      return LineFrom(gBatchText.text.data(), gBatchText.text.size(), offset, line, next);
+    if (::stat(b.host.c_str(), &st) == 0 && SameFile(st, b.st)) {
+      return LineFrom(b.text.data(), b.text.size(), offset, line, next);
     }
   }
-  if (HoldBatchText(dosPath)) {
-    return LineFrom(gBatchText.text.data(), gBatchText.text.size(), offset, line, next);
-  }
+  if (HoldBatchText(b)) return LineFrom(b.text.data(), b.text.size(), offset, line, next);
   int h = -1;
   if (dos::OpenFile(dosPath, dos::OpenMode::Read, h) != dos::kOk) return 2;
   int64_t pos = 0;

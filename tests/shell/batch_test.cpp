@@ -154,11 +154,14 @@ TEST(Batch, AnOldBatchFileRewritingItselfRunsItsNewLines) {
       {"T.BAT", first, "new\r\n"},
       {"A.BAT", "@ECHO OFF\r\nECHO ECHO added>>C:\\A.BAT\r\n", "added\r\n"},
       {"G.BAT", "@ECHO OFF\r\nDEL C:\\G.BAT\r\nECHO never\r\n", "Batch file missing\r\n"},
+      // The called file adds to its caller, both held: the caller runs the new line.
+      {"K.BAT", "@ECHO OFF\r\nCALL L.BAT\r\nECHO back\r\n", "back\r\ncalled\r\n"},
   };
   t.Write("c/NEXT.TXT", next);
+  t.Write("c/L.BAT", "@ECHO ECHO called>>C:\\K.BAT\r\n");
   for (const Case& c : cases) t.Write(std::string("c/") + c.name, c.text);
   struct timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
-  for (const char* f : {"c/NEXT.TXT", "c/T.BAT", "c/A.BAT", "c/G.BAT"}) {
+  for (const char* f : {"c/NEXT.TXT", "c/T.BAT", "c/A.BAT", "c/G.BAT", "c/K.BAT", "c/L.BAT"}) {
     ASSERT_EQ(utimensat(AT_FDCWD, t.Host(f).c_str(), old, 0), 0) << f;
   }
   // Setting the times changed the files just now: they count as still after two seconds.
