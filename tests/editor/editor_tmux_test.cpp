@@ -2,32 +2,21 @@
 // indentation doubled by auto-indent.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
+#include "support/tmux.h"
 #include "tests/editor/editor_run.h"
 
 namespace zk::test {
 namespace {
 
-std::string Host(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
-
-class EditorTmux : public ::testing::Test {
+class EditorTmux : public TmuxTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Host("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
-    sock_ = "zkedit" + std::to_string(getpid());
+    TmuxTest::SetUp();
+    if (HasFatalFailure()) return;
+    Serve("zkedit", "e");
     tree.Mkdir("WORK");
     tree.Write("DOC.TXT", "");
     std::string env = "env -u ZKCONSOLE -u ZKKEYS -u ZKSCREEN 'ZKDRIVES=C=" + tree.Root() +
@@ -36,19 +25,6 @@ class EditorTmux : public ::testing::Test {
        ZK_DIST_DIR + "/ZKERUN.EXE 'C:\\WORK' DOC.TXT; echo EXIT=\\$?; sleep 60\"");
     Tm("set -s escape-time 0");
   }
-  void TearDown() override { Tm("kill-server"); }
-  std::string Tm(const std::string& args) {
-    return Host("tmux -L " + sock_ + " " + args + " 2>&1");
-  }
-  std::string Screen() { return Tm("capture-pane -p -t e"); }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
-  std::string sock_;
   TempTree tree;
 };
 

@@ -3,33 +3,18 @@
 // restored at the end.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <thread>
-
 #include "support/run.h"
+#include "support/tmux.h"
 
 namespace zk::test {
 namespace {
 
-std::string Host(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
-
-class FilerTmux : public ::testing::Test {
+class FilerTmux : public TmuxTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Host("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
-    static int serial = 0;
-    sock_ = "zkfiler" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+    TmuxTest::SetUp();
+    if (HasFatalFailure()) return;
+    Serve("zkfiler", "f");
     home.Write("MARK.BAT", "ECHO listed\r\nECHO ran>>C:\\MARK.TXT\r\n");
     std::string env =
         "env -u ZKCONSOLE -u ZKKEYS -u ZKSCREEN -u ZKFLAGS -u ZKDRIVES -u ZKPATH -u ZKWORK "
@@ -39,17 +24,6 @@ class FilerTmux : public ::testing::Test {
        ZK_SOURCE_DIR + "/zk filer; echo EXIT=\\$?; sleep 60\"");
     Tm("set -s escape-time 0");
   }
-  void TearDown() override { Tm("kill-server"); }
-  std::string Tm(const std::string& args) { return Host("tmux -L " + sock_ + " " + args + " 2>&1"); }
-  std::string Screen() { return Tm("capture-pane -p -t f"); }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
-  std::string sock_;
   TempTree home;
 };
 

@@ -1,49 +1,24 @@
 // A big copy in a real terminal (tmux): the percentage shows, Esc stops it, nothing is left.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "filer/layout.h"
 #include "support/run.h"
+#include "support/tmux.h"
 
 namespace {
 
 using zk::filer::LayoutRecord;
 using zk::test::TempTree;
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+std::string Shell(const std::string& cmd) { return zk::test::HostOutput(cmd); }
 
-class BigCopy : public ::testing::Test {
+class BigCopy : public zk::test::TmuxTest {
  protected:
-  void TearDown() override {
-    if (!sock_.empty()) Tm("kill-server");
-  }
-  std::string Tm(const std::string& args) { return Shell("tmux -L " + sock_ + " " + args + " 2>&1"); }
-  std::string Screen() { return Tm("capture-pane -p -t fo"); }
-  bool WaitFor(const std::string& text, int tries = 300) {
-    for (int i = 0; i < tries; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  void SetUp() override { poll_ = std::chrono::milliseconds(20); }
   TempTree tree;
-  std::string sock_;
 };
 
 TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
@@ -66,7 +41,7 @@ TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
     raw += rec;
   }
   tree.Write("WORK/ZKF.WIN", raw);
-  sock_ = "zkfo" + std::to_string(getpid());
+  Serve("zkfo", "fo");
   std::string run = "cd " + tree.Root() + " && ZKDRIVES='C=" + tree.Root() + ";E=" + ZK_DIST_DIR +
                     "' ZKCODEPAGE=437 " + ZK_DIST_DIR + "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
   Tm("-f /dev/null new-session -d -x 80 -y 25 -s fo \"" + run + "\"");

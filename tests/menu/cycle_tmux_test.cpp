@@ -2,33 +2,18 @@
 // the shell back with the same entry current, and the terminal restored at the end.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <thread>
-
+#include "support/tmux.h"
 #include "tests/menu/menu_run.h"
 
 namespace zk::test {
 namespace {
 
-std::string Host(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
-
-class MenuTmux : public ::testing::Test {
+class MenuTmux : public TmuxTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Host("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
-    static int serial = 0;
-    sock_ = "zkmenu" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+    TmuxTest::SetUp();
+    if (HasFatalFailure()) return;
+    Serve("zkmenu", "m");
     tree.Mkdir("WORK");
     tree.Mkdir("BAT");
     tree.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) +
@@ -44,17 +29,6 @@ class MenuTmux : public ::testing::Test {
        "/COMMAND.COM /C 'C:\\BAT\\M.BAT'; echo EXIT=\\$?; sleep 60\"");
     Tm("set -s escape-time 0");
   }
-  void TearDown() override { Tm("kill-server"); }
-  std::string Tm(const std::string& args) { return Host("tmux -L " + sock_ + " " + args + " 2>&1"); }
-  std::string Screen() { return Tm("capture-pane -p -t m"); }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
-  std::string sock_;
   TempTree tree;
 };
 

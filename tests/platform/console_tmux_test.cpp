@@ -13,51 +13,28 @@
 #include <vector>
 
 #include "support/run.h"
+#include "support/tmux.h"
 
 namespace {
 
 #ifdef ZK_KEYVIEW
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+std::string Shell(const std::string& cmd) { return zk::test::HostOutput(cmd); }
 
-class Tmux : public ::testing::Test {
+class Tmux : public zk::test::TmuxTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
-    // A server of its own per test: a server being killed must not take the next session.
-    static int serial = 0;
-    sock_ = "zkcon" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+    TmuxTest::SetUp();
+    if (HasFatalFailure()) return;
+    Serve("zkcon", "kv");
     // After the viewer: its exit code and whether line mode and echo came back.
     Tm("-f /dev/null new-session -d -x 80 -y 25 -s kv \"" + std::string(ZK_KEYVIEW) +
        "; echo EXIT=\\$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo"
        " | tr '\\n' ' '; echo; sleep 60\"");
     Tm("set -s escape-time 0");
   }
-  void TearDown() override {
-    if (!sock_.empty()) Tm("kill-server");
-  }
-  std::string Tm(const std::string& args) { return Shell("tmux -L " + sock_ + " " + args + " 2>&1"); }
   // Bytes as the terminal would send them (single-quoted for the shell).
   void Literal(const std::string& bytes) { Tm("send-keys -t kv -l '" + bytes + "'"); }
-  std::string Screen() { return Tm("capture-pane -p -t kv"); }
-  // Waits until the screen shows text; a bounded wait, never a hang.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
-  std::string sock_;
 };
 
 TEST_F(Tmux, KeysShowTheirCodesAndTwoEscapesLeaveAndRestore) {
@@ -229,13 +206,14 @@ std::string Difference(const std::string& capture, const zk::test::ScreenDump& d
   return {};
 }
 
-class TmuxFiler : public ::testing::Test {
+class TmuxFiler : public zk::test::TmuxTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
+    TmuxTest::SetUp();
+    if (HasFatalFailure()) return;
     exe_ = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
     ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_ << " not built";
-    sock_ = "zkfiler" + std::to_string(getpid());
+    Serve("zkfiler", "zf");
     term_.Mkdir("c/WORK");
     FixTimes(term_);
     std::string script = term_.Path("run.sh");
@@ -246,9 +224,6 @@ class TmuxFiler : public ::testing::Test {
     Tm("-f /dev/null new-session -d -x 80 -y 25 -s zf \"sh " + script + "\"");
     Tm("set -s escape-time 0");
   }
-  void TearDown() override {
-    if (!sock_.empty()) Tm("kill-server");
-  }
   // Both trees show the same directory times, whatever minute each was made in.
   static void FixTimes(const zk::test::TempTree& tree) {
     struct timespec ts[2] = {{1'766'400'000, 0}, {1'766'400'000, 0}};
@@ -257,9 +232,7 @@ class TmuxFiler : public ::testing::Test {
   static std::string Env(const zk::test::TempTree& tree) {
     return "ZKDRIVES='C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR + "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
   }
-  std::string Tm(const std::string& args) { return Shell("tmux -L " + sock_ + " " + args + " 2>&1"); }
   std::string Capture() { return Tm("capture-pane -p -e -N -t zf"); }
-  std::string Plain() { return Tm("capture-pane -p -t zf"); }
   // The same keys headless, in a tree of its own laid out alike.
   zk::test::ScreenDump Headless(const std::string& keys) {
     zk::test::TempTree tree;
@@ -281,15 +254,8 @@ class TmuxFiler : public ::testing::Test {
     }
     return diff;
   }
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      if (Plain().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
   zk::test::TempTree term_;
-  std::string exe_, sock_;
+  std::string exe_;
 };
 
 TEST_F(TmuxFiler, MenuShowsAsTheHeadlessDumpAndTheTerminalComesBackOnExit) {
@@ -308,18 +274,18 @@ TEST_F(TmuxFiler, MenuShowsAsTheHeadlessDumpAndTheTerminalComesBackOnExit) {
     zk::test::ScreenDump want = Headless(st.keys);
     ASSERT_EQ(want.rows.size(), 25u) << st.keys;
     if (!st.tmux.empty()) Tm("send-keys -t zf " + st.tmux);
-    EXPECT_EQ(AgreesWith(want), "") << st.keys << "\n" << Plain();
+    EXPECT_EQ(AgreesWith(want), "") << st.keys << "\n" << Screen();
   }
   // The pull-downs are framed in single lines, the desktop in double ones.
-  EXPECT_NE(Plain().find("\xe2\x94\x8c"), std::string::npos) << Plain();  // ┌
-  EXPECT_NE(Plain().find("\xe2\x95\x94"), std::string::npos) << Plain();  // ╔
+  EXPECT_NE(Screen().find("\xe2\x94\x8c"), std::string::npos) << Screen();  // ┌
+  EXPECT_NE(Screen().find("\xe2\x95\x94"), std::string::npos) << Screen();  // ╔
   Tm("send-keys -t zf Escape");
   Tm("send-keys -t zf Escape");
   Tm("send-keys -t zf M-x");
-  ASSERT_TRUE(WaitFor("EXIT=0")) << Plain();
-  EXPECT_TRUE(WaitFor("icanon echo")) << Plain();
+  ASSERT_TRUE(WaitFor("EXIT=0")) << Screen();
+  EXPECT_TRUE(WaitFor("icanon echo")) << Screen();
   EXPECT_EQ(Tm("display -p -t zf '#{alternate_on} #{cursor_flag} #{mouse_any_flag}'"), "0 1 0\n");
-  EXPECT_EQ(Plain().find("F10=Menu"), std::string::npos) << Plain();
+  EXPECT_EQ(Screen().find("F10=Menu"), std::string::npos) << Screen();
 }
 
 // Keys typed while the program starts and reads a big directory are acted on once it
