@@ -185,12 +185,7 @@ void PrintLines(Line* from, Line* to, Menu* parent, int16_t itemId) {
   FormInit(form, kCentred, kFromParent, 40, 3, parent, itemId, "");
   WindowAddOkCancel(form.window, msg::common::kOk);
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, MessageText(msg::edit::kPrintAsk), kNoLabel, 0);
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
+  int16_t result = RunDialog(form);
   if (result != 0) return;
   ShowMessage(msg::edit::kPrinting, true);
   std::string data;

@@ -41,12 +41,7 @@ int16_t SettingsDialog() {
                msg::edit::kStartEmpty, 5);
   form.groups[3].value =
       static_cast<int16_t>((gSettings.autoIndent ? 1 : 0) | (gSettings.startEmpty ? 2 : 0));
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
+  int16_t result = RunDialog(form);
   if (result != 0) return result;
   std::string printer = UpperString(TrimRight(form.fields[0].text)).substr(0, 4);
   if (!printer.empty()) gSettings.printer = printer;

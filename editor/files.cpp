@@ -36,16 +36,6 @@ namespace {
 constexpr int kNameField = 65;
 constexpr size_t kReadBlock = 1 << 16;
 
-int16_t RunForm(Form& form) {
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
-  return result;
-}
-
 bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 std::string FullName(const std::string& name) {
@@ -246,7 +236,7 @@ int NameDialog(const std::string& helpKey, int16_t textMessage, std::string& nam
     const std::string shown = proposed.substr(0, kFieldTextMax);
     FormAddField(form, kFieldText, 2, 2, 6, kNameField, kFieldUpper, shown, kNoLabel, 0);
     form.currentField = 2;
-    int16_t result = RunForm(form);
+    int16_t result = RunDialog(form);
     if (result == 1 || result < 0) return 1;
     std::string typed = TrimRight(form.fields[2].text);
     // A name longer than the field comes back cut: unless the user changed it, the whole

@@ -170,16 +170,6 @@ namespace {
 
 constexpr int16_t kLabelSlot = 2002;  // run-time messages of the record form's labels
 
-int16_t RunForm(Form& form) {
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
-  return result;
-}
-
 int RecordLength(const FieldTable& t) {
   int n = 0;
   for (int i = 0; i <= t.last; ++i) n += t.fields[static_cast<size_t>(i)].width;
@@ -288,7 +278,7 @@ void RecordForm() {
                    values[static_cast<size_t>(i)], static_cast<int16_t>(kLabelSlot + i - first),
                    -23);
     }
-    result = RunForm(form);
+    result = RunDialog(form);
     if (result == 0 || result == 3) {
       for (int i = first; i <= last; ++i) {
         values[static_cast<size_t>(i)] = form.fields[static_cast<size_t>(i - first)].text;
@@ -357,7 +347,7 @@ int FieldForm(Field& f, int self, bool& after, bool& records, const std::string&
     FormAddField(form, kFieldCheck, checks, 2, static_cast<int16_t>(position ? 15 : 13), 1, 0,
                  CheckText(records), msg::edit::kChangeRecords, 5);
     form.groups[static_cast<size_t>(checks)].value = records ? 1 : 0;
-    int16_t result = RunForm(form);
+    int16_t result = RunDialog(form);
     if (result != 0) return 1;
     Field edited = f;
     edited.name = UpperString(TrimRight(form.fields[0].text)).substr(0, 20);
@@ -592,7 +582,7 @@ void SortDialog() {
   form.groups[1].value = static_cast<int16_t>(t.sortField + 1);
   form.groups[2].value = static_cast<int16_t>(t.sortDirection + 1);
   form.currentField = static_cast<int16_t>(std::clamp<int>(t.sortField, 0, n - 1));
-  if (RunForm(form) != 0) return;
+  if (RunDialog(form) != 0) return;
   ComputeStarts(t);
   int16_t field = static_cast<int16_t>(std::clamp<int>(form.groups[1].value - 1, 0, t.last));
   int16_t direction = static_cast<int16_t>(form.groups[2].value == 2 ? 1 : 0);

@@ -75,12 +75,7 @@ int Dialog(bool replace) {
     FormAddField(form, kFieldCheck, 3, 2, 6, 1, 0, CheckText(true), msg::edit::kAskEach, 5);
     form.groups[3].value = 1;
   }
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
+  int16_t result = RunDialog(form);
   if (result != 0) return -1;
   std::string search = UpperString(TrimRight(form.fields[0].text)).substr(0, kStoredMax);
   std::string replacement =

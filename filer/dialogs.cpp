@@ -45,17 +45,6 @@ void ResortWindow(int slot, bool reread) {
 
 }  // namespace
 
-// Keys pressed inside a dialog never leave a command for the main loop.
-int16_t RunDialog(Form& form) {
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
-  return result;
-}
-
 int16_t SortDialog() {
   Form form;
   FormInit(form, 999, 999, 0, 8, PullDown(2), 1, "*C3");

@@ -12,9 +12,6 @@ struct Form;
 
 namespace zk::filer {
 
-// Runs a form over the screen and puts the screen back; the button's result.
-int16_t RunDialog(Form& form);
-
 int16_t SortDialog();
 // 0 confirmed (the filter stored), 1 cancelled.
 int16_t FilterDialog();

@@ -169,12 +169,7 @@ void GameOver() {
   FormAddField(form, kFieldText, 1, 2, 2, kNameMax, 0, "", kNoLabel, 0);
   FormAddField(form, kFieldStatic, 2, 2, 4, 0, 0, MessageText(msg::game::kNameNote), kNoLabel,
                0);
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
+  int16_t result = RunDialog(form);
   gProgram.runState = kRunning;
   if (result == 0) {
     RecordScore(gGame.settings.best, form.fields[0].text, gGame.score);

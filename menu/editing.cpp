@@ -51,16 +51,6 @@ void SetAboveLabel(int current) {
                     MessageHotKey(mm::kAboveEntry));
 }
 
-int16_t RunDialog(Form& form) {
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;  // keys typed in the form are no commands
-  return result;
-}
-
 // Rewrites the menu file with the change and opens it again; current becomes the entry at
 // that index when there is one.
 void Apply(int skip, int insertAt, const Record* added, int current) {

@@ -146,16 +146,6 @@ void BuildWindow(int16_t column, int16_t row, bool restore) {
 
 // --- Choosing -------------------------------------------------------------------------
 
-int16_t RunForm(Form& form) {
-  int16_t result = -1;
-  ScreenImage image;
-  SaveScreen(image);
-  FormRun(form, result);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
-  return result;
-}
-
 // The text between the first "%" and the next, asked for; false on Esc.
 bool AskParameter(const std::string& prompt, std::string& answer) {
   Form form;
@@ -164,7 +154,7 @@ bool AskParameter(const std::string& prompt, std::string& answer) {
   FormAddField(form, kFieldStatic, 0, 2, 2, 0, 0, prompt, kNoLabel, 0);
   FormAddField(form, kFieldText, 1, 2, 4, 40, 0, "", kNoLabel, 0);
   form.currentField = 1;
-  if (RunForm(form) != 0) return false;
+  if (RunDialog(form) != 0) return false;
   answer = form.fields[1].text;
   return true;
 }
@@ -233,7 +223,7 @@ int16_t DateTimeDialog() {
   WindowAddOkCancel(form.window, mc::kOk);
   FormAddField(form, kFieldDate, 0, 9, 2, 8, 0, CurrentDateText(), mm::kDateLabel, -7);
   FormAddField(form, kFieldTime, 1, 9, 4, 8, 0, CurrentTimeText(), mm::kTimeLabel, -7);
-  const int16_t result = RunForm(form);
+  const int16_t result = RunDialog(form);
   if (result != 0) return result;
   const bool dateSet = SetSystemDateTime(form.fields[0].text, false);
   const bool timeSet = SetSystemDateTime(form.fields[1].text, true);
@@ -466,7 +456,7 @@ bool PasswordCheck(int i) {
                SubstitutePercent(MessageText(mm::kPasswordFor), GetText(entry, kTitle)), kNoLabel, 0);
   FormAddField(form, kFieldText, 1, 30, 4, 8, kFieldUpper | kFieldHidden, "", mm::kPassword, -28);
   form.currentField = 1;
-  if (RunForm(form) != 0) return false;
+  if (RunDialog(form) != 0) return false;
   if (UpperString(form.fields[1].text) == UpperString(ReadPassword(entry))) return true;
   MessageBox("", mm::kWrongPassword, kButtonsOk);
   return false;

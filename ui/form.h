@@ -123,6 +123,9 @@ void FormDraw(Form& form);
 void FormStep(Form& form, int16_t& result);
 // FormDraw, then FormStep while the result is negative.
 void FormRun(Form& form, int16_t& result);
+// FormRun over the screen, which is put back after; keys pressed inside the dialog never
+// leave a command for the main loop. The button's result.
+int16_t RunDialog(Form& form);
 
 // The pop-up list of the choices of field index, directly below it; a confirmed row
 // becomes the field's text. The calling form is redrawn.

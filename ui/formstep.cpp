@@ -347,6 +347,16 @@ void FormRun(Form& form, int16_t& result) {
   } while (result < 0);
 }
 
+int16_t RunDialog(Form& form) {
+  int16_t result = -1;
+  ScreenImage image;
+  SaveScreen(image);
+  FormRun(form, result);
+  RestoreScreen(image);
+  gKeyboard.pendingCommand = 0;
+  return result;
+}
+
 void ChoiceListPopup(Form& form, int16_t field) {
   if (!Valid(form, field)) return;
   FormField& f = form.fields[field];
