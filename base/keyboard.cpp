@@ -164,6 +164,7 @@ bool WaitLoop(int64_t limitMs) {
       SaverStep();
     } else {
       MouseToKey();
+      WheelToKey();
       int minute = dos::Now().minute;
       if (minute != lastMinute) {
         lastMinute = minute;

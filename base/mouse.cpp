@@ -125,6 +125,15 @@ void ZoneSetRepeat(ZoneList& list) {
 void SetCurrentZones(ZoneList* list) { gMouse.zones = list; }
 ZoneList* CurrentZones() { return gMouse.zones; }
 
+void WheelToKey() {
+  if (!gMouse.present || gKeyboard.lastKey != 0) return;
+  if (gMouse.wheelKeys == 0) gMouse.wheelKeys = static_cast<int16_t>(con::TakeWheel() * gMouse.wheelStep);
+  if (gMouse.wheelKeys == 0) return;
+  MousePoll();
+  gKeyboard.lastKey = gMouse.wheelKeys < 0 ? kUp : kDown;
+  gMouse.wheelKeys = static_cast<int16_t>(gMouse.wheelKeys + (gMouse.wheelKeys < 0 ? 1 : -1));
+}
+
 void MouseToKey() {
   if (!gMouse.present || gMouse.zones == nullptr) return;
   MousePoll();

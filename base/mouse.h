@@ -31,6 +31,8 @@ struct MouseState {
   int16_t holdButtons = -1;
   int16_t holdCount = 0;
   ZoneList* zones = nullptr;        // current zone list, or none
+  int16_t wheelStep = 3;            // lines a wheel notch moves (1 in a pull-down)
+  int16_t wheelKeys = 0;            // Up (negative) or Down keys a notch still owes
 
   void Reset() { *this = MouseState{}; }
 };
@@ -71,5 +73,8 @@ void SetCurrentZones(ZoneList* list);
 ZoneList* CurrentZones();
 // Turns a click (or a hold over a repeating zone) into the last key.
 void MouseToKey();
+// Turns a wheel notch into wheelStep Up or Down keys, one a call, while no other key is
+// there: lists, file windows, viewers and documents scroll with their own keys.
+void WheelToKey();
 
 }  // namespace zk::base

@@ -37,6 +37,7 @@ struct Console {
   MouseReport mouseRead;    // state as last read
   bool mouseOn = false;
   bool mouseReadSinceWait = false;
+  int wheel = 0;            // notches not yet taken
   int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
   bool dumped = false;      // the ZKSCREEN dump is written
   bool atexitSet = false;
@@ -100,6 +101,17 @@ bool TakeQueuedKey(KeyEvent& event) {
     }
   }
   return false;
+}
+
+void QueueWheel(int column, int row, int notches) {
+  // A wheel spun during a long operation scrolls a little afterwards, never pages on.
+  gCon.wheel = std::clamp(gCon.wheel + notches, -10, 10);
+  // The pointer moved there: the wait wakes, and a caller that takes no notches is not
+  // woken again by them.
+  MouseReport r = gCon.mouseNow;
+  r.x = static_cast<int16_t>((column - 1) * 8);
+  r.y = static_cast<int16_t>((row - 1) * 8);
+  QueueMouse(r);
 }
 
 MouseReport MouseNow() { return gCon.mouseNow; }
@@ -242,6 +254,12 @@ MouseReport MouseRead() {
 }
 
 bool MouseEventQueued() { return !gCon.mouse.empty(); }
+
+int TakeWheel() {
+  int n = gCon.wheel;
+  gCon.wheel = 0;
+  return n;
+}
 
 void MouseSetRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax) {
   gCon.xMin = std::min(xMin, xMax);

@@ -89,6 +89,7 @@ void Play(const ScriptEvent& ev) {
     case ScriptEvent::Kind::Wait: gScript.waitLeft += ev.ms; break;
     case ScriptEvent::Kind::Dump: WriteDumpFile(ev.path); break;
     case ScriptEvent::Kind::Poll: break;  // no poll took it in time: the moment has passed
+    case ScriptEvent::Kind::Wheel: QueueWheel(ev.column, ev.row, ev.notches); break;
   }
 }
 

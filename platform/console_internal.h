@@ -48,6 +48,8 @@ void QueueTap(uint8_t bits);
 void QueueMouse(MouseReport r);
 // A scripted mouse change: each is seen by a poll of its own.
 void PushMouseChange(const MouseReport& r);
+// A wheel notch (-1 up, 1 down) at a cell (1-based).
+void QueueWheel(int column, int row, int notches);
 // The mouse as of the last queued change.
 MouseReport MouseNow();
 bool MouseWanted();

@@ -79,7 +79,10 @@ void HandleItem(InputItem item) {
       break;
     }
     case K::Mouse: {
-      if (item.wheel) break;
+      if (item.wheel) {
+        if (!item.release) QueueWheel(item.column, item.row, item.button == 0 ? -1 : item.button == 1 ? 1 : 0);
+        break;
+      }
       MouseReport r = MouseNow();
       r.x = static_cast<int16_t>((item.column - 1) * 8);
       r.y = static_cast<int16_t>((item.row - 1) * 8);

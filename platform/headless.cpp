@@ -220,6 +220,21 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
     }
     return true;
   }
+  if (EqualNoCase(verb, "wheel") && !args.empty()) {
+    std::string_view a = Trim(args);
+    std::size_t gap = a.find(' ');
+    std::string_view dir = a.substr(0, gap);
+    if (gap == std::string_view::npos || !(EqualNoCase(dir, "up") || EqualNoCase(dir, "down"))) {
+      error = "wheel takes up or down, then COL ROW";
+      return false;
+    }
+    if (!ParseMouseArgs(a.substr(gap + 1), ev, false, error)) return false;
+    ev.kind = ScriptEvent::Kind::Wheel;
+    ev.buttons = 0;
+    ev.notches = EqualNoCase(dir, "up") ? -1 : 1;
+    out.push_back(ev);
+    return true;
+  }
   if (EqualNoCase(t, "release")) {
     ev.kind = ScriptEvent::Kind::Release;
     ev.column = ev.row = 0;  // where the pointer is

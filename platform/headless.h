@@ -9,12 +9,13 @@ namespace zk::platform::con {
 
 struct ScriptEvent {
   // Poll: a key for a key poll only (Esc during a long operation); a wait drops it.
-  enum class Kind : uint8_t { Key, Tap, Press, Move, Release, Wait, Dump, Poll };
+  enum class Kind : uint8_t { Key, Tap, Press, Move, Release, Wait, Dump, Poll, Wheel };
   Kind kind = Kind::Key;
   uint16_t word = 0;     // Key: BIOS word
   uint8_t mods = 0;      // Key: shift bits held around the key; Tap: the bits tapped
   int16_t column = 0, row = 0;
   uint16_t buttons = 0;  // Press: 1 left, 2 right
+  int8_t notches = 0;    // Wheel: -1 up, 1 down
   uint32_t ms = 0;
   std::string path;
 };

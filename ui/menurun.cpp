@@ -256,7 +256,13 @@ void MenuRun(Menu& menu, Menu* extraMenu) {
         item->hasSubmenu) {
       MenuChoose(menu, menu.highlighted, 0);
     }
-    if (menu.state == kMenuRunning) WaitKeyUpper();
+    if (menu.state == kMenuRunning) {
+      // A wheel notch over a pull-down moves its highlight one item.
+      const int16_t step = gMouse.wheelStep;
+      if (menu.kind == kPullDown) gMouse.wheelStep = 1;
+      WaitKeyUpper();
+      gMouse.wheelStep = step;
+    }
     DrawStatusRow();
   }
   SetCurrentZones(previous);

@@ -53,6 +53,15 @@ TEST_F(Mouse, ClicksBecomeKeysThroughTheCurrentZones) {
   EXPECT_EQ(WaitKeys(4), (std::vector<int16_t>{500, 501, 27, 'x'}));
 }
 
+TEST_F(Mouse, AWheelNotchIsThreeUpOrDownKeysWithoutZones) {
+  // The terminal's SGR report (button 64 up, 65 down), then the key script's notches.
+  con::internal::FeedTerminalBytes("\x1b[<64;10;5M", true);
+  Keys({"wheel down 10 10", "wheel up 70 3", "x"});
+  EXPECT_EQ(WaitKeys(10), (std::vector<int16_t>{kUp, kUp, kUp, kDown, kDown, kDown, kUp, kUp, kUp, 'x'}));
+  EXPECT_EQ(gMouse.column, 70) << "the pointer is where the last notch was turned";
+  EXPECT_EQ(gMouse.row, 3);
+}
+
 TEST_F(Mouse, SwappedButtonsExchangeSelectAndCancel) {
   ZoneList list{};
   ZoneAdd(list, 1, 1, 80, 25, 500);

@@ -132,6 +132,25 @@ TEST_F(Viewer, AFileLargerThanTheMemoryBudgetShowsWhatWasRead) {
   EXPECT_EQ(Inner(r, 4).substr(0, 7), "line 1 ") << r.screen.Text();
 }
 
+TEST_F(Viewer, AWheelNotchScrollsFileWindowsAndViewersThreeLines) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  tree.Write("UTIL/A.TXT", lines);
+  for (int i = 0; i < 10; ++i) tree.Write("UTIL/B" + std::to_string(i) + ".TXT", "b");
+  // The file window: one notch down is three Down keys, one up three Up keys.
+  const std::vector<std::string> many = {"C:\\WORK"};
+  RunResult wheel = Filer("wheel down 40 10\nwheel down 40 10\nwheel up 40 10\n", many);
+  RunResult keys = Filer("Down\nDown\nDown\nDown\nDown\nDown\nUp\nUp\nUp\n", many);
+  EXPECT_EQ(wheel.screen.Text(), keys.screen.Text());
+  RunResult still = Filer("", many);
+  EXPECT_NE(wheel.screen.Text(), still.screen.Text()) << "the notches moved nothing";
+  // A viewer on A.TXT, zoomed: three lines a notch, as its own Down key moves them.
+  const std::string viewer = "Down\nShift+F5\nAlt+F10\n";
+  RunResult view = Filer(viewer + "wheel down 40 10\n", many);
+  EXPECT_EQ(view.screen.Text(), Filer(viewer + "Down\nDown\nDown\n", many).screen.Text());
+  EXPECT_NE(view.screen.Text(), Filer(viewer, many).screen.Text());
+}
+
 TEST_F(Viewer, NineWindowsAtMost) {
   std::string keys;
   for (int i = 0; i < 9; ++i) keys += "Tab\nShift+F5\n";  // from the file window each time

@@ -125,6 +125,23 @@ TEST_F(Demo, BarOpensMovesAcrossPullDownsAndClosesWithTwoEsc) {
   EXPECT_NE(final_.Attr(2, 1), bar);
 }
 
+TEST_F(Demo, AWheelNotchOverAnOpenPullDownMovesItsHighlightOneItem) {
+  const int bar = 0x30;
+  EXPECT_EQ(Run("F10\nDown\n" + DumpLine("open.txt") + "wheel down 12 4\n" + DumpLine("notch.txt") +
+                "Down\n" + DumpLine("down.txt")),
+            kScriptUsedUp);
+  auto highlighted = [&](const Screen& s) {
+    for (int row = 3; row < 20; ++row) {
+      if (s.Attr(12, row) == bar) return row;
+    }
+    return 0;
+  };
+  const int open = highlighted(Dumped("open.txt"));
+  ASSERT_GT(open, 0) << "no highlighted item in the pull-down";
+  EXPECT_EQ(highlighted(Dumped("notch.txt")), open + 1);
+  EXPECT_EQ(highlighted(Dumped("down.txt")), open + 2) << "the notch owes no more keys";
+}
+
 TEST_F(Demo, LeftWrapsToTheSharedHelpPullDown) {
   // Left on the first title wraps to Help; with a pull-down open, Left moves the bar to
   // the neighbouring title, which opens its pull-down when it has one.
