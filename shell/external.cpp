@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "platform/codepage.h"
 #include "platform/dos.h"
@@ -33,6 +35,25 @@ struct TerminalGuard {
   }
 };
 
+// Headless runs only: a child that ended because the shared key script ran out (exit code
+// 124, no key left) ends the whole run. The batch files would otherwise start the same
+// programs again, each ending the same way, for ever.
+bool KeyScriptUsedUp() {
+  const char* console = std::getenv("ZKCONSOLE");
+  const char* keys = std::getenv("ZKKEYS");
+  if (console == nullptr || std::strcmp(console, "headless") != 0 || keys == nullptr || *keys == 0) return false;
+  if (std::strcmp(keys, "/dev/null") == 0) return true;
+  const char* handover = std::getenv("ZKKEYSHANDOVER");
+  if (handover == nullptr || std::strcmp(keys, handover) != 0) return false;
+  std::ifstream in(keys, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string::npos && line[first] != '#') return false;
+  }
+  return true;
+}
+
 // dosProgram: a program of the DOS machine, which hands back its current directories and
 // the clock it set. Every child hears how deep this interpreter runs, whatever it is
 // called: a copy of COMMAND.COM under another name counts on from there.
@@ -48,6 +69,7 @@ void RunHost(const std::string& hostProgram, std::vector<std::string> argv, bool
   DieOfPendingSignal();
   switch (r.dosError) {
     case 0:
+      if (r.exitCode == 124 && KeyScriptUsedUp()) std::exit(124);
       gShell.errorLevel = r.exitCode;
       if (r.interrupted) gInterrupted = 1;
       return;

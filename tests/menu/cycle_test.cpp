@@ -7,8 +7,7 @@
 namespace zk::test {
 namespace {
 
-// A script that runs out mid-cycle leaves the last ZKMDO.BAT to run for ever: a fault then
-// fails the test in seconds instead of hanging it.
+// A fault that keeps the cycle going round fails the test in seconds instead of hanging it.
 const char* const kLimit = "30";
 
 class Cycle : public ::testing::Test {
@@ -69,6 +68,19 @@ TEST_F(Cycle, TheDosPromptReturnsToTheShell) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Type EXIT to return to ZKmenu."), std::string::npos) << r.output;
   EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\n");
+}
+
+TEST_F(Cycle, AScriptUsedUpEndsTheWholeRun) {
+  // Out of keys back in the shell after the DOS prompt: the run ends there (124) instead of
+  // ZKM.BAT running the prompt's ZKMDO.BAT again and again.
+  RunResult r = RunCycle("F6\n");
+  EXPECT_EQ(r.exitCode, 124) << r.output;
+  size_t prompts = 0;
+  for (size_t at = r.output.find("Type EXIT"); at != std::string::npos; at = r.output.find("Type EXIT", at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 1u) << r.output.substr(0, 2000);
+  EXPECT_TRUE(r.screen.Contains("Main menu")) << r.screen.Text();
 }
 
 TEST_F(Cycle, EndingReturnsToTheStartDirectory) {
