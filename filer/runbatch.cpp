@@ -163,8 +163,10 @@ bool ClaimWorkDirectory() {
   if (pid > 0 && pid != getppid() && Alive(static_cast<pid_t>(pid), start)) {
     gClaim.owner = false;
   } else if (held != mine) {
-    if (ftruncate(fd, 0) == 0) {
-      [[maybe_unused]] ssize_t w = pwrite(fd, mine.data(), mine.size(), 0);
+    // Written over, then cut to length: a cut to nothing first makes ext4 flush the old
+    // bytes (milliseconds at every start).
+    if (pwrite(fd, mine.data(), mine.size(), 0) == static_cast<ssize_t>(mine.size())) {
+      [[maybe_unused]] int t = ftruncate(fd, static_cast<off_t>(mine.size()));
     }
   }
   flock(fd, LOCK_UN);
