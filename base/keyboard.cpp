@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/bytes.h"
 #include "base/colours.h"
 #include "base/datetime.h"
 #include "base/mouse.h"
@@ -325,6 +326,17 @@ void SetUserKeysRaw(const uint8_t* b, int count) {
     u.commandKey = static_cast<int16_t>(b[2] | b[3] << 8);
     u.shown = b[4];
   }
+}
+
+std::array<uint8_t, kUserKeyMax * 5> EncodeUserKeys(const std::array<UserKey, kUserKeyMax>& keys) {
+  std::array<uint8_t, kUserKeyMax * 5> raw{};
+  for (int i = 0; i < kUserKeyMax; ++i) {
+    uint8_t* r = raw.data() + i * 5;
+    PutWord(r, 0, static_cast<uint16_t>(keys[static_cast<std::size_t>(i)].userKey));
+    PutWord(r, 2, static_cast<uint16_t>(keys[static_cast<std::size_t>(i)].commandKey));
+    r[4] = keys[static_cast<std::size_t>(i)].shown;
+  }
+  return raw;
 }
 
 namespace internal {

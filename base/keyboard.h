@@ -1,6 +1,7 @@
 // Keyboard input: WaitKey with mouse, shift taps, clock and saver; key translation
 // through the menu key list and the user key table; key names; named key codes.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -104,6 +105,8 @@ int MenuKeyCount();
 // (user key, command key little-endian, shown flag) too. A null table empties it.
 void SetUserKeys(const UserKey* table, int count);
 void SetUserKeysRaw(const uint8_t* bytes, int count);
+// The table as those raw records, as the programs' settings files hold it.
+std::array<uint8_t, kUserKeyMax * 5> EncodeUserKeys(const std::array<UserKey, kUserKeyMax>& keys);
 
 namespace internal {
 // Empties the key lists and the shared key variables (tests).

@@ -42,7 +42,6 @@ Settings DefaultSettings();
 std::array<uint8_t, kSettingsBytes> EncodeSettings(const Settings& s);
 // Values a damaged file could hold are brought into their ranges.
 Settings DecodeSettings(const uint8_t* raw);
-std::array<uint8_t, kUserKeys * 5> EncodeUserKeys(const std::array<UserKey, kUserKeys>& keys);
 
 extern Settings gSettings;
 

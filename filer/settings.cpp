@@ -108,15 +108,4 @@ Settings DecodeSettings(const uint8_t* p) {
   return s;
 }
 
-std::array<uint8_t, kUserKeys * 5> EncodeUserKeys(const std::array<UserKey, kUserKeys>& keys) {
-  std::array<uint8_t, kUserKeys * 5> raw{};
-  for (int i = 0; i < kUserKeys; ++i) {
-    uint8_t* r = raw.data() + i * 5;
-    PutWord(r, 0, static_cast<uint16_t>(keys[i].userKey));
-    PutWord(r, 2, static_cast<uint16_t>(keys[i].commandKey));
-    r[4] = keys[i].shown;
-  }
-  return raw;
-}
-
 }  // namespace zk::filer

@@ -52,9 +52,6 @@ Settings DefaultSettings(const std::string& homeDir, const std::string& workDir)
 std::array<uint8_t, kSettingsBytes> EncodeSettings(const Settings& s);
 Settings DecodeSettings(const uint8_t* raw);  // kSettingsBytes bytes
 
-// The user key table as the keyboard's 5-byte records.
-std::array<uint8_t, kUserKeys * 5> EncodeUserKeys(const std::array<UserKey, kUserKeys>& keys);
-
 extern Settings gSettings;
 
 }  // namespace zk::filer
