@@ -20,6 +20,7 @@
 #include "ui/listbox.h"
 #include "ui/menu.h"
 #include "ui/textwin.h"
+#include "ui/userkeys.h"
 #include "ui/window.h"
 
 namespace zk::editor {
@@ -92,53 +93,16 @@ bool Reserved(int16_t key) {
 
 int16_t UserKeyDialog() {
   std::array<UserKey, kUserKeys> keys = gSettings.userKeys;  // Esc puts these back
-  ScreenImage image;
-  SaveScreen(image);
-  ListBox list;
-  ListBoxInit(list, 999, 999, 70, 10);
-  WindowInit(list.window, kCentred, kFromParent, 70, 12, PullDown(4), 4, "*OH");
-  WindowAddButton(list.window, msg::edit::kShowButton, kF10, 2);
-  WindowAddOkCancel(list.window, msg::common::kOk);
-  list.title = MessageText(msg::edit::kUserKeys);
-  list.dataSize = 1;
-  ListBoxOpen(list);
-  for (int i = 0; i < kUserKeys; ++i) {
-    uint8_t index = static_cast<uint8_t>(i);
-    ListBoxAppend(list, UserKeyRow(i, keys[static_cast<size_t>(i)]), &index);
-  }
-  ListBoxRewind(list);
-  ListBoxRedraw(list);
-  list.result = -1;
-  while (list.result < 0) {
-    ListBoxDrawEntry(list, kRoleSelect, gScreen.selectionMarkerStyle, 0);
-    WaitKey();
-    gKeyboard.pendingCommand = 0;
-    ListBoxDrawEntry(list, kRoleWindow, 0, 0);
-    int16_t key = gKeyboard.lastKey;
-    int row = ListBoxIndex(list);
-    if (key == kF1) {
-      Help("*OH");
-      ListBoxRedraw(list);
-      continue;
-    }
-    if (row >= 0 && key == kF10) {
-      keys[static_cast<size_t>(row)].shown = keys[static_cast<size_t>(row)].shown ? 0 : 1;
-    } else if (row >= 0 && !Reserved(key)) {
-      keys[static_cast<size_t>(row)].userKey = key == kSpace ? 0 : key;
-    } else {
-      ListBoxKey(list);
-      if (list.result == 2) list.result = -1;  // F10 handled above
-      if (list.redraw) ListBoxRedraw(list);
-      continue;
-    }
-    list.current->text = UserKeyRow(row, keys[static_cast<size_t>(row)]);
-    ListBoxDrawEntry(list, kRoleWindow, 0, 0);
-    ShowUserKeys(keys);
-  }
-  int16_t result = list.result;
-  ListBoxClose(list);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
+  UserKeyList look;
+  look.parent = PullDown(4);
+  look.item = 4;
+  look.title = msg::edit::kUserKeys;
+  look.showButton = msg::edit::kShowButton;
+  look.okButton = msg::common::kOk;
+  look.row = UserKeyRow;
+  look.reserved = Reserved;
+  look.show = ShowUserKeys;
+  int16_t result = UserKeyListDialog(keys, look);
   if (result == 0) {
     gSettings.userKeys = keys;
     auto raw = EncodeUserKeys(keys);

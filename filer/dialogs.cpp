@@ -21,6 +21,7 @@
 #include "ui/scrollbar.h"
 #include "ui/msgbox.h"
 #include "ui/textwin.h"
+#include "ui/userkeys.h"
 #include "ui/window.h"
 #include "filer/layer.h"
 
@@ -191,54 +192,16 @@ bool Reserved(int16_t key) {
 
 int16_t UserKeyDialog() {
   std::array<UserKey, kUserKeys> keys = gSettings.userKeys;
-  ScreenImage image;
-  SaveScreen(image);
-  ListBox list;
-  // Twelve rows hold the title, its rule and ten list rows; the list scrolls to the last.
-  ListBoxInit(list, 999, 999, 70, 10);
-  WindowInit(list.window, kCentred, kFromParent, 70, 12, PullDown(3), 4, "*OH");
-  WindowAddButton(list.window, 76, kF10, 2);
-  WindowAddOkCancel(list.window, -22);
-  list.title = MessageText(121);
-  ListBoxOpen(list);
-  for (int i = 0; i < kUserKeys; ++i) {
-    uint8_t index = static_cast<uint8_t>(i);
-    list.dataSize = 1;
-    ListBoxAppend(list, UserKeyRow(i, keys[i]), &index);
-  }
-  ListBoxRewind(list);
-  ListBoxRedraw(list);
-  list.result = -1;
-  while (list.result < 0) {
-    ListBoxDrawEntry(list, kRoleSelect, gScreen.selectionMarkerStyle, 0);
-    WaitKey();
-    gKeyboard.pendingCommand = 0;
-    ListBoxDrawEntry(list, kRoleWindow, 0, 0);
-    int16_t key = gKeyboard.lastKey;
-    int row = ListBoxIndex(list);
-    if (key == kF1) {
-      Help("*OH");
-      ListBoxRedraw(list);
-      continue;
-    }
-    if (row >= 0 && !Reserved(key)) {
-      keys[row].userKey = key == kSpace ? 0 : key;
-    } else if (row >= 0 && key == kF10) {
-      keys[row].shown = keys[row].shown ? 0 : 1;
-    } else {
-      ListBoxKey(list);
-      if (list.result == 2) list.result = -1;  // F10 handled above
-      if (list.redraw) ListBoxRedraw(list);
-      continue;
-    }
-    list.current->text = UserKeyRow(row, keys[row]);
-    ListBoxDrawEntry(list, kRoleWindow, 0, 0);
-    ShowUserKeys(keys);
-  }
-  int16_t result = list.result;
-  ListBoxClose(list);
-  RestoreScreen(image);
-  gKeyboard.pendingCommand = 0;
+  UserKeyList look;
+  look.parent = PullDown(3);
+  look.item = 4;
+  look.title = 121;
+  look.showButton = 76;
+  look.okButton = -22;
+  look.row = UserKeyRow;
+  look.reserved = Reserved;
+  look.show = ShowUserKeys;
+  int16_t result = UserKeyListDialog(keys, look);
   if (result == 0) {
     gSettings.userKeys = keys;
     auto raw = EncodeUserKeys(keys);
