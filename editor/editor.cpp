@@ -716,7 +716,7 @@ void Dispatch(int16_t command) {
       result = static_cast<int16_t>(ColourDialog(kEditorRoles, &gMenuOptions));
       if (result == 0) {
         gSettings.colours = gColours;
-        RecolourWindows();
+        TextWinRecolour();
       }
       TopLineRedraw();
       RedrawAll();

@@ -68,7 +68,6 @@ void RedrawLine();
 void ShowPosition();
 void RedrawSlot(int slot);
 void RedrawAll();
-void RecolourWindows();
 // Moves of the current line; redraw scrolls the window when the cursor row leaves it.
 bool LineUp(bool redraw);
 bool LineDown(bool redraw);

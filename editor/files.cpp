@@ -645,7 +645,7 @@ void CloseWindowCommand() {
   } while (!TextWin(prev) && prev != slot);
   gDesktop.current = static_cast<int16_t>(prev);
   CompactSlots();
-  RecolourWindows();
+  TextWinRecolour();
   RedrawAll();
 }
 
@@ -661,7 +661,7 @@ void CloseOthersCommand() {
   }
   gDesktop.current = static_cast<int16_t>(keep);
   CompactSlots();
-  RecolourWindows();
+  TextWinRecolour();
   RedrawAll();
 }
 

@@ -160,17 +160,6 @@ void RedrawAll() {
   }
 }
 
-void RecolourWindows() {
-  for (int s = 0; s < kSlots; ++s) {
-    TextWindow* tw = TextWin(s);
-    if (!tw) continue;
-    tw->normalColour = ColourAttr(kRoleWork);
-    tw->cursorColour = ColourAttr(kRoleCursor);
-    tw->markedColour = ColourAttr(kRoleMarked);
-    tw->bar.colour = tw->normalColour;
-  }
-}
-
 bool LineUp(bool redraw) {
   WinState& w = Cur();
   TextWindow* tw = CurWin();

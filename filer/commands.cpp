@@ -60,17 +60,6 @@ int16_t Done(int16_t) {
   return kClosesMenu;
 }
 
-void RecolourWindows() {
-  for (int s = 0; s < kSlots; ++s) {
-    TextWindow* tw = TextWin(s);
-    if (!tw) continue;
-    tw->normalColour = ColourAttr(kRoleWork);
-    tw->cursorColour = ColourAttr(kRoleCursor);
-    tw->markedColour = ColourAttr(kRoleMarked);
-    tw->bar.colour = tw->normalColour;  // the scroll bar keeps its own copy
-  }
-}
-
 // A click on the desktop: into another window, or onto a line of the current one.
 void DesktopClick() {
   // A click into another window only makes it current and moves its cursor there.
@@ -157,7 +146,7 @@ int16_t Colours(int16_t) {
   auto result = static_cast<int16_t>(ColourDialog(kFilerRoles, PullDown(3)));
   if (result == 0) {
     gSettings.colours = gColours;
-    RecolourWindows();
+    TextWinRecolour();
   }
   TopLineRedraw();
   RedrawAll();

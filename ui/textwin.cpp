@@ -300,6 +300,17 @@ void TextWinZoom(int mode) {
   gDesktop.redrawNeeded = true;
 }
 
+void TextWinRecolour() {
+  for (int s = 0; s <= gDesktop.maxSlot; ++s) {
+    TextWindow* tw = TextWin(s);
+    if (!tw) continue;
+    tw->normalColour = static_cast<int16_t>(ColourAttr(kRoleWork));
+    tw->cursorColour = static_cast<int16_t>(ColourAttr(kRoleCursor));
+    tw->markedColour = static_cast<int16_t>(ColourAttr(kRoleMarked));
+    tw->bar.colour = tw->normalColour;  // the scroll bar keeps its own copy
+  }
+}
+
 void TextWinTile() {
   const int n = TextWinCount();
   if (n == 0) return;

@@ -76,6 +76,8 @@ inline constexpr int kZoomMax = 7, kZoomRestore = 3;
 void TextWinZoom(int mode);
 void TextWinClose();
 void TextWinTile();
+// Every open window takes the colours its roles have now (after a colour change).
+void TextWinRecolour();
 bool TextWinLineUp();
 bool TextWinLineDown();
 void TextWinFreeLine(int slot, int line);
