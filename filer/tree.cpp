@@ -93,33 +93,38 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
   uint64_t dev = 0, ino = 0;
   if (dos::FileIdentity(drive + "\\", dev, ino) == dos::kOk) seen.insert({dev, ino});
   bool hidden = (gSettings.attributeFilter & dos::kAttrHidden) != 0;
-  // Each node of the level goes with its path, so no path is searched for in the list.
-  std::vector<std::pair<Entry*, std::string>> level = {{root, drive + "\\"}};
-  std::vector<uint64_t> devices = {dev};  // the device of each node of the level
+  // Each node of the level goes with its path and its listing entry, so no path is searched
+  // for in the list and the DOS machine need not resolve it again.
+  struct Pending {
+    Entry* node;
+    std::string path;
+    dos::DirListEntry listed;
+  };
+  dos::DirListEntry top;
+  top.device = dev;
+  std::vector<Pending> level;
+  level.push_back(Pending{root, drive + "\\", std::move(top)});
   bool system = (gSettings.attributeFilter & dos::kAttrSystem) != 0;
   std::vector<dos::DirListEntry> subs;
   while (!level.empty()) {
-    std::vector<std::pair<Entry*, std::string>> next;
-    std::vector<uint64_t> nextDevices;
-    for (size_t at = 0; at < level.size(); ++at) {
-      const auto& [node, path] = level[at];
-      subs.clear();
-      if (dos::ListDirectories(path, subs) != dos::kOk) continue;
-      Entry* after = node;
-      for (const dos::DirListEntry& d : subs) {
+    std::vector<Pending> next;
+    for (Pending& p : level) {
+      const std::string& path = p.path;
+      if (dos::ListDirectories(path, subs, p.node == root ? nullptr : &p.listed) != dos::kOk) continue;
+      Entry* after = p.node;
+      for (dos::DirListEntry& d : subs) {
         if (d.link || (d.hidden && !hidden) || (d.system && !system)) continue;
         if (!seen.insert({d.device, d.inode}).second) continue;
-        if (!system && d.device != devices[at] && PseudoFileSystem(path + d.name)) continue;
+        if (!system && d.device != p.listed.device && PseudoFileSystem(path + d.name)) continue;
         if (path.size() + d.name.size() > 78) continue;  // a path DOS could not name
-        Entry* child = AddNode(w.list, after, static_cast<int16_t>(node->attr + 1), d.name);
+        Entry* child = AddNode(w.list, after, static_cast<int16_t>(p.node->attr + 1), d.name);
         if (!child) return false;
         after = child;
-        next.emplace_back(child, path + d.name + "\\");
-        nextDevices.push_back(d.device);
+        std::string childPath = path + d.name + "\\";
+        next.push_back(Pending{child, std::move(childPath), std::move(d)});
       }
     }
     level = std::move(next);
-    devices = std::move(nextDevices);
   }
   return true;
 }

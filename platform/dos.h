@@ -125,9 +125,14 @@ struct DirListEntry {
   bool hidden = false;
   bool system = false;  // the stored bit only: a directory has no other source of it
   uint64_t device = 0, inode = 0;
+  // Where the DOS machine found it, so a scan can list it next without resolving its path
+  // again (checked by device and inode before it is trusted).
+  std::string host;
+  int drive = -1;
 };
-// kOk, kErrPathNotFound.
-int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out);
+// kOk, kErrPathNotFound. known: the entry dosDir was listed as, when the caller has it.
+int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out,
+                    const DirListEntry* known = nullptr);
 // The DOS 8.3 match of a name against a mask (both upper case).
 bool MatchMask(const std::string& mask, const std::string& name);
 // DOS upper case: a-z and the code-page letters 134, 145, 155 (å æ ø) to 143, 146, 157.

@@ -98,6 +98,7 @@ void ClearDirCache();
 // Around a change this machine makes in a directory: ask before, report after. When the map
 // was exact before, the change is applied to it; otherwise the directory is listed again.
 bool DirCacheCurrent(const std::string& hostDir);
+bool DirMapKnown(const std::string& hostDir);  // any map, current or not, is kept for it
 void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
                    bool wasCurrent, uint8_t type = 0);
 void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <string_view>
 #include <cstring>
 #include <cerrno>
 #include <thread>
@@ -411,38 +413,133 @@ int FindNext(FindState& st, FindEntry& out) {
   return kOk;
 }
 
-int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out) {
+namespace {
+
+// A name DOS shows as it stands whatever else the directory holds: upper-case ASCII, a valid
+// 8.3 name and no device. A directory of nothing else needs no name map to be listed.
+bool PlainName(const char* n, size_t len) {
+  if (len == 0 || len > 12) return false;
+  for (size_t i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(n[i]);
+    if (c <= ' ' || c >= 0x7F || (c >= 'a' && c <= 'z')) return false;
+  }
+  std::string name(n, len);
+  return IsValid83(name) && !IsDeviceName(name);
+}
+
+struct Candidate {
+  std::string_view name;
+  uint8_t type;
+};
+
+// The entries of an open directory that may be directories, by reading it once. False when a
+// name needs the name map (or the read failed): the caller lists through the map then.
+bool ReadPlain(int fd, std::string& names, std::vector<Candidate>& out) {
+  struct Dirent64 {
+    uint64_t ino;
+    int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+  };
+  alignas(8) static thread_local char buf[32768];
+  names.clear();
+  std::vector<std::pair<size_t, uint8_t>> at;  // offset into names, type
+  for (;;) {
+    long got = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (got < 0) return false;
+    if (got == 0) break;
+    for (long pos = 0; pos < got;) {
+      auto* d = reinterpret_cast<Dirent64*>(buf + pos);
+      pos += d->reclen;
+      const char* n = d->name;
+      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      size_t len = std::strlen(n);
+      if (!PlainName(n, len)) return false;
+      if (d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) continue;
+      at.emplace_back(names.size(), d->type);
+      names.append(n, len + 1);
+    }
+  }
   out.clear();
-  Resolved dir;
-  int drive = 0;
-  int rc = ResolveFull(dosDir, dir, drive);
-  if (rc != kOk) return rc == kErrAccessDenied ? kErrPathNotFound : rc;
-  if (!dir.exists || dir.device != Device::None || dir.outside) return kErrPathNotFound;
-  const DirMap* m = GetDirMap(dir.host);
-  if (!m) return kErrPathNotFound;
+  for (const auto& [off, type] : at) out.push_back(Candidate{std::string_view(names.c_str() + off), type});
+  // The map lists in byte order of host names; so does this.
+  std::sort(out.begin(), out.end(), [](const Candidate& x, const Candidate& y) { return x.name < y.name; });
+  return true;
+}
+
+}  // namespace
+
+int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out, const DirListEntry* known) {
+  out.clear();
+  std::string host;
+  int drive = -1;
+  int dirFd = -1;
+  if (known && !known->link && !known->host.empty() && known->drive >= 0) {
+    dirFd = open(known->host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (dirFd >= 0 && (fstat(dirFd, &st) != 0 || uint64_t(st.st_dev) != known->device ||
+                       uint64_t(st.st_ino) != known->inode)) {
+      close(dirFd);
+      dirFd = -1;
+    }
+    if (dirFd >= 0) {
+      host = known->host;
+      drive = known->drive;
+    }
+  }
+  if (dirFd < 0) {
+    Resolved dir;
+    int rc = ResolveFull(dosDir, dir, drive);
+    if (rc != kOk) return rc == kErrAccessDenied ? kErrPathNotFound : rc;
+    if (!dir.exists || dir.device != Device::None || dir.outside) return kErrPathNotFound;
+    host = dir.host;
+    dirFd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   const std::string& root = Drives().drives[drive].root;
-  std::string sep = dir.host == "/" ? "" : "/";
-  int dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string sep = host == "/" ? "" : "/";
+  // A directory never mapped whose names all stand as they are is read here once; any other
+  // goes through its name map, which keeps the aliases it gave.
+  static thread_local std::string names;
+  static thread_local std::vector<Candidate> plain;
+  bool direct = dirFd >= 0 && !DirMapKnown(host) && ReadPlain(dirFd, names, plain);
+  const DirMap* m = nullptr;
+  if (!direct) {
+    m = GetDirMap(host);
+    if (!m) {
+      if (dirFd >= 0) close(dirFd);
+      return kErrPathNotFound;
+    }
+    plain.clear();
+    for (const DirEntry& e : m->entries)
+      if (e.type == DT_DIR || e.type == DT_LNK || e.type == DT_UNKNOWN)
+        plain.push_back(Candidate{std::string_view(e.host), e.type});
+  }
   int at = dirFd >= 0 ? dirFd : AT_FDCWD;
-  bool stored = DirMayHoldStored(dir.host);  // hidden set by ATTRIB on a directory
+  bool stored = DirMayHoldStored(host);  // hidden or system set by ATTRIB on a directory
   std::string path;
-  for (const DirEntry& e : m->entries) {
-    // The listing's type decides: regular files, devices and the like cost nothing.
-    if (e.type != DT_DIR && e.type != DT_LNK && e.type != DT_UNKNOWN) continue;
-    path.assign(dir.host).append(sep).append(e.host);
-    const char* name = dirFd >= 0 ? e.host.c_str() : path.c_str();
+  auto it = m ? m->entries.begin() : std::set<DirEntry, ByHost>::const_iterator();
+  for (const Candidate& c : plain) {
+    const std::string* dos = nullptr;
+    if (m) {  // the map's entry of this candidate: both in byte order
+      while (it->host != c.name) ++it;
+      dos = &it->dos;
+    }
+    path.assign(host).append(sep).append(c.name);
+    const char* name = dirFd >= 0 ? c.name.data() : path.c_str();
     struct stat st;
     if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool link = S_ISLNK(st.st_mode);
     if (link && (fstatat(at, name, &st, 0) != 0 || !LinkInside(path, root))) continue;
     if (!S_ISDIR(st.st_mode)) continue;
-    bool hidden = e.host[0] == '.', system = false;
+    bool hidden = c.name[0] == '.', system = false;
     uint8_t bits = 0;
     if (stored && getxattr(path.c_str(), kAttrXattr, &bits, 1) == 1) {
       hidden = (bits & kAttrHidden) != 0;
       system = (bits & kAttrSystem) != 0;
     }
-    out.push_back(DirListEntry{e.dos, link, hidden, system, uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    out.push_back(DirListEntry{dos ? *dos : std::string(c.name), link, hidden, system, uint64_t(st.st_dev),
+                               uint64_t(st.st_ino), path, drive});
   }
   if (dirFd >= 0) close(dirFd);
   return kOk;

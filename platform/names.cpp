@@ -457,6 +457,7 @@ static DirMap* CurrentMap(const std::string& hostDir) {
 }
 
 bool DirCacheCurrent(const std::string& hostDir) { return CurrentMap(hostDir) != nullptr; }
+bool DirMapKnown(const std::string& hostDir) { return gCache.count(hostDir) != 0; }
 
 // Our own change is applied to the map instead of listing the directory again, so copying
 // into or deleting from a big directory costs the same per file as in a small one. A change
