@@ -4,17 +4,14 @@ the start-up queries (kitty keys, synchronized output, device attributes), besid
 that answers them at once. Before, a silent terminal cost a 150 ms wait at every start.
 Usage: bench/firstframe_pty.py [build/dist] [RUNS]
 """
-import fcntl
 import os
-import pty
 import select
 import shutil
-import signal
-import struct
 import sys
 import tempfile
-import termios
 import time
+
+from ptyrun import spawn, stop
 
 DIST = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "dist"))
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 9
@@ -22,10 +19,7 @@ MARK = b"F10"  # the key bar: drawn with the first frame
 
 
 def first_frame(env, answer):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.execve(os.path.join(DIST, "ZKFRUN.EXE"), ["ZKFRUN.EXE", "C:\\W"], env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    pid, fd = spawn(["ZKFRUN.EXE", "C:\\W"], env, path=os.path.join(DIST, "ZKFRUN.EXE"))
     t0 = time.monotonic()
     seen = b""
     took = None
@@ -45,9 +39,7 @@ def first_frame(env, answer):
         if MARK in seen:
             took = time.monotonic() - t0
             break
-    os.kill(pid, signal.SIGTERM)
-    os.waitpid(pid, 0)
-    os.close(fd)
+    stop(pid, fd)
     return took
 
 

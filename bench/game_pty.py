@@ -7,16 +7,14 @@ the terminal, and bytes per fall step (each step is one burst of output: writes 
 than 40 ms together). The start-up screen is not counted.
 Usage: bench/game_pty.py [build/dist] [SECONDS]
 """
-import fcntl
 import os
-import pty
 import select
 import shutil
-import struct
 import sys
 import tempfile
-import termios
 import time
+
+from ptyrun import spawn, stop
 
 DIST = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "dist")
 SECONDS = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
@@ -31,10 +29,7 @@ def cpu_seconds(pid):
 
 
 def measure(argv, env, start_keys=b""):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.execve(argv[0], argv, env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    pid, fd = spawn(argv, env)
     # Answer nothing: the terminal queries time out as on a plain terminal.
     deadline = time.monotonic() + SETTLE
     sent_keys = False
@@ -65,9 +60,7 @@ def measure(argv, env, start_keys=b""):
         total += len(data)
     cpu = cpu_seconds(pid) - cpu0
     wall = time.monotonic() - t0
-    os.kill(pid, 15)
-    os.waitpid(pid, 0)
-    os.close(fd)
+    stop(pid, fd)
     return 100.0 * cpu / wall, total, bursts
 
 

@@ -8,26 +8,16 @@ from its start to the same line.
 Usage: bench/viewer_pty.py [build/dist] [MiB]   (default 1024 MiB, the file in a temp dir)
 """
 import os
-import pty
 import select
-import struct
+import signal
 import sys
 import tempfile
-import termios
-import fcntl
 import time
+
+from ptyrun import spawn, stop
 
 DIST = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "dist"))
 MIB = int(sys.argv[2]) if len(sys.argv) > 2 else 1024
-
-
-def spawn(argv, env, cwd):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(cwd)
-        os.execve(argv[0], argv, env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    return pid, fd
 
 
 def wait_for(fd, marker, seen, timeout=120.0):
@@ -51,15 +41,6 @@ def wait_for(fd, marker, seen, timeout=120.0):
             seen[0] = seen[0].replace(b"\x1b[c", b"")
             os.write(fd, b"\x1b[?62;c")
     return True
-
-
-def stop(pid, fd):
-    try:
-        os.kill(pid, 9)
-    except ProcessLookupError:
-        pass
-    os.waitpid(pid, 0)
-    os.close(fd)
 
 
 def record(kind, path, current):
@@ -98,7 +79,7 @@ def main():
         seen = [b""]
         if not wait_for(fd, b"F10=Menu", seen):
             print("ZKfiler did not start")
-            stop(pid, fd)
+            stop(pid, fd, signal.SIGKILL)
             continue
         time.sleep(0.1)
         seen[0] = b""
@@ -108,14 +89,14 @@ def main():
         took = (time.monotonic() - start) * 1000
         print(f"ZKfiler viewer, {mode}, {size} MiB: {took:.0f} ms to the first frame" if ok else
               f"ZKfiler viewer, {mode}: no frame")
-        stop(pid, fd)
+        stop(pid, fd, signal.SIGKILL)
     os.remove(f"{tmp}/BIG.COM")
     pid, fd = spawn(["/usr/bin/less", big], dict(os.environ, TERM="xterm-256color"), tmp)
     seen = [b""]
     start = time.monotonic()
     ok = wait_for(fd, b"000000000 the quick", seen)
     print(f"less, {size} MiB: {(time.monotonic() - start) * 1000:.0f} ms to the first frame" if ok else "less: no frame")
-    stop(pid, fd)
+    stop(pid, fd, signal.SIGKILL)
     os.remove(big)
     for f in os.listdir(f"{tmp}/WORK"):
         os.remove(f"{tmp}/WORK/{f}")
