@@ -10,6 +10,25 @@
 
 namespace zk::test {
 
+// One 170-byte record of ZKF.WIN, written here by hand rather than by the code under test.
+inline std::string LayoutRecordBytes(int sequence, int kind, int mode, const std::string& path,
+                         const std::string& current, int row) {
+  std::string r(170, '\0');
+  auto word = [&](size_t at, int v) {
+    r[at] = static_cast<char>(v & 0xFF);
+    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  word(0, sequence);
+  word(2, kind);
+  word(4, mode);
+  r[6] = static_cast<char>(path.size());
+  r.replace(7, path.size(), path);
+  r[87] = static_cast<char>(current.size());
+  r.replace(88, current.size(), current);
+  word(168, row);
+  return r;
+}
+
 inline RunResult RunFiler(const TempTree& tree, const std::string& keys,
                           const std::vector<std::string>& args, const std::string& cwd) {
   const std::map<std::string, std::string> env = {

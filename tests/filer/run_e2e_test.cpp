@@ -15,24 +15,6 @@
 namespace zk::test {
 namespace {
 
-// One 170-byte record of ZKF.WIN.
-std::string LayoutRecord(int sequence, int kind, const std::string& path,
-                         const std::string& current, int row) {
-  std::string r(170, '\0');
-  auto word = [&](size_t at, int v) {
-    r[at] = static_cast<char>(v & 0xFF);
-    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  word(0, sequence);
-  word(2, kind);
-  r[6] = static_cast<char>(path.size());
-  r.replace(7, path.size(), path);
-  r[87] = static_cast<char>(current.size());
-  r.replace(88, current.size(), current);
-  word(168, row);
-  return r;
-}
-
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\r\n";
@@ -64,9 +46,9 @@ class Run : public ::testing::Test {
     tree.Write("DATA.ZIP", "PK");
     tree.Write("PROG.EXE", "MZ");
     // Three windows, window 2 on C:\UTIL\ with its cursor on REPORT.EXE.
-    tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, "C:\\", "DATA.ZIP", 1) +
-                                   LayoutRecord(1, 3, "C:", "C:\\DOS", 2) +
-                                   LayoutRecord(2, 2, "C:\\UTIL\\", "REPORT.EXE", 2));
+    tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1) +
+                                   LayoutRecordBytes(1, 3, 0, "C:", "C:\\DOS", 2) +
+                                   LayoutRecordBytes(2, 2, 0, "C:\\UTIL\\", "REPORT.EXE", 2));
   }
 
   RunResult Filer(const std::string& keys, const std::string& window,
@@ -205,12 +187,12 @@ TEST_F(Run, AnAssociationLineThatWouldBeCutIsRefused) {
   tree.Mkdir(deeper);
   tree.Write(deeper + "/ARCHIVE1.ZIP", "PK");
   std::string path = "C:\\UTIL\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\";
-  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, path, "ARCHIVE1.ZIP", 1));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, path, "ARCHIVE1.ZIP", 1));
   RunResult r = Filer("Enter\n", "");
   ASSERT_EQ(r.exitCode, 0) << r.screen.Text();
   EXPECT_EQ(ExitBatch(), Lines({"ECHO OFF", "CLS", "PKUNZIP /V " + path + "ARCHIVE1.ZIP"}) + kPause +
                              Lines({"ZKF 0"}));
-  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, path + "FFFF\\", "ARCHIVE1.ZIP", 1));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, path + "FFFF\\", "ARCHIVE1.ZIP", 1));
   r = Filer("Enter\n", "");
   EXPECT_EQ(r.exitCode, 124);
   EXPECT_TRUE(r.screen.Contains("Not possible here")) << r.screen.Text();
@@ -229,7 +211,7 @@ TEST_F(Run, AnExitBatchFileThatCannotBeWrittenNeverRunsTheOldOne) {
   // and come back here again and again.
   std::filesystem::remove(tree.Path("WORK/ZKFDO.BAT"));
   tree.Write("WORK/ZKFDO.BAT", Lines({"ECHO OFF", "OLD.EXE", "ZKF 0"}));
-  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, "C:\\", "DATA.ZIP", 1));  // no tree log to write
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1));  // no tree log to write
   // The run above left to run a program: its claim names this process, the fork's child
   // below is another parent.
   std::filesystem::remove(tree.Path("WORK/ZKF.LCK"));
@@ -300,9 +282,9 @@ TEST_F(Run, TheWholeCycleThroughCommandCom) {
       {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
       {"ZKSCREEN", tree.Path("HOST/screen")},
   };
-  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, "C:\\", "DATA.ZIP", 1) +
-                                 LayoutRecord(1, 2, "C:\\DOS\\", "..", 1) +
-                                 LayoutRecord(2, 2, "C:\\UTIL\\", "..", 1));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1) +
+                                 LayoutRecordBytes(1, 2, 0, "C:\\DOS\\", "..", 1) +
+                                 LayoutRecordBytes(2, 2, 0, "C:\\UTIL\\", "..", 1));
   RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM", {"/C", "C:\\BAT\\ZKF.BAT 2"},
                            env, tree.Root(), "", false);
   EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -6,27 +6,10 @@
 
 #include "filer/viewer.h"
 #include "support/run.h"
+#include "tests/filer/filer_run.h"
 
 namespace zk::test {
 namespace {
-
-std::string LayoutRecord(int sequence, int kind, int mode, const std::string& path,
-                         const std::string& current, int row) {
-  std::string r(170, '\0');
-  auto word = [&](size_t at, int v) {
-    r[at] = static_cast<char>(v & 0xFF);
-    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  word(0, sequence);
-  word(2, kind);
-  word(4, mode);
-  r[6] = static_cast<char>(path.size());
-  r.replace(7, path.size(), path);
-  r[87] = static_cast<char>(current.size());
-  r.replace(88, current.size(), current);
-  word(168, row);
-  return r;
-}
 
 std::string Bytes(int from, int count) {
   std::string s;
@@ -164,15 +147,15 @@ TEST_F(Viewer, NineWindowsAtMost) {
 
 // File, tree and viewer windows saved and restored with their entries and cursor rows.
 TEST_F(Viewer, TheDesktopAcrossRestarts) {
-  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 2, 0, "C:\\MANY\\", "F39.TXT", 300) +
-                                 LayoutRecord(1, 3, 0, "C:", "C:\\UTIL", 3) +
-                                 LayoutRecord(2, 1, 24, "C:\\UTIL\\T30.BIN", "", 1));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\MANY\\", "F39.TXT", 300) +
+                                 LayoutRecordBytes(1, 3, 0, "C:", "C:\\UTIL", 3) +
+                                 LayoutRecordBytes(2, 1, 24, "C:\\UTIL\\T30.BIN", "", 1));
   RunResult r = Filer("Alt+X\n", {"C:\\WORK", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The cursor row of 300 comes back as the window's last row; the rest as they were.
-  EXPECT_EQ(tree.Read("WORK/ZKF.WIN"), LayoutRecord(0, 2, 0, "C:\\MANY\\", "F39.TXT", 20) +
-                                           LayoutRecord(1, 3, 0, "C:", "C:\\UTIL", 3) +
-                                           LayoutRecord(2, 1, 24, "C:\\UTIL\\T30.BIN", "", 1));
+  EXPECT_EQ(tree.Read("WORK/ZKF.WIN"), LayoutRecordBytes(0, 2, 0, "C:\\MANY\\", "F39.TXT", 20) +
+                                           LayoutRecordBytes(1, 3, 0, "C:", "C:\\UTIL", 3) +
+                                           LayoutRecordBytes(2, 1, 24, "C:\\UTIL\\T30.BIN", "", 1));
   // The screen image: 25 rows of cells, zero bytes below them.
   std::string scr = tree.Read("WORK/ZKF.SCR");
   ASSERT_EQ(scr.size(), 8000u);
@@ -190,9 +173,9 @@ TEST_F(Viewer, TheDesktopAcrossRestarts) {
 }
 
 TEST_F(Viewer, ARecordOfAnUnknownKindStillTakesItsWindowNumber) {
-  tree.Write("WORK/ZKF.WIN", LayoutRecord(0, 7, 0, "C:\\MANY\\", "F10.TXT", 1) +
-                                 LayoutRecord(1, 2, 0, "", "", 1) +
-                                 LayoutRecord(2, 2, 0, "C:\\UTIL\\", "EOF.TXT", 1));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 7, 0, "C:\\MANY\\", "F10.TXT", 1) +
+                                 LayoutRecordBytes(1, 2, 0, "", "", 1) +
+                                 LayoutRecordBytes(2, 2, 0, "C:\\UTIL\\", "EOF.TXT", 1));
   RunResult r = Filer("", {"C:\\WORK", "2"});
   EXPECT_NE(r.screen.Row(2).find("[■]═C:\\UTIL\\"), std::string::npos) << r.screen.Text();
   EXPECT_TRUE(r.screen.Contains("F10      TXT")) << r.screen.Text();
