@@ -29,6 +29,7 @@ bool gMouseOn = false;
 bool gLinuxConsole = false;
 bool gXtermKeys = false;  // xterm's metaSendsEscape and modifyOtherKeys set
 bool gSync = false;       // the terminal has synchronized output
+std::atomic<bool> gInWrite{false};  // a frame is being written: it may hold a sync start
 
 // kitty flags 1|2|8|16: disambiguated keys, releases (for taps), every key as an escape
 // code (so modifier presses appear), and the text a key types (so a shifted or foreign
@@ -59,7 +60,6 @@ void BuildSequences() {
   // Each terminal gets back only what it was sent: a synchronized-output end only where
   // frames are synchronized, xterm's key modes only where they were set.
   std::string restore;
-  if (gSync) restore += "\x1b[?2026l";
   if (gKittyPushed) restore += "\x1b[<u";
   if (gXtermKeys) restore += "\x1b[>4m\x1b[?1036r";
   restore += "\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[0m";
@@ -159,7 +159,7 @@ bool TermOpen(TermCaps& caps) {
   // it is cleared so it does not stay behind on the normal screen. The answers to the
   // queries come with the typed keys, however late the terminal is (a cold kitty start
   // takes seconds): the console's decoder hands them to TermAnswered.
-  WriteAll("\r\x1b[K", 3);
+  WriteAll("\r\x1b[K", 4);
   WriteAll(gEnterSeq, gEnterLen);
   const char* queries = "\x1b[?u\x1b[?2026$p\x1b[c";
   WriteAll(queries, std::strlen(queries));
@@ -168,6 +168,9 @@ bool TermOpen(TermCaps& caps) {
 
 void TermRestore() {
   if (!gActive.exchange(false)) return;
+  // A synchronized-output end only for a frame cut off by a signal: kitty reports an end
+  // without a start as an error.
+  if (gSync && gInWrite) WriteAll("\x1b[?2026l", 8);
   WriteAll(gRestoreSeq, gRestoreLen);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
 }
@@ -201,7 +204,10 @@ void TermAnswered(const InputItem& answer, TermCaps& caps) {
 bool TermActive() { return gActive; }
 
 void TermWrite(std::string_view bytes) {
-  if (gActive) WriteAll(bytes.data(), bytes.size());
+  if (!gActive) return;
+  gInWrite = true;
+  WriteAll(bytes.data(), bytes.size());
+  gInWrite = false;
 }
 
 bool TermSize(int& columns, int& rows) {

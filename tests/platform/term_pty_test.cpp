@@ -75,6 +75,7 @@ class Pty : public ::testing::Test {
 
 TEST_F(Pty, KittyAnsweringLateStillGetsItsProtocolAndNothingOnlyXtermKnows) {
   ASSERT_TRUE(ReadUntil("\x1b[c"));
+  EXPECT_EQ(out_.rfind("\r\x1b[K", 0), 0u) << "the start-up line is cleared first";
   Late();
   Send("\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c");
   ASSERT_TRUE(ReadUntil("\x1b[>27u")) << "the kitty flags were never pushed";
@@ -86,6 +87,11 @@ TEST_F(Pty, KittyAnsweringLateStillGetsItsProtocolAndNothingOnlyXtermKnows) {
   EXPECT_EQ(out_.find("\x1b[>4"), std::string::npos);
   EXPECT_NE(out_.find("\x1b[<u"), std::string::npos) << "the flags were not popped at exit";
   EXPECT_NE(out_.find("\x1b[?2026h"), std::string::npos) << "synchronized output unused";
+  // Every synchronized-output end closes a start: none is left over at exit.
+  std::size_t starts = 0, ends = 0;
+  for (std::size_t at = out_.find("\x1b[?2026h"); at != std::string::npos; at = out_.find("\x1b[?2026h", at + 1)) ++starts;
+  for (std::size_t at = out_.find("\x1b[?2026l"); at != std::string::npos; at = out_.find("\x1b[?2026l", at + 1)) ++ends;
+  EXPECT_EQ(starts, ends);
 }
 
 TEST_F(Pty, XtermGetsItsKeyModesAndNoSynchronizedOutputEnd) {
