@@ -63,27 +63,31 @@ class XServer {
  private:
   XServer() {
     if (!Have("Xvfb")) return;
-    for (int n = 90 + getpid() % 100; n < 400; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(lock) || fs::exists(sock)) continue;
-      pid_t pid = fork();
-      if (pid == 0) {
-        std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !fs::exists(sock); ++i) std::this_thread::sleep_for(50ms);
-      int status = 0;
-      if (fs::exists(sock) && waitpid(pid, &status, WNOHANG) == 0) {
-        pid_ = pid;
-        display_ = ":" + std::to_string(n);
-        return;
-      }
+    // Xvfb picks a free display itself and writes its number: parallel runs never meet.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::freopen("/dev/null", "w", stderr);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid < 0) return;
+    if (number.empty()) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
+      return;
     }
+    pid_ = pid;
+    display_ = ":" + number;
   }
   pid_t pid_ = -1;
   std::string display_;
