@@ -7,34 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/budget.h"
 #include "support/spawn.h"
 #include "support/tree.h"
 
 namespace zk::test {
 namespace {
-
-// 128 + SIGALRM when the program had to be stopped.
-int RunWithBudget(const TempTree& tree, const std::string& exe, const std::string& keys,
-                  const std::string& budget) {
-  std::string keyFile = tree.Path(".keys"), dump = tree.Path(".screen");
-  std::ofstream(keyFile) << keys;
-  pid_t pid = Spawn(exe, {"C:\\WORK"}, tree.Path("WORK"), [&] {
-    setenv("ZKCONSOLE", "headless", 1);
-    setenv("ZKKEYS", keyFile.c_str(), 1);
-    setenv("ZKSCREEN", dump.c_str(), 1);
-    setenv("ZKMEM", budget.c_str(), 1);
-    setenv("ZKDRIVES", ("C=" + tree.Root() + ";E=" + ZK_DIST_DIR).c_str(), 1);
-    setenv("ZKCODEPAGE", "437", 1);
-    setenv("ZKPATH", "", 1);
-    setenv("HOME", tree.Root().c_str(), 1);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    alarm(5);
-  });
-  return WaitExit(pid);
-}
 
 TEST(Budgets, EveryProgramEndsWhenItsKeysAreUsedUp) {
   std::vector<std::string> budgets = {"5999", "9000", "64K"};
@@ -49,7 +27,7 @@ TEST(Budgets, EveryProgramEndsWhenItsKeysAreUsedUp) {
       for (const std::string& budget : budgets) {
         TempTree tree;
         tree.Mkdir("WORK");
-        EXPECT_NE(RunWithBudget(tree, exe, keys, budget), 128 + SIGALRM)
+        EXPECT_NE(RunWithBudget(tree, exe, tree.Path("WORK"), keys, budget), 128 + SIGALRM)
             << name << " hung at ZKMEM=" << budget << " on " << keys;
       }
     }

@@ -8,6 +8,7 @@
 
 #include "filer/entries.h"
 #include "platform/dos.h"
+#include "support/budget.h"
 #include "support/run.h"
 #include "support/spawn.h"
 #include "tests/filer/filer_run.h"
@@ -17,30 +18,6 @@ namespace {
 using zk::test::RunFiler;
 using zk::test::RunResult;
 using zk::test::TempTree;
-
-// The program on tree with keys and a memory budget; a program that does not end within
-// a few seconds is killed, and the result tells so (128 + SIGALRM).
-int RunWithBudget(const TempTree& tree, const std::string& keys, const std::string& budget) {
-  std::string keyFile = tree.Path(".keys"), dump = tree.Path(".screen");
-  std::ofstream(keyFile) << keys;
-  std::string exe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
-  pid_t pid = zk::test::Spawn(exe, {"C:\\WORK"}, tree.Root(), [&] {
-    setenv("ZKCONSOLE", "headless", 1);
-    setenv("ZKKEYS", keyFile.c_str(), 1);
-    setenv("ZKSCREEN", dump.c_str(), 1);
-    setenv("ZKMEM", budget.c_str(), 1);
-    setenv("ZKDRIVES", ("C=" + tree.Root() + ";E=" + ZK_DIST_DIR).c_str(), 1);
-    setenv("ZKCODEPAGE", "437", 1);
-    setenv("ZKPATH", "", 1);
-    setenv("HOME", tree.Root().c_str(), 1);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    alarm(5);
-  });
-  return zk::test::WaitExit(pid);
-}
 
 TEST(FilerBudget, EveryKeyScriptEndsAtEveryMemoryBudget) {
   TempTree tree;
@@ -55,9 +32,10 @@ TEST(FilerBudget, EveryKeyScriptEndsAtEveryMemoryBudget) {
   };
   std::vector<std::string> budgets = {"5999", "9000", "64K", "1M"};
   for (int b = 0; b <= 16000; b += 500) budgets.push_back(std::to_string(b));
+  const std::string exe = std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE";
   for (const char* keys : scripts) {
     for (const std::string& budget : budgets) {
-      int code = RunWithBudget(tree, keys, budget);
+      int code = zk::test::RunWithBudget(tree, exe, tree.Root(), keys, budget);
       EXPECT_NE(code, 128 + SIGALRM) << "hung at ZKMEM=" << budget << " on " << keys;
     }
   }
