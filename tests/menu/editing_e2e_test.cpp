@@ -8,13 +8,6 @@
 namespace zk::test {
 namespace {
 
-std::string Scrambled(const std::string& plain) {
-  const uint8_t keys[8] = {0x5A, 0x4B, 0xA7, 0x31, 0xC3, 0x6E, 0x92, 0x1D};
-  std::string s;
-  for (size_t i = 0; i < plain.size(); ++i) s += static_cast<char>((static_cast<uint8_t>(plain[i]) + keys[i]) & 0xFF);
-  return s;
-}
-
 // An entry whose fields carry bytes behind their texts, as files from other tools do.
 std::string Cluttered(const EntryDef& e) {
   std::string r = MenuEntry(e);

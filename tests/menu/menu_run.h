@@ -1,6 +1,7 @@
 // The built menu shell run on a fixture tree as drive C: (work directory C:\WORK), the
 // distribution set as drive E: (the home directory), at a fixed moment.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ inline std::string MenuHeader(const std::string& title, int column, int row) {
 struct EntryDef {
   std::string title, command, parameters, directory, password, logName;
 };
+
+// The stored form of a password under the shipped key table.
+inline std::string Scrambled(const std::string& plain) {
+  const uint8_t keys[8] = {0x5A, 0x4B, 0xA7, 0x31, 0xC3, 0x6E, 0x92, 0x1D};
+  std::string s;
+  for (size_t i = 0; i < plain.size(); ++i) s += static_cast<char>((static_cast<uint8_t>(plain[i]) + keys[i]) & 0xFF);
+  return s;
+}
 
 // The password is given as the stored (scrambled) bytes.
 inline std::string MenuEntry(const EntryDef& e) {
