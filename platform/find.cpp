@@ -301,7 +301,9 @@ constexpr size_t kStatsPerHelper = 16384;
 
 static void StatAll(const std::string& hostDir, const std::string& root, int dirFd, bool stored,
                     std::vector<Probe>& probes) {
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // Asked once: the library reads it from /sys at every call, which is a directory's worth of
+  // system calls for a search that visits thousands of small directories.
+  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   size_t helpers = std::min<size_t>({cores - 1, probes.size() / kStatsPerHelper, 3});
   std::vector<std::thread> threads;
   threads.reserve(helpers);
