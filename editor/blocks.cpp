@@ -53,6 +53,18 @@ void EmptyClipboard() {
   gClipboardOnDisk = false;
 }
 
+// Takes the block's lines, start to end, out of the document.
+void RemoveBlockLines(WinState& w) {
+  Line* l = w.blockStart;
+  for (;;) {
+    Line* next = l->next;
+    bool last = l == w.blockEnd;
+    DocRemove(w, l);
+    if (last || next == w.head) break;
+    l = next;
+  }
+}
+
 bool BlockValid() {
   const WinState& w = Cur();
   return gBlockMarked && w.blockStart && w.blockEnd && w.blockEnd != w.head;
@@ -111,14 +123,7 @@ bool CopyBlock(bool cut) {
   if (cut) {
     Line* after = w.blockEnd->next;
     if (currentInside) w.current = after;
-    Line* l = w.blockStart;
-    for (;;) {
-      Line* next = l->next;
-      bool last = l == w.blockEnd;
-      DocRemove(w, l);
-      if (last || next == w.head) break;
-      l = next;
-    }
+    RemoveBlockLines(w);
     w.blockStart = nullptr;
     w.blockEnd = w.head;
     gBlockMarked = false;
@@ -348,14 +353,7 @@ void IndentReflowMode() {
     if (key == kEsc) {
       // The block's lines are deleted and the copy put back in their place.
       Line* above = w.blockStart->prev;
-      Line* l = w.blockStart;
-      for (;;) {
-        Line* next = l->next;
-        bool last = l == w.blockEnd;
-        DocRemove(w, l);
-        if (last || next == w.head) break;
-        l = next;
-      }
+      RemoveBlockLines(w);
       w.current = above;
       PasteClipboard();
       if (w.current == w.head) w.current = w.head->next;

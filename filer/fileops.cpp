@@ -55,13 +55,6 @@ struct Operation {
   uint64_t lastDraw = 0;
 };
 
-int SlotOf(const WinRecord* w) {
-  for (int s = 0; s < kSlots; ++s) {
-    if (gWins[s].get() == w) return s;
-  }
-  return -1;
-}
-
 void ShowNotPossible() { MessageBox("", msg::filer::kNotPossibleHere, kButtonsOk); }
 
 std::string ProgressText(const Operation& op, const std::string& path) {

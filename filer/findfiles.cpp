@@ -26,13 +26,6 @@ namespace zk::filer {
 
 namespace {
 
-int SlotOf(const WinRecord* w) {
-  for (int s = 0; s < kSlots; ++s) {
-    if (gWins[s].get() == w) return s;
-  }
-  return -1;
-}
-
 // The mask asked for; empty when cancelled.
 std::string AskMask(const std::string& drive) {
   Form form;

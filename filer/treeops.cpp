@@ -23,13 +23,6 @@ namespace zk::filer {
 
 namespace {
 
-int SlotOf(const WinRecord* w) {
-  for (int s = 0; s < kSlots; ++s) {
-    if (gWins[s].get() == w) return s;
-  }
-  return -1;
-}
-
 std::string DriveOfSlot(int slot) { return WindowPath(slot).substr(0, 2); }
 
 std::string ParentPath(const std::string& path) {

@@ -167,6 +167,13 @@ int CurrentSlot() { return gDesktop.current; }
 WinRecord& Win(int slot) { return *gWins[slot]; }
 WinRecord& CurrentWin() { return *gWins[gDesktop.current]; }
 
+int SlotOf(const WinRecord* w) {
+  for (int s = 0; s < kSlots; ++s) {
+    if (gWins[s].get() == w) return s;
+  }
+  return -1;
+}
+
 std::string WindowPath(int slot) {
   TextWindow* tw = TextWin(slot);
   return tw ? tw->title : std::string();

@@ -36,6 +36,7 @@ void WindowsFree();  // every entry list emptied (shut-down)
 int CurrentSlot();
 WinRecord& Win(int slot);
 WinRecord& CurrentWin();
+int SlotOf(const WinRecord* w);  // -1 when no slot holds it
 std::string WindowPath(int slot);
 int OpenWindowCount();
 int SlotShowing(const std::string& path);  // -1 when no window shows it
