@@ -76,13 +76,14 @@ std::string AssociatedCommand(const std::string& name, const std::string& fullNa
   for (const Association& a : gSettings.associations) {
     if (a.masks.empty() || !WildcardMatch(UpperString(a.masks), UpperString(name))) continue;
     // A line cut at 80 would run the command on a shortened name: refused instead.
+    std::string literal = BatchLiteral(fullName);
     size_t p = a.command.find('%');
-    size_t length = a.command.size() + fullName.size() - (p == std::string::npos ? 0 : 1);
+    size_t length = a.command.size() + literal.size() - (p == std::string::npos ? 0 : 1);
     if (length > kCommandLineMax) {
       tooLong = true;
       return "";
     }
-    return SubstitutePercent(a.command, fullName);
+    return SubstitutePercent(a.command, literal);
   }
   return "";
 }
@@ -182,7 +183,7 @@ int16_t BackupCommand() {
   form.currentField = 2;
   int16_t result = RunDialog(form);
   if (result != 0) return result;
-  std::string line = "BACKUP " + source + "\\*.* " + to + ": ";
+  std::string line = "BACKUP " + BatchLiteral(source) + "\\*.* " + to + ": ";
   if (form.groups[2].value & 1) line += "/S";
   if (form.groups[3].value & 1) line += "/M";
   if (MayLeave()) Leave(kRunCommandLine, line);

@@ -46,6 +46,10 @@ struct ExitBatch {
 };
 std::vector<std::string> ExitBatchLines(const ExitBatch& b);
 
+// A name from the disk as a batch line must hold it: "%" doubled, so that a file called
+// P%PATH%.TXT is not expanded into another name by COMMAND.COM.
+std::string BatchLiteral(const std::string& name);
+
 // Writes ZKFDO.BAT for the run state by safe replace; a file that cannot be written is
 // removed rather than left to run the previous request again.
 void WriteExitBatch(int16_t runState);

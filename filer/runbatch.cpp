@@ -25,6 +25,15 @@
 
 namespace zk::filer {
 
+std::string BatchLiteral(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out;
+}
+
 std::vector<std::string> ExitBatchLines(const ExitBatch& b) {
   std::vector<std::string> lines = {"ECHO OFF"};
   const std::string& arg = b.request.argument;
@@ -35,8 +44,10 @@ std::vector<std::string> ExitBatchLines(const ExitBatch& b) {
       lines.push_back(dir.substr(0, 2));
       // The root keeps its "\": "CD C:" would only name the current directory.
       if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-      lines.push_back("CD " + dir);
-      lines.push_back(arg.empty() ? b.runLine : b.runLine + " " + arg);
+      lines.push_back("CD " + BatchLiteral(dir));
+      // The parameters are the user's own: a "%" in them is theirs to mean.
+      std::string run = BatchLiteral(b.runLine);
+      lines.push_back(arg.empty() ? run : run + " " + arg);
       break;
     }
     case kRunCommandLine:
@@ -44,14 +55,16 @@ std::vector<std::string> ExitBatchLines(const ExitBatch& b) {
       lines.push_back(arg);
       break;
     case kRunEditor:
-      lines.push_back(b.editorCommand + " " + arg);
+      lines.push_back(b.editorCommand + " " + BatchLiteral(arg));
       break;
     case kRunViewer:
-      lines.push_back(b.viewerCommand + " " + arg);
+      lines.push_back(b.viewerCommand + " " + BatchLiteral(arg));
       break;
-    case kLeave:
-      lines.push_back("IF EXIST " + b.endBatchFile + " " + b.endBatchFile);
+    case kLeave: {
+      std::string end = BatchLiteral(b.endBatchFile);
+      lines.push_back("IF EXIST " + end + " " + end);
       break;
+    }
     default:
       break;
   }

@@ -297,6 +297,45 @@ TEST_F(Run, TheWholeCycleThroughCommandCom) {
   EXPECT_FALSE(tree.Exists("WORK/ZKF.LCK"));
 }
 
+// A "%" in a name from the disk reaches the program as it stands: COMMAND.COM would
+// otherwise expand %PATH% in ZKFDO.BAT into another name.
+TEST_F(Run, APercentInANameIsNotExpandedByTheBatchFile) {
+  tree.Mkdir("BAT");
+  tree.Mkdir("HOST");
+  tree.Mkdir("P%PATH%");
+  tree.Write("BAT/ZKF.BAT", Lines({"@ECHO OFF", "E:\\ZKFRUN C:\\WORK %1", "C:\\WORK\\ZKFDO"}));
+  tree.Write("P%PATH%/A%PATH%.BAT", Lines({"ECHO ran>>C:\\MARK.TXT"}));
+  tree.Write("P%PATH%/X%PATH%.ZIP", "PK");
+  const std::string window = LayoutRecordBytes(0, 2, 0, "C:\\P%PATH%\\", "A%PATH%.BAT", 1);
+  tree.Write("WORK/ZKF.WIN", window);
+  Filer("F5\n", "0");
+  EXPECT_EQ(ExitBatch(),
+            Lines({"ECHO OFF", "E:\\ZKERUN C:\\WORK\\ C:\\P%%PATH%%\\A%%PATH%%.BAT", "ZKF 0"}));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\P%PATH%\\", "X%PATH%.ZIP", 1));
+  Filer("Enter\n", "0");
+  EXPECT_EQ(ExitBatch(), Lines({"ECHO OFF", "CLS", "PKUNZIP /V C:\\P%%PATH%%\\X%%PATH%%.ZIP"}) +
+                             kPause + Lines({"ZKF 0"}));
+  // The batch file run through the whole cycle, with the claim of the runs above gone.
+  std::filesystem::remove(tree.Path("WORK/ZKF.LCK"));
+  std::filesystem::remove(tree.Path("WORK/ZKFDO.BAT"));
+  tree.Write("WORK/ZKF.WIN", window);
+  tree.Write("HOST/keys", "Enter\nTab\nSpace\nEnter\nAlt+X\n");
+  std::map<std::string, std::string> env = {
+      {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
+      {"ZKCLOCK", "1992-12-21T12:00:00"},
+      {"ZKCODEPAGE", "437"},
+      {"ZKPATH", "C:\\BAT;E:\\"},
+      {"TZ", "UTC"},
+      {"ZKCONSOLE", "headless"},
+      {"ZKKEYS", tree.Path("HOST/keys")},
+      {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
+      {"ZKSCREEN", tree.Path("HOST/screen")},
+  };
+  RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM",
+                           {"/C", "C:\\BAT\\ZKF.BAT 0"}, env, tree.Root(), "", false);
+  EXPECT_EQ(tree.Read("MARK.TXT"), "ran\r\n") << r.output;
+}
+
 // A run state no table row names leaves "ECHO OFF" alone: nothing runs, nothing comes back.
 TEST(ExitBatchLines, AnUnlistedRunStateRunsNothing) {
   zk::filer::ExitBatch b;
