@@ -320,10 +320,20 @@ std::vector<uint32_t> SortedIndex(const std::vector<DirEntry>& entries, NameOf n
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     return order;
   }
+  // Names that all begin alike (photo_2024_..., a generator's output) are keyed past what
+  // they share, so their pairs still compare as integers.
+  const std::string& first = nameOf(entries[0]);
+  size_t common = first.size();
+  for (size_t i = 1; i < entries.size() && common > 0; ++i) {
+    const std::string& n = nameOf(entries[i]);
+    size_t k = 0, upto = std::min(common, n.size());
+    while (k < upto && n[k] == first[k]) ++k;
+    common = k;
+  }
   std::vector<Key> keys(entries.size());
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const std::string& n = nameOf(entries[i]);
-    keys[i] = Key{be(n, 0), be(n, 8), i};
+    keys[i] = Key{be(n, common), be(n, common + 8), i};
   }
   std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
     if (a.hi != b.hi) return a.hi < b.hi;

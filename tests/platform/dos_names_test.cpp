@@ -75,6 +75,27 @@ TEST(DosNames, NonUtf8AndUnmappableNamesGetAliases) {
 
 class DosPaths : public DosTree {};
 
+// Aliases are numbered in byte order of the host names, also when the names share more
+// than the bytes the listing sorts by at once.
+TEST_F(DosPaths, AliasesFollowByteOrderPastALongCommonPrefix) {
+  Mkdir("Out");
+  for (const char* n : {"generated_report_part_c.txt", "generated_report_part_a.txt",
+                        "generated_report_part_b.txt", "generated_report_part_aa.txt"}) {
+    Write(std::string("Out/") + n, n);
+  }
+  const std::pair<const char*, const char*> want[] = {
+      {"C:\\OUT\\GENERA~1.TXT", "generated_report_part_a.txt"},
+      {"C:\\OUT\\GENERA~2.TXT", "generated_report_part_aa.txt"},
+      {"C:\\OUT\\GENERA~3.TXT", "generated_report_part_b.txt"},
+      {"C:\\OUT\\GENERA~4.TXT", "generated_report_part_c.txt"},
+  };
+  for (auto [dos, host] : want) {
+    dos::Resolved r;
+    ASSERT_EQ(dos::Resolve(dos, r), dos::kOk) << dos;
+    EXPECT_EQ(r.host, Host(std::string("Out/") + host)) << dos;
+  }
+}
+
 TEST_F(DosPaths, LookupIsCaseInsensitiveAndAliasesWork) {
   Mkdir("Docs/long directory");
   Write("Docs/long directory/Notes.txt", "hi");
