@@ -55,6 +55,16 @@ int16_t CopyFile(const std::string& source, const std::string& target,
     case dos::kErrSameFile: return kStatusSameFile;
     case dos::kErrFileNotFound:
     case dos::kErrReadFault: return kStatusSourceFailed;
+    case dos::kErrPathNotFound: {
+      // Either side's directory may be gone (removed under an open window): the source's
+      // is blamed when the source cannot be opened.
+      int handle = -1;
+      int open = dos::OpenFile(source, dos::OpenMode::Read, handle);
+      if (handle >= 0) dos::CloseFile(handle);
+      if (open == dos::kOk) return kStatusTargetFailed;
+      gLastError = open;
+      return kStatusSourceFailed;
+    }
     default: return kStatusTargetFailed;
   }
 }

@@ -73,4 +73,40 @@ TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
   EXPECT_TRUE(WaitFor("EXIT=0")) << Screen();
 }
 
+// The source's directory removed under its open window: the copy blames the source.
+TEST_F(BigCopy, ASourceDirectoryRemovedUnderItsWindowIsReportedAsTheSource) {
+  ASSERT_FALSE(Shell("command -v tmux").empty()) << "tmux is needed (./zk test installs it)";
+  tree.Mkdir("WORK");
+  tree.Mkdir("DST");
+  tree.Mkdir("SRC");
+  tree.Write("SRC/F1.TXT", "one");
+  std::string raw;
+  int16_t seq = 0;
+  for (const char* p : {"C:\\SRC\\", "C:\\DST\\"}) {
+    LayoutRecord r{seq++, 2, 0, p, "F1.TXT", 1};
+    std::string rec(zk::filer::kLayoutRecordBytes, '\0');
+    zk::filer::EncodeLayoutRecord(r, reinterpret_cast<uint8_t*>(rec.data()));
+    raw += rec;
+  }
+  tree.Write("WORK/ZKF.WIN", raw);
+  Serve("zkfg", "fg");
+  std::string run = "cd " + tree.Root() + " && ZKDRIVES='C=" + tree.Root() + ";E=" + ZK_DIST_DIR +
+                    "' ZKCODEPAGE=437 " + ZK_DIST_DIR + "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
+  Tm("-f /dev/null new-session -d -x 80 -y 25 -s fg \"" + run + "\"");
+  Tm("set -s escape-time 0");
+  ASSERT_TRUE(WaitFor("F1")) << Screen();
+  Shell("rm -r " + tree.Path("SRC"));
+  Tm("send-keys -t fg M-F6");
+  ASSERT_TRUE(WaitFor("Type a path")) << Screen();
+  Tm("send-keys -t fg Enter");
+  ASSERT_TRUE(WaitFor("Copy as")) << Screen();
+  Tm("send-keys -t fg Enter");
+  ASSERT_TRUE(WaitFor("Unable to")) << Screen();
+  EXPECT_EQ(Screen().find("Unable to write"), std::string::npos) << Screen();
+  EXPECT_EQ(Shell("ls -A " + tree.Path("DST")), "");
+  Tm("send-keys -t fg Escape");
+  Tm("send-keys -t fg M-x");
+  EXPECT_TRUE(WaitFor("EXIT=0")) << Screen();
+}
+
 }  // namespace
