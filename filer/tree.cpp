@@ -314,19 +314,8 @@ int OpenTreeWindow(char drive, int limit) {
     }
   }
   if (TextWinCount() > limit) return -1;
-  int before = TextWinCount();
-  TextWinOpen(true, bare, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
-  if (TextWinCount() == before) {
-    OutOfMemoryBox();
-    return -1;
-  }
-  int slot = CurrentSlot();
-  WinRecord& w = Win(slot);
-  w.list.Clear();
-  w.current = &w.list.head;
-  w.kind = kTreeWin;
-  w.viewerMode = 0;
-  TextWinTile();
+  int slot = NewWindow(bare, kTreeWin, 0);
+  if (slot < 0) return -1;
   RedrawAll();
   BuildTree(slot, true);
   RedrawAll();

@@ -126,19 +126,8 @@ void LoadViewer(int slot, bool progress) {
 bool OpenViewer(const std::string& fileName, int16_t mode, bool progress) {
   // Viewer windows count against the nine user windows like every other.
   if (TextWinCount() > kUserLimit) return false;
-  int before = TextWinCount();
-  TextWinOpen(true, fileName, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
-  if (TextWinCount() == before) {
-    OutOfMemoryBox();
-    return false;
-  }
-  int slot = CurrentSlot();
-  WinRecord& w = Win(slot);
-  w.list.Clear();
-  w.current = &w.list.head;
-  w.kind = kViewerWin;
-  w.viewerMode = mode;
-  TextWinTile();
+  int slot = NewWindow(fileName, kViewerWin, mode);
+  if (slot < 0) return false;
   RedrawAll();
   LoadViewer(slot, progress);
   return true;

@@ -218,6 +218,23 @@ int IndexOf(const WinRecord& w, const Entry* e) {
   return -1;
 }
 
+int NewWindow(const std::string& title, int16_t kind, int16_t viewerMode) {
+  int before = TextWinCount();
+  TextWinOpen(true, title, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
+  if (TextWinCount() == before) {
+    OutOfMemoryBox();
+    return -1;
+  }
+  int slot = CurrentSlot();
+  WinRecord& w = Win(slot);
+  w.list.Clear();
+  w.current = &w.list.head;
+  w.kind = kind;
+  w.viewerMode = viewerMode;
+  TextWinTile();
+  return slot;
+}
+
 bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bool filter) {
   if (path.empty()) return false;  // the tree window's directory comes with tree windows
   int shown = SlotShowing(path);
@@ -226,19 +243,8 @@ bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bo
     return true;
   }
   if (TextWinCount() > limit) return false;
-  int before = TextWinCount();
-  TextWinOpen(true, path, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom);
-  if (TextWinCount() == before) {
-    OutOfMemoryBox();
-    return false;
-  }
-  int slot = CurrentSlot();
-  WinRecord& w = Win(slot);
-  w.list.Clear();
-  w.current = &w.list.head;
-  w.kind = kFileWin;
-  w.viewerMode = 0;
-  TextWinTile();
+  int slot = NewWindow(path, kFileWin, 0);
+  if (slot < 0) return false;
   if (read) ReadDirectory(slot, sort, filter, false);
   RedrawAll();
   return true;

@@ -41,6 +41,9 @@ std::string WindowPath(int slot);
 int OpenWindowCount();
 int SlotShowing(const std::string& path);  // -1 when no window shows it
 
+// A new current text window titled title with an empty list of kind, the windows tiled; its
+// slot, or -1 after the out-of-memory box.
+int NewWindow(const std::string& title, int16_t kind, int16_t viewerMode);
 // Open, read, sort, filter and draw; see the file manager's window rules.
 bool OpenFileWindow(const std::string& path, int limit, bool read, bool sort, bool filter);
 void ReadDirectory(int slot, bool sort, bool autoFilter, bool progress);
