@@ -260,6 +260,57 @@ TEST_F(DosServices, LinksLeavingTheDriveAreSystemEntriesAndRefused) {
   std::filesystem::remove_all(outside);
 }
 
+// A directory whose names all stand as DOS names is read straight; any other goes through
+// its name map. Both must give what a search of the directory gives, in the same order.
+TEST_F(DosServices, DirectoriesOnlyListingMatchesTheSearchWhicheverWayItReads) {
+  for (const char* d : {"PLAIN/ZED", "PLAIN/ALPHA", "PLAIN/M.X", "MIXED/lower", "MIXED/A Long Name",
+                        "MIXED/UPPER", "MIXED/.dot", "CASE/TWIN", "CASE/twin"})
+    Mkdir(d);
+  Write("PLAIN/FILE.TXT", "f");
+  Write("MIXED/readme.txt", "r");
+  for (const char* dir : {"C:\\PLAIN", "C:\\MIXED", "C:\\CASE"}) {
+    std::vector<dos::DirListEntry> dirs;
+    ASSERT_EQ(dos::ListDirectories(dir, dirs), dos::kOk) << dir;
+    std::vector<std::string> listed, searched;
+    for (auto& d : dirs) listed.push_back(d.name);
+    dos::FindState st;
+    dos::FindEntry e;
+    for (int rc = dos::FindFirst(std::string(dir) + "\\*.*", dos::kAttrAllEntries, st, e); rc == dos::kOk;
+         rc = dos::FindNext(st, e))
+      if ((e.attr & dos::kAttrDirectory) && e.name != "." && e.name != "..") searched.push_back(e.name);
+    std::vector<std::string> sortedListed = listed;
+    std::sort(sortedListed.begin(), sortedListed.end());
+    std::sort(searched.begin(), searched.end());
+    EXPECT_EQ(sortedListed, searched) << dir;
+  }
+  std::vector<dos::DirListEntry> dirs;
+  ASSERT_EQ(dos::ListDirectories("C:\\PLAIN", dirs), dos::kOk);
+  std::vector<std::string> names;
+  for (auto& d : dirs) names.push_back(d.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "M.X", "ZED"})) << "byte order of host names";
+}
+
+// The entry a listing gave lets the next listing skip the path, but only while it still
+// names the same directory: one moved away and replaced is listed by its DOS path.
+TEST_F(DosServices, DirectoriesOnlyListingTrustsAKnownEntryOnlyWhileItIsTheSame) {
+  Mkdir("TOP/SUB/OLD");
+  std::vector<dos::DirListEntry> top;
+  ASSERT_EQ(dos::ListDirectories("C:\\TOP", top), dos::kOk);
+  ASSERT_EQ(top.size(), 1u);
+  dos::DirListEntry sub = top[0];
+  std::vector<dos::DirListEntry> dirs;
+  ASSERT_EQ(dos::ListDirectories("C:\\TOP\\SUB", dirs, &sub), dos::kOk);
+  ASSERT_EQ(dirs.size(), 1u);
+  EXPECT_EQ(dirs[0].name, "OLD");
+  std::filesystem::rename(Host("TOP/SUB"), Host("GONE"));
+  Mkdir("TOP/SUB/NEW");
+  ASSERT_EQ(dos::ListDirectories("C:\\TOP\\SUB", dirs, &sub), dos::kOk);
+  ASSERT_EQ(dirs.size(), 1u);
+  EXPECT_EQ(dirs[0].name, "NEW");
+  std::filesystem::remove_all(Host("TOP/SUB"));
+  EXPECT_EQ(dos::ListDirectories("C:\\TOP\\SUB", dirs, &sub), dos::kErrPathNotFound);
+}
+
 TEST_F(DosServices, HostFilesNamedLikeDevicesGetAliases) {
   Write("con.txt", "not the keyboard");
   Write("nul", "not nothing");
