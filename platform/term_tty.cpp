@@ -154,6 +154,12 @@ bool TermOpen(TermCaps& caps) {
   const char* term = std::getenv("TERM");
   gLinuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
   caps.linuxConsole = gLinuxConsole;
+  // xterm's key modes from the start, as tmux and xterm want them before the first key,
+  // except where the terminal says it is kitty (which reports them as errors) or the Linux
+  // console. A kitty that did not say so takes them back when its answer comes.
+  const bool kittyByName = (term != nullptr && std::strcmp(term, "xterm-kitty") == 0) ||
+                           std::getenv("KITTY_WINDOW_ID") != nullptr;
+  gXtermKeys = !kittyByName && !gLinuxConsole;
   BuildSequences();
   // The start-up line ("Starting ...") has done its job once the screen is taken over:
   // it is cleared so it does not stay behind on the normal screen. The answers to the
@@ -186,7 +192,8 @@ void TermAnswered(const InputItem& answer, TermCaps& caps) {
   const char* add = nullptr;
   if (answer.kind == K::KittyFlags && !gKittyPushed) {
     gKittyPushed = caps.kitty = true;
-    add = kKittyPush;
+    add = gXtermKeys ? "\x1b[>4m\x1b[?1036r\x1b[>27u" : kKittyPush;
+    gXtermKeys = false;
   } else if (answer.kind == K::DeviceAttributes && !gKittyPushed && !gLinuxConsole && !gXtermKeys) {
     // Device attributes answer last: no kitty flags came first, so xterm's key modes are
     // wanted (terminals that do not know them ignore them, as tmux and VTE do).

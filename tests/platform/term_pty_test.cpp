@@ -26,7 +26,8 @@ class Pty : public ::testing::Test {
     pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
     ASSERT_GE(pid_, 0) << "no pseudo-terminal";
     if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", Term(), 1);
+      unsetenv("KITTY_WINDOW_ID");
       unsetenv("ZKCONSOLE");
       unsetenv("ZKKEYS");
       unsetenv("ZKSCREEN");
@@ -34,6 +35,8 @@ class Pty : public ::testing::Test {
       _exit(127);
     }
   }
+  // The terminal's name: kitty says who it is, so nothing only xterm knows is sent to it.
+  virtual const char* Term() const { return "xterm-256color"; }
   void TearDown() override {
     if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
@@ -73,7 +76,12 @@ class Pty : public ::testing::Test {
   std::string out_;
 };
 
-TEST_F(Pty, KittyAnsweringLateStillGetsItsProtocolAndNothingOnlyXtermKnows) {
+class KittyPty : public Pty {
+ protected:
+  const char* Term() const override { return "xterm-kitty"; }
+};
+
+TEST_F(KittyPty, KittyAnsweringLateStillGetsItsProtocolAndNothingOnlyXtermKnows) {
   ASSERT_TRUE(ReadUntil("\x1b[c"));
   EXPECT_EQ(out_.rfind("\r\x1b[K", 0), 0u) << "the start-up line is cleared first";
   Late();
