@@ -147,11 +147,7 @@ TEST_F(FileOps, ProtectedFilesStayProtectedThroughAnotherDriveLetterOrALink) {
   Layout({"D:\\", "C:\\DST\\"}, "AUTOEXEC.BAT");
   auto runD = [&](const std::string& keys) {
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"},
-                      {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-                       {"ZKCLOCK", "1992-12-21T12:00:00"},
-                       {"ZKCODEPAGE", "437"},
-                       {"ZKPATH", ""},
-                       {"TZ", "UTC"}},
+                      FilerEnv(tree, {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR}}),
                       tree.Root(), keys);
   };
   // Marked AUTOEXEC.BAT, CONFIG.SYS and LINK.SYS: deleted, none goes.
@@ -216,12 +212,7 @@ TEST_F(FileOps, AFullDiskLeavesNoPartialTargetWithRetrySkipAndCancel) {
   Stamp("SRC/BIG.DAT");
   Layout({"C:\\SRC\\", "C:\\DST\\"}, "B.TXT");
   auto run = [&](const std::string& keys) {
-    const std::map<std::string, std::string> env = {
-        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-        {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", "437"},
-        {"ZKPATH", ""},
-        {"TZ", "UTC"}};
+    const std::map<std::string, std::string> env = FilerEnv(tree);
     return RunProgram("/bin/sh",
                       {"-c", "ulimit -f 100; trap '' XFSZ; exec \"$0\" \"$@\"",
                        std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", "C:\\WORK"},
@@ -349,12 +340,8 @@ TEST_F(FileOps, TypedTargetPaths) {
 
 TEST_F(FileOps, TheSameFileByAnotherDriveIsRefusedAndKept) {
   Layout({"C:\\SRC\\", "D:\\SRC\\"}, "A.TXT");
-  const std::map<std::string, std::string> env = {
-      {"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-      {"ZKCLOCK", "1992-12-21T12:00:00"},
-      {"ZKCODEPAGE", "437"},
-      {"ZKPATH", ""},
-      {"TZ", "UTC"}};
+  const std::map<std::string, std::string> env =
+      FilerEnv(tree, {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR}});
   RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Root(),
                            "Alt+F6\nEnter\n");
   EXPECT_TRUE(r.screen.Contains("Target is the same as the source")) << r.screen.Text();

@@ -29,15 +29,23 @@ inline std::string LayoutRecordBytes(int sequence, int kind, int mode, const std
   return r;
 }
 
-inline RunResult RunFiler(const TempTree& tree, const std::string& keys,
-                          const std::vector<std::string>& args, const std::string& cwd) {
-  const std::map<std::string, std::string> env = {
+// The file manager's environment on tree, with extra's variables added or put in their place.
+inline std::map<std::string, std::string> FilerEnv(const TempTree& tree,
+                                                   const std::map<std::string, std::string>& extra = {}) {
+  std::map<std::string, std::string> env = {
       {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
       {"ZKCLOCK", "1992-12-21T12:00:00"},
       {"ZKCODEPAGE", "437"},
       {"ZKPATH", ""},
       {"TZ", "UTC"},
   };
+  for (const auto& [k, v] : extra) env[k] = v;
+  return env;
+}
+
+inline RunResult RunFiler(const TempTree& tree, const std::string& keys,
+                          const std::vector<std::string>& args, const std::string& cwd) {
+  const std::map<std::string, std::string> env = FilerEnv(tree);
   return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", args, env, cwd, keys);
 }
 

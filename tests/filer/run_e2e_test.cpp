@@ -53,14 +53,7 @@ class Run : public ::testing::Test {
 
   RunResult Filer(const std::string& keys, const std::string& window,
                   const std::map<std::string, std::string>& extra = {}) {
-    std::map<std::string, std::string> env = {
-        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-        {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", "437"},
-        {"ZKPATH", ""},
-        {"TZ", "UTC"},
-    };
-    for (const auto& [k, v] : extra) env[k] = v;
+    std::map<std::string, std::string> env = FilerEnv(tree, extra);
     std::vector<std::string> args = {"C:\\WORK"};
     if (!window.empty()) args.push_back(window);
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", args, env, tree.Root(), keys);
@@ -271,17 +264,13 @@ TEST_F(Run, TheWholeCycleThroughCommandCom) {
   std::string keys = "Down\nEnter\nEnter\nEnter\nEnter\ndump " + tree.Path("HOST/back") +
                      "\nAlt+X\n";
   tree.Write("HOST/keys", keys);
-  std::map<std::string, std::string> env = {
-      {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-      {"ZKCLOCK", "1992-12-21T12:00:00"},
-      {"ZKCODEPAGE", "437"},
+  std::map<std::string, std::string> env = FilerEnv(tree, {
       {"ZKPATH", "C:\\BAT;E:\\"},
-      {"TZ", "UTC"},
       {"ZKCONSOLE", "headless"},
       {"ZKKEYS", tree.Path("HOST/keys")},
       {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
       {"ZKSCREEN", tree.Path("HOST/screen")},
-  };
+  });
   tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1) +
                                  LayoutRecordBytes(1, 2, 0, "C:\\DOS\\", "..", 1) +
                                  LayoutRecordBytes(2, 2, 0, "C:\\UTIL\\", "..", 1));
@@ -320,17 +309,13 @@ TEST_F(Run, APercentInANameIsNotExpandedByTheBatchFile) {
   std::filesystem::remove(tree.Path("WORK/ZKFDO.BAT"));
   tree.Write("WORK/ZKF.WIN", window);
   tree.Write("HOST/keys", "Enter\nTab\nSpace\nEnter\nAlt+X\n");
-  std::map<std::string, std::string> env = {
-      {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-      {"ZKCLOCK", "1992-12-21T12:00:00"},
-      {"ZKCODEPAGE", "437"},
+  std::map<std::string, std::string> env = FilerEnv(tree, {
       {"ZKPATH", "C:\\BAT;E:\\"},
-      {"TZ", "UTC"},
       {"ZKCONSOLE", "headless"},
       {"ZKKEYS", tree.Path("HOST/keys")},
       {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
       {"ZKSCREEN", tree.Path("HOST/screen")},
-  };
+  });
   RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM",
                            {"/C", "C:\\BAT\\ZKF.BAT 0"}, env, tree.Root(), "", false);
   EXPECT_EQ(tree.Read("MARK.TXT"), "ran\r\n") << r.output;

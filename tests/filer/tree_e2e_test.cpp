@@ -34,13 +34,9 @@ class Trees : public ::testing::Test {
 
   // C: the fixture, D: a drive without directories, F: a drive that is not logged.
   RunResult Run(const std::string& keys, const std::string& memory = "") {
-    std::map<std::string, std::string> env = {
+    std::map<std::string, std::string> env = FilerEnv(tree, {
         {"ZKDRIVES", "C=" + tree.Path("C") + ";D=" + tree.Path("EMPTY") + ";E=" + ZK_DIST_DIR +
-                         ";F=" + tree.Path("OTHER")},
-        {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", "437"},
-        {"ZKPATH", ""},
-        {"TZ", "UTC"}};
+                         ";F=" + tree.Path("OTHER")}});
     if (!memory.empty()) env["ZKMEM"] = memory;
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Path("C"),
                       keys);

@@ -55,14 +55,7 @@ class Viewer : public ::testing::Test {
 
   RunResult Filer(const std::string& keys, std::vector<std::string> args = {"C:\\WORK"},
                   const std::map<std::string, std::string>& extra = {}) {
-    std::map<std::string, std::string> env = {
-        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-        {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", "437"},
-        {"ZKPATH", ""},
-        {"TZ", "UTC"},
-    };
-    for (const auto& [k, v] : extra) env[k] = v;
+    std::map<std::string, std::string> env = FilerEnv(tree, extra);
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", args, env, tree.Path("UTIL"), keys);
   }
 
