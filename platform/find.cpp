@@ -132,6 +132,12 @@ bool DirMayHoldStored(const std::string& hostDir) {
   return errno != ENODATA && errno != ENOTSUP;  // anything else: look, to be safe
 }
 
+static bool DirMayHoldStoredAt(int dirFd) {
+  char c = 0;
+  if (fgetxattr(dirFd, kDirMarkXattr, &c, 1) >= 0) return true;
+  return errno != ENODATA && errno != ENOTSUP;
+}
+
 // The mark is set before the first bits are stored, so no reader can miss them.
 static bool MarkDir(const std::string& hostDir) {
   char c = 0;
@@ -518,7 +524,8 @@ int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out, c
         plain.push_back(Candidate{std::string_view(e.host), e.type});
   }
   int at = dirFd >= 0 ? dirFd : AT_FDCWD;
-  bool stored = DirMayHoldStored(host);  // hidden or system set by ATTRIB on a directory
+  // Hidden or system set by ATTRIB on a directory; asked of the open directory, no path walked.
+  bool stored = dirFd >= 0 ? DirMayHoldStoredAt(dirFd) : DirMayHoldStored(host);
   std::string path;
   auto it = m ? m->entries.begin() : std::set<DirEntry, ByHost>::const_iterator();
   for (const Candidate& c : plain) {
