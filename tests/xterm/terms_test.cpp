@@ -285,6 +285,12 @@ TEST_F(Terminals, KittyAltTapLeftAndRightShiftCtrlInsAndCtrlSpace) {
     EXPECT_NE(found, std::string::npos) << "'" << line << "' missing or out of order\n" << s.screen;
     if (found != std::string::npos) at = found;
   }
+  // Alt+Up, Alt+Del and Ctrl+Up made no tap of their own.
+  for (const char* tap : {"    -8  ", "    -4  "}) {
+    std::size_t n = 0;
+    for (std::size_t i = s.screen.find(tap); i != std::string::npos; i = s.screen.find(tap, i + 1)) ++n;
+    EXPECT_EQ(n, 1u) << "'" << tap << "'\n" << s.screen;
+  }
   EXPECT_TRUE(Restored(s)) << s.stty;
 }
 
