@@ -92,8 +92,8 @@ std::string FormatDateTime(std::string_view text, bool isTime) {
   return shown(order[0]) + sep + shown(order[1]) + sep + shown(order[2]);
 }
 
-void DrawDateTime(int16_t column, int16_t row, std::string_view text, uint8_t attr,
-                  bool brackets, bool isTime) {
+void DrawDateTime(int16_t column, int16_t row, std::string_view text, uint8_t attr, bool brackets,
+                  bool isTime) {
   std::string s = FormatDateTime(text, isTime);
   s.resize(isTime ? 5 : 8, ' ');
   if (brackets) s = "[" + s + "]";
@@ -113,7 +113,8 @@ bool EditDateTime(std::string& text, int16_t column, int16_t row, uint8_t attrEd
   std::array<int, 3> order = DisplayOrder(f, isTime);
   // The digits as shown, in display order.
   std::string digits;
-  for (int k = 0; k < 3; ++k) digits += f.field[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].text;
+  for (int k = 0; k < 3; ++k)
+    digits += f.field[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].text;
   const int last = isTime ? 4 : 6;
   const char sep = static_cast<char>(isTime ? gLocale.timeSeparator : gLocale.dateSeparator);
   auto draw = [&](uint8_t attr) {
@@ -163,7 +164,8 @@ bool EditDateTime(std::string& text, int16_t column, int16_t row, uint8_t attrEd
   // The field shows what it now holds: on Esc the unchanged value, not the typing.
   digits.clear();
   DateTimeFields shown = SplitDateTime(text, isTime);
-  for (int k = 0; k < 3; ++k) digits += shown.field[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].text;
+  for (int k = 0; k < 3; ++k)
+    digits += shown.field[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])].text;
   draw(attrAfter);
   SetCursorShape(oldShape);
   return accepted;

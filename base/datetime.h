@@ -12,7 +12,7 @@ namespace zk::base {
 // Three fields (year, month, day for a date; hour, minute, second for a time) and the
 // display positions 0..2 of day, month and year.
 struct DateTimeField {
-  std::string text;      // 2 characters
+  std::string text;  // 2 characters
   uint16_t value = 0;
   uint16_t maximum = 0;
 };
@@ -30,8 +30,8 @@ std::string CurrentTimeText();
 // Display text: a date in display order with the date separator (8 characters), a time
 // as hour and minute with the time separator (5 characters).
 std::string FormatDateTime(std::string_view text, bool isTime);
-void DrawDateTime(int16_t column, int16_t row, std::string_view text, uint8_t attr,
-                  bool brackets, bool isTime);
+void DrawDateTime(int16_t column, int16_t row, std::string_view text, uint8_t attr, bool brackets,
+                  bool isTime);
 // Date at column 66 and time at column 75 of row 1, colour role 6.
 void DrawClock();
 // The entry field of the dialogs. Returns true when accepted (text normalised); on Esc

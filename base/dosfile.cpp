@@ -32,7 +32,7 @@ struct Slot {
   uint16_t recordSize = 0;
   int mode = 0;
   int handle = -1;
-  std::vector<char> in;   // read buffer
+  std::vector<char> in;  // read buffer
   size_t inPos = 0, inLen = 0;
   bool atEnd = false;     // the host file has no more bytes
   uint64_t consumed = 0;  // bytes read from the host file so far
@@ -126,7 +126,8 @@ int FileOpen(const std::string& name, uint16_t recordSize, int mode) {
   int slot = -1;
   for (int i = 0; i < kFileSlots && slot < 0; ++i)
     if (!gSlots[size_t(i)].inUse) slot = i;
-  int rc = slot < 0 ? dos::kErrTooManyOpenFiles : OpenSlot(gSlots[size_t(slot)], name, recordSize, mode);
+  int rc =
+      slot < 0 ? dos::kErrTooManyOpenFiles : OpenSlot(gSlots[size_t(slot)], name, recordSize, mode);
   gLastResult = static_cast<int16_t>(rc);
   if (rc == dos::kOk) return slot;
   if (mode == kModeWrite || mode == kModeAppend) Beep();
@@ -343,7 +344,8 @@ bool MakePath(const std::string& pathIn) {
     if (i == 0 || (i == 2 && path[1] == ':')) continue;  // a root always exists, even empty
     FindState st;
     FindEntry e;
-    if (!FindFirstEntry(path.substr(0, i + 1) + "*.*", 0x3F, st, e)) MakeDir(path.substr(0, i), err);
+    if (!FindFirstEntry(path.substr(0, i + 1) + "*.*", 0x3F, st, e))
+      MakeDir(path.substr(0, i), err);
   }
   return err;
 }
@@ -357,7 +359,8 @@ std::string ExpandFileSpec(const std::string& specIn) {
   bool hasDrive = fileSpec.size() >= 2 && fileSpec[1] == ':';
   std::string cur = CurrentDir(hasDrive ? UpperChar(fileSpec[0]) - 'A' + 1 : 0);
   std::string r;
-  if (fileSpec.find('\\') != std::string::npos) r = hasDrive ? fileSpec : cur.substr(0, 2) + fileSpec;
+  if (fileSpec.find('\\') != std::string::npos)
+    r = hasDrive ? fileSpec : cur.substr(0, 2) + fileSpec;
   else r = cur + mask;
   if (!r.empty() && r.back() == ':') r += '\\';
   if (!r.empty() && r.back() == '\\') r += "*.*";

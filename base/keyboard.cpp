@@ -35,12 +35,11 @@ struct AltPair {
   int16_t code;
 };
 constexpr std::array<AltPair, 36> kAltKeys = {{
-    {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289}, {'G', 290},
-    {'H', 291}, {'I', 279}, {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305},
-    {'O', 280}, {'P', 281}, {'Q', 272}, {'R', 275}, {'S', 287}, {'T', 276}, {'U', 278},
-    {'V', 303}, {'W', 273}, {'X', 301}, {'Y', 277}, {'Z', 300}, {'0', 385}, {'1', 376},
-    {'2', 377}, {'3', 378}, {'4', 379}, {'5', 380}, {'6', 381}, {'7', 382}, {'8', 383},
-    {'9', 384},
+    {'A', 286}, {'B', 304}, {'C', 302}, {'D', 288}, {'E', 274}, {'F', 289}, {'G', 290}, {'H', 291},
+    {'I', 279}, {'J', 292}, {'K', 293}, {'L', 294}, {'M', 306}, {'N', 305}, {'O', 280}, {'P', 281},
+    {'Q', 272}, {'R', 275}, {'S', 287}, {'T', 276}, {'U', 278}, {'V', 303}, {'W', 273}, {'X', 301},
+    {'Y', 277}, {'Z', 300}, {'0', 385}, {'1', 376}, {'2', 377}, {'3', 378}, {'4', 379}, {'5', 380},
+    {'6', 381}, {'7', 382}, {'8', 383}, {'9', 384},
 }};
 
 // The state of one WaitKey: the shift-tap sets and the saver.
@@ -128,7 +127,8 @@ void SaverEnd() {
 void TranslateKey(int16_t key) {
   for (int i = 0; i < gMenuKeyCount; ++i) {
     if (gMenuKeys[static_cast<std::size_t>(i)] == key) {
-      gKeyboard.pendingCommand = (i + 1 <= gKeyboard.menuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : key;
+      gKeyboard.pendingCommand =
+          (i + 1 <= gKeyboard.menuBarKeyCount) ? static_cast<int16_t>(499 + i + 1) : key;
       return;
     }
   }
@@ -209,11 +209,18 @@ bool WaitLoop(int64_t limitMs) {
     con::PopKeyEvent();
     gKeyboard.lastKeyPasted = ev.pasted;
     uint8_t ch = ev.word & 0xFF;
-    gKeyboard.lastKey = ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
+    gKeyboard.lastKey =
+        ch != 0 ? static_cast<int16_t>(ch) : static_cast<int16_t>(256 + (ev.word >> 8));
   }
   switch (gKeyboard.lastKey) {
-    case kUp: case kDown: case kLeft: case kRight: case kIns: case kDel:
-      if (w.held == con::kShiftRight || w.held == con::kShiftLeft) gKeyboard.lastKey = static_cast<int16_t>(-gKeyboard.lastKey);
+    case kUp:
+    case kDown:
+    case kLeft:
+    case kRight:
+    case kIns:
+    case kDel:
+      if (w.held == con::kShiftRight || w.held == con::kShiftLeft)
+        gKeyboard.lastKey = static_cast<int16_t>(-gKeyboard.lastKey);
       break;
     default: break;
   }
@@ -238,7 +245,8 @@ int16_t PollKey() {
 
 void WaitKeyUpper() {
   WaitKey();
-  if (gKeyboard.lastKey >= 1 && gKeyboard.lastKey <= 255) gKeyboard.lastKey = UpperChar(static_cast<uint8_t>(gKeyboard.lastKey));
+  if (gKeyboard.lastKey >= 1 && gKeyboard.lastKey <= 255)
+    gKeyboard.lastKey = UpperChar(static_cast<uint8_t>(gKeyboard.lastKey));
 }
 
 void ClearKey() {
@@ -269,7 +277,8 @@ std::string KeyName(int16_t key) {
   }
   std::string prefix;
   if (key >= 360 && key <= 369) prefix = "Alt+";
-  else if ((key >= 350 && key <= 359) || key == 10 || key == -16 || (key >= 1 && key <= 12) || (key >= 14 && key <= 26))
+  else if ((key >= 350 && key <= 359) || key == 10 || key == -16 || (key >= 1 && key <= 12) ||
+           (key >= 14 && key <= 26))
     prefix = "Ctrl+";
   else if ((key >= 340 && key <= 349) || key == -338 || key == -339) prefix = "Shift+";
   std::string part;
@@ -315,7 +324,8 @@ void SetUserKeys(const UserKey* table, int count) {
     gUserKeys.fill(UserKey{});
     return;
   }
-  for (int i = 0; i < count && i < kUserKeyMax; ++i) gUserKeys[static_cast<std::size_t>(i)] = table[i];
+  for (int i = 0; i < count && i < kUserKeyMax; ++i)
+    gUserKeys[static_cast<std::size_t>(i)] = table[i];
 }
 
 void SetUserKeysRaw(const uint8_t* b, int count) {

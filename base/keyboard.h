@@ -13,26 +13,23 @@ namespace zk::base {
 inline constexpr int16_t kNoKey = 0;
 inline constexpr int16_t kBackspace = 8, kTab = 9, kCtrlEnter = 10, kEnter = 13, kEsc = 27;
 inline constexpr int16_t kSpace = 32;
-inline constexpr int16_t kCtrlA = 1, kCtrlB = 2, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5,
-                         kCtrlF = 6, kCtrlG = 7, kCtrlH = 8, kCtrlI = 9, kCtrlJ = 10,
-                         kCtrlK = 11, kCtrlL = 12, kCtrlM = 13, kCtrlN = 14, kCtrlO = 15,
-                         kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
-                         kCtrlU = 21, kCtrlV = 22, kCtrlW = 23, kCtrlX = 24, kCtrlY = 25,
-                         kCtrlZ = 26;
+inline constexpr int16_t kCtrlA = 1, kCtrlB = 2, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5, kCtrlF = 6,
+                         kCtrlG = 7, kCtrlH = 8, kCtrlI = 9, kCtrlJ = 10, kCtrlK = 11, kCtrlL = 12,
+                         kCtrlM = 13, kCtrlN = 14, kCtrlO = 15, kCtrlP = 16, kCtrlQ = 17,
+                         kCtrlR = 18, kCtrlS = 19, kCtrlT = 20, kCtrlU = 21, kCtrlV = 22,
+                         kCtrlW = 23, kCtrlX = 24, kCtrlY = 25, kCtrlZ = 26;
 inline constexpr int16_t kShiftTab = 271;
 inline constexpr int16_t kF1 = 315, kF2 = 316, kF3 = 317, kF4 = 318, kF5 = 319, kF6 = 320,
                          kF7 = 321, kF8 = 322, kF9 = 323, kF10 = 324;
-inline constexpr int16_t kHome = 327, kUp = 328, kPgUp = 329, kLeft = 331, kRight = 333,
-                         kEnd = 335, kDown = 336, kPgDn = 337, kIns = 338, kDel = 339;
+inline constexpr int16_t kHome = 327, kUp = 328, kPgUp = 329, kLeft = 331, kRight = 333, kEnd = 335,
+                         kDown = 336, kPgDn = 337, kIns = 338, kDel = 339;
 inline constexpr int16_t kShiftF1 = 340, kShiftF2 = 341, kShiftF3 = 342, kShiftF4 = 343,
                          kShiftF5 = 344, kShiftF6 = 345, kShiftF7 = 346, kShiftF8 = 347,
                          kShiftF9 = 348, kShiftF10 = 349;
-inline constexpr int16_t kCtrlF1 = 350, kCtrlF2 = 351, kCtrlF3 = 352, kCtrlF4 = 353,
-                         kCtrlF5 = 354, kCtrlF6 = 355, kCtrlF7 = 356, kCtrlF8 = 357,
-                         kCtrlF9 = 358, kCtrlF10 = 359;
-inline constexpr int16_t kAltF1 = 360, kAltF2 = 361, kAltF3 = 362, kAltF4 = 363,
-                         kAltF5 = 364, kAltF6 = 365, kAltF7 = 366, kAltF8 = 367,
-                         kAltF9 = 368, kAltF10 = 369;
+inline constexpr int16_t kCtrlF1 = 350, kCtrlF2 = 351, kCtrlF3 = 352, kCtrlF4 = 353, kCtrlF5 = 354,
+                         kCtrlF6 = 355, kCtrlF7 = 356, kCtrlF8 = 357, kCtrlF9 = 358, kCtrlF10 = 359;
+inline constexpr int16_t kAltF1 = 360, kAltF2 = 361, kAltF3 = 362, kAltF4 = 363, kAltF5 = 364,
+                         kAltF6 = 365, kAltF7 = 366, kAltF8 = 367, kAltF9 = 368, kAltF10 = 369;
 inline constexpr int16_t kCtrlLeft = 371, kCtrlRight = 372, kCtrlEnd = 373, kCtrlPgDn = 374,
                          kCtrlHome = 375, kCtrlPgUp = 388;
 inline constexpr int16_t kAltQ = 272, kAltW = 273, kAltE = 274, kAltR = 275, kAltT = 276,
@@ -44,11 +41,10 @@ inline constexpr int16_t kAltQ = 272, kAltW = 273, kAltE = 274, kAltR = 275, kAl
 inline constexpr int16_t kAlt1 = 376, kAlt2 = 377, kAlt3 = 378, kAlt4 = 379, kAlt5 = 380,
                          kAlt6 = 381, kAlt7 = 382, kAlt8 = 383, kAlt9 = 384, kAlt0 = 385;
 // Shifted movement keys (exactly one Shift held), Ctrl+Space, Ctrl+Ins and taps.
-inline constexpr int16_t kShiftUp = -328, kShiftDown = -336, kShiftLeft = -331,
-                         kShiftRight = -333, kShiftIns = -338, kShiftDel = -339;
+inline constexpr int16_t kShiftUp = -328, kShiftDown = -336, kShiftLeft = -331, kShiftRight = -333,
+                         kShiftIns = -338, kShiftDel = -339;
 inline constexpr int16_t kCtrlSpace = -32, kCtrlIns = -16;
-inline constexpr int16_t kTapRightShift = -1, kTapLeftShift = -2, kTapCtrl = -4,
-                         kTapAlt = -8;
+inline constexpr int16_t kTapRightShift = -1, kTapLeftShift = -2, kTapCtrl = -4, kTapAlt = -8;
 
 // --- Shared state ------------------------------------------------------------------
 struct KeyboardState {

@@ -238,7 +238,8 @@ void DeriveLocale() {
   gLocale.dateOrder = (order == 12 || order == 210 || order == 102) ? order : 12;
   gLocale.yesLetter = LetterOf(msg::common::kYes, 'J');
   gLocale.noLetter = LetterOf(msg::common::kNo, 'N');
-  SetRuntimeMessage(2001, SubstitutePercent(MessageText(msg::common::kAbout), gProgram.displayName), MessageHotKey(msg::common::kAbout));
+  SetRuntimeMessage(2001, SubstitutePercent(MessageText(msg::common::kAbout), gProgram.displayName),
+                    MessageHotKey(msg::common::kAbout));
 }
 
 void MessagesResetForTest() {

@@ -14,8 +14,8 @@ void FreeMessageFiles();
 
 // Numbers: -99 empty; -59..0 common message -n; 1000..1064 drive labels "A:"...;
 // 2000..2030 run-time slots; anything else the program's own message.
-std::string MessageText(int16_t number);   // at most 79 characters
-int16_t MessageHotKey(int16_t number);     // 1-based position in the text, 0 for none
+std::string MessageText(int16_t number);  // at most 79 characters
+int16_t MessageHotKey(int16_t number);    // 1-based position in the text, 0 for none
 
 void SetRuntimeMessage(int16_t number, const std::string& text, int16_t hotKey);
 
@@ -27,9 +27,9 @@ std::string SubstitutePercent(const std::string& templ, const std::string& text)
 struct Locale {
   char yesLetter = 'J';
   char noLetter = 'N';
-  uint16_t dateSeparator = '.';   // character code
-  uint16_t timeSeparator = ':';   // character code
-  uint16_t dateOrder = 12;        // 12, 210 or 102: digits give the places of day, month, year
+  uint16_t dateSeparator = '.';  // character code
+  uint16_t timeSeparator = ':';  // character code
+  uint16_t dateOrder = 12;       // 12, 210 or 102: digits give the places of day, month, year
 
   void Reset() { *this = Locale{}; }
 };

@@ -127,7 +127,8 @@ ZoneList* CurrentZones() { return gMouse.zones; }
 
 void WheelToKey() {
   if (!gMouse.present || gKeyboard.lastKey != 0) return;
-  if (gMouse.wheelKeys == 0) gMouse.wheelKeys = static_cast<int16_t>(con::TakeWheel() * gMouse.wheelStep);
+  if (gMouse.wheelKeys == 0)
+    gMouse.wheelKeys = static_cast<int16_t>(con::TakeWheel() * gMouse.wheelStep);
   if (gMouse.wheelKeys == 0) return;
   MousePoll();
   gKeyboard.lastKey = gMouse.wheelKeys < 0 ? kUp : kDown;

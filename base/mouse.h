@@ -13,8 +13,8 @@ inline constexpr int kZoneMax = 41;
 
 struct MouseZone {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
-  int16_t key = 0;      // 0 ends the list
-  uint8_t repeat = 0;   // fires again while the button is held
+  int16_t key = 0;     // 0 ends the list
+  uint8_t repeat = 0;  // fires again while the button is held
 };
 using ZoneList = std::array<MouseZone, kZoneMax>;
 
@@ -22,17 +22,17 @@ struct MouseState {
   bool present = false;
   int16_t cellWidth = 8, cellHeight = 8;
   uint16_t selectButton = 1, cancelButton = 2;
-  int16_t column = 1, row = 1;      // pointer at the last poll
-  uint16_t buttons = 0;             // buttons at the last poll
+  int16_t column = 1, row = 1;  // pointer at the last poll
+  uint16_t buttons = 0;         // buttons at the last poll
   uint16_t previousButtons = 0;
   int16_t clickColumn = 0, clickRow = 0;
   bool clickPending = false;
   int16_t holdColumn = 0, holdRow = 0;
   int16_t holdButtons = -1;
   int16_t holdCount = 0;
-  ZoneList* zones = nullptr;        // current zone list, or none
-  int16_t wheelStep = 3;            // lines a wheel notch moves (1 in a pull-down)
-  int16_t wheelKeys = 0;            // Up (negative) or Down keys a notch still owes
+  ZoneList* zones = nullptr;  // current zone list, or none
+  int16_t wheelStep = 3;      // lines a wheel notch moves (1 in a pull-down)
+  int16_t wheelKeys = 0;      // Up (negative) or Down keys a notch still owes
 
   void Reset() { *this = MouseState{}; }
 };
@@ -65,8 +65,7 @@ DragEnd MouseDrag(const std::function<bool()>& step, DragButtons buttons = DragB
 
 void ZoneListClear(ZoneList& list);
 int ZoneCount(const ZoneList& list);
-void ZoneAdd(ZoneList& list, int16_t left, int16_t top, int16_t right, int16_t bottom,
-             int16_t key);
+void ZoneAdd(ZoneList& list, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t key);
 void ZoneSetRepeat(ZoneList& list);
 // Callers keep the previous reference (CurrentZones) and restore it when they leave.
 void SetCurrentZones(ZoneList* list);

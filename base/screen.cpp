@@ -35,7 +35,9 @@ void PutCell(long at, uint8_t ch, uint8_t attr) {
   v[at + 1] = attr;
 }
 
-void PutChar(int16_t column, int16_t row, uint8_t ch, uint8_t attr) { PutCell(CellAt(column, row), ch, attr); }
+void PutChar(int16_t column, int16_t row, uint8_t ch, uint8_t attr) {
+  PutCell(CellAt(column, row), ch, attr);
+}
 
 struct BoxChars {
   uint8_t tl, tr, bl, br, h, v, hl, hr, vt, vb;
@@ -104,8 +106,8 @@ void WriteAt(int16_t column, int16_t row, std::string_view text, uint8_t attr) {
   }
 }
 
-void WriteBracketed(int16_t column, int16_t row, std::string_view text, uint8_t attr,
-                    int16_t width, int16_t markerStyle) {
+void WriteBracketed(int16_t column, int16_t row, std::string_view text, uint8_t attr, int16_t width,
+                    int16_t markerStyle) {
   char left = ' ', right = ' ';
   if (markerStyle == 2) {
     left = '\x10';
@@ -116,7 +118,8 @@ void WriteBracketed(int16_t column, int16_t row, std::string_view text, uint8_t 
   }
   std::string s(1, left);
   s += text;
-  if (width > 0 && s.size() < static_cast<std::size_t>(width) + 1) s.append(static_cast<std::size_t>(width) + 1 - s.size(), ' ');
+  if (width > 0 && s.size() < static_cast<std::size_t>(width) + 1)
+    s.append(static_cast<std::size_t>(width) + 1 - s.size(), ' ');
   s += right;
   WriteAt(column, row, s, attr);
   SetCursorPos(static_cast<int16_t>(column + 1), row);
@@ -203,12 +206,14 @@ void BlankRow(int16_t left, int16_t right, int16_t row, bool wholeCells) {
 }  // namespace
 
 void ScrollUp(int16_t left, int16_t top, int16_t right, int16_t bottom, bool wholeCells) {
-  for (int16_t r = top; r < bottom; ++r) MoveRow(left, right, static_cast<int16_t>(r + 1), r, wholeCells);
+  for (int16_t r = top; r < bottom; ++r)
+    MoveRow(left, right, static_cast<int16_t>(r + 1), r, wholeCells);
   BlankRow(left, right, bottom, wholeCells);
 }
 
 void ScrollDown(int16_t left, int16_t top, int16_t right, int16_t bottom, bool wholeCells) {
-  for (int16_t r = bottom; r > top; --r) MoveRow(left, right, static_cast<int16_t>(r - 1), r, wholeCells);
+  for (int16_t r = bottom; r > top; --r)
+    MoveRow(left, right, static_cast<int16_t>(r - 1), r, wholeCells);
   BlankRow(left, right, top, wholeCells);
 }
 
@@ -297,7 +302,8 @@ void RestoreScreenMode() {
   SetCursorShape(1);
   MouseHide();
   int startRows = 25;
-  if (gScreen.rows != startRows && gProgram.modeSwitchAllowed) gScreen.rows = static_cast<int16_t>(con::SetRows(startRows));
+  if (gScreen.rows != startRows && gProgram.modeSwitchAllowed)
+    gScreen.rows = static_cast<int16_t>(con::SetRows(startRows));
 }
 
 namespace internal {

@@ -15,10 +15,10 @@ inline constexpr std::size_t kScreenImageBytes = 8000;
 using ScreenImage = std::array<uint8_t, kScreenImageBytes>;
 
 struct ScreenState {
-  int rows = 25;                      // 25, 43 or 50
-  int16_t selectionMarkerStyle = 0;   // 0 on colour displays, 2 on monochrome
-  bool monochrome = false;            // the display started in the monochrome mode (7)
-  std::string messageText;            // for the message row: at most 80 characters
+  int rows = 25;                     // 25, 43 or 50
+  int16_t selectionMarkerStyle = 0;  // 0 on colour displays, 2 on monochrome
+  bool monochrome = false;           // the display started in the monochrome mode (7)
+  std::string messageText;           // for the message row: at most 80 characters
   // The program's button style, fixed by SetUpMouse.
   int16_t footHeight = 3;
   int16_t buttonOffset = 2;
@@ -57,8 +57,8 @@ void RestoreScreen(const ScreenImage& image);
 void WriteAt(int16_t column, int16_t row, std::string_view text, uint8_t attr);
 // Marker + text padded to width + marker (style 0 blanks, 2 the triangles, 4 brackets),
 // then the cursor at column + 1.
-void WriteBracketed(int16_t column, int16_t row, std::string_view text, uint8_t attr,
-                    int16_t width, int16_t markerStyle);
+void WriteBracketed(int16_t column, int16_t row, std::string_view text, uint8_t attr, int16_t width,
+                    int16_t markerStyle);
 void PaintAttributes(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t attr);
 void FillBox(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t attr);
 void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t attr,
@@ -73,7 +73,7 @@ void ScrollDown(int16_t left, int16_t top, int16_t right, int16_t bottom, bool w
 void ClearScreen();
 
 // Message row (screen rows - 1).
-void SetTempMessage(std::string_view text);   // run-time message 2000
+void SetTempMessage(std::string_view text);  // run-time message 2000
 void ShowMessage(int16_t number, bool busy);
 void DrawStatusRow();
 

@@ -36,9 +36,7 @@ std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr
 
 // Console lines written while the terminal is in raw mode on the alternate screen would be
 // lost: they go to the terminal's own screen.
-bool TerminalHeld() {
-  return con::ConsoleBackend() == con::Backend::Terminal && con::TermActive();
-}
+bool TerminalHeld() { return con::ConsoleBackend() == con::Backend::Terminal && con::TermActive(); }
 
 void ReadStartSwitches() {
   std::string flags = Cut(UpperString(GetEnv("ZKFLAGS")), 20);
@@ -169,8 +167,8 @@ std::string ListLanguages() {
   std::string list = ";";
   FindState st;
   FindEntry e;
-  for (bool found = FindFirstEntry(gProgram.homeDir + "ZK_??.NLS", dos::kAttrAllEntries, st, e); found;
-       found = FindNextEntry(st, e)) {
+  for (bool found = FindFirstEntry(gProgram.homeDir + "ZK_??.NLS", dos::kAttrAllEntries, st, e);
+       found; found = FindNextEntry(st, e)) {
     if (e.name.size() >= 5) list += e.name.substr(3, 2) + ";";
   }
   return Cut(list, 255);

@@ -16,7 +16,7 @@ inline constexpr int16_t kProgFiler = 0, kProgMenu = 1, kProgEditor = 2, kProgGa
 
 // The program's command line as DOS passed it; main() hands it over before StartUp.
 void SetCommandLine(int argc, char** argv);
-int ParamCount();                // number of parameters after the program name
+int ParamCount();                 // number of parameters after the program name
 std::string ParamStr(int index);  // 1-based; empty beyond ParamCount()
 
 // The program prefix of the running program ("" before StartUp).

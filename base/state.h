@@ -37,22 +37,22 @@ inline constexpr int16_t kLeaveAsk = 100;
 
 // Who the running program is, where it lives and how it started; set by StartUp.
 struct ProgramState {
-  std::string displayName;           // at most 20 characters, set before StartUp
-  std::string version;               // " 3.0"
-  std::string versionDate;           // "01 NOV 92"
-  std::string titleLine;             // display name + version
-  int index = 0;                     // 0 ZKF, 1 ZKM, 2 ZKE, 3 ZKT, 4 ZKI
-  uint16_t dosVersion = 500;         // major * 100 + minor
-  std::array<bool, 4> startSwitches{};  // "A-", "D-", "S-", "X-"
-  std::string homeDir;               // ends with '\' or is empty
-  std::string workDir;               // ends with '\'
+  std::string displayName;                     // at most 20 characters, set before StartUp
+  std::string version;                         // " 3.0"
+  std::string versionDate;                     // "01 NOV 92"
+  std::string titleLine;                       // display name + version
+  int index = 0;                               // 0 ZKF, 1 ZKM, 2 ZKE, 3 ZKT, 4 ZKI
+  uint16_t dosVersion = 500;                   // major * 100 + minor
+  std::array<bool, 4> startSwitches{};         // "A-", "D-", "S-", "X-"
+  std::string homeDir;                         // ends with '\' or is empty
+  std::string workDir;                         // ends with '\'
   std::string messageFile, commonMessageFile;  // templates with '%'
   std::string helpFile, commonHelpFile;
   std::string settingsFile, commonSettingsFile;
   bool modeSwitchAllowed = true;
   int startVideoMode = 3;
   int16_t runState = kRunning;
-  bool settingsChanged = false;      // the program's own settings record
+  bool settingsChanged = false;  // the program's own settings record
 
   void Reset() { *this = ProgramState{}; }
 };

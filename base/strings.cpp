@@ -42,7 +42,8 @@ std::string AddBackslash(const std::string& path) {
 
 std::string IntToText(int32_t value, int width, char fill) {
   std::string digits = std::to_string(value);
-  if (width > 0 && digits.size() < size_t(width)) digits.insert(0, size_t(width) - digits.size(), ' ');
+  if (width > 0 && digits.size() < size_t(width))
+    digits.insert(0, size_t(width) - digits.size(), ' ');
   for (char& c : digits)
     if (c == ' ') c = fill;
   return Cut(digits, 11);

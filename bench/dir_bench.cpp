@@ -55,7 +55,11 @@ void BM_ListAndMap(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ListAndMap)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ListAndMap)
+    ->Arg(10'000)
+    ->Arg(30'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 // Find first/next over the whole directory: listing plus a stat per entry.
@@ -67,8 +71,8 @@ void BM_FindAll(benchmark::State& state) {
     zk::platform::dos::FindState st;
     zk::platform::dos::FindEntry e;
     size_t count = 0;
-    for (int rc = zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrAllEntries, st, e); rc == zk::platform::dos::kOk;
-         rc = zk::platform::dos::FindNext(st, e))
+    for (int rc = zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrAllEntries, st, e);
+         rc == zk::platform::dos::kOk; rc = zk::platform::dos::FindNext(st, e))
       ++count;
     benchmark::DoNotOptimize(count);
   }
@@ -86,8 +90,8 @@ void BM_FindAgain(benchmark::State& state) {
   zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrAllEntries, st, e);
   for (auto _ : state) {
     size_t count = 0;
-    for (int rc = zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrDirectory, st, e); rc == zk::platform::dos::kOk;
-         rc = zk::platform::dos::FindNext(st, e))
+    for (int rc = zk::platform::dos::FindFirst(fileSpec, zk::platform::dos::kAttrDirectory, st, e);
+         rc == zk::platform::dos::kOk; rc = zk::platform::dos::FindNext(st, e))
       ++count;
     benchmark::DoNotOptimize(count);
   }

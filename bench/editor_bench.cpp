@@ -66,9 +66,9 @@ double RunEditor(const std::string& file, const std::string& keys) {
   std::string keyFile = root + "/keys";
   std::ofstream(keyFile) << keys;
   std::string dist = ZK_DIST_DIR;
-  std::vector<std::string> env = {"ZKDRIVES=C=" + root + ";E=" + dist, "ZKCONSOLE=headless",
-                                  "ZKKEYS=" + keyFile, "ZKSCREEN=" + root + "/screen",
-                                  "ZKMEM=268435456", "HOME=" + root};
+  std::vector<std::string> env = {
+      "ZKDRIVES=C=" + root + ";E=" + dist, "ZKCONSOLE=headless", "ZKKEYS=" + keyFile,
+      "ZKSCREEN=" + root + "/screen",      "ZKMEM=268435456",    "HOME=" + root};
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -133,10 +133,26 @@ void BM_SortRecords(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_JumpToLastLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ChangeAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchToTheEndWithoutHit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReplaceAllWithoutAsking)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MarkWithShiftDown)->Arg(0)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SortRecords)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchToTheEndWithoutHit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ReplaceAllWithoutAsking)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_MarkWithShiftDown)
+    ->Arg(0)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SortRecords)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

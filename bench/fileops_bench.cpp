@@ -69,11 +69,17 @@ void BM_CopyFiles(benchmark::State& state) {
     FreshTarget(state.range(0) != 0);
     state.ResumeTiming();
     for (int i = 0; i < kFiles; ++i)
-      if (dos::CopyFile(Name("SRC", i), Name("DST", i)) != dos::kOk) state.SkipWithError("copy failed");
+      if (dos::CopyFile(Name("SRC", i), Name("DST", i)) != dos::kOk)
+        state.SkipWithError("copy failed");
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_CopyFiles)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyFiles)
+    ->ArgName("crowded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_CpFiles(benchmark::State& state) {
   for (auto _ : state) {
@@ -84,7 +90,12 @@ void BM_CpFiles(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_CpFiles)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CpFiles)
+    ->ArgName("crowded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void FillTarget(bool crowded) {
   FreshTarget(crowded);
@@ -101,14 +112,20 @@ void BM_DeleteFiles(benchmark::State& state) {
     dos::FindState st;
     dos::FindEntry e;
     std::vector<std::string> names;
-    for (int rc = dos::FindFirst("C:\\DST\\F*.DAT", 0, st, e); rc == dos::kOk; rc = dos::FindNext(st, e))
+    for (int rc = dos::FindFirst("C:\\DST\\F*.DAT", 0, st, e); rc == dos::kOk;
+         rc = dos::FindNext(st, e))
       names.push_back("C:\\DST\\" + e.name);
     for (const std::string& n : names)
       if (dos::DeleteFile(n) != dos::kOk) state.SkipWithError("delete failed");
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_DeleteFiles)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteFiles)
+    ->ArgName("crowded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_RmFiles(benchmark::State& state) {
   for (auto _ : state) {
@@ -119,7 +136,12 @@ void BM_RmFiles(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_RmFiles)->ArgName("crowded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RmFiles)
+    ->ArgName("crowded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One big file with data throughout (no holes to skip).
 void BigFile() {
@@ -138,7 +160,8 @@ void BM_CopyOneGiB(benchmark::State& state) {
     fs::remove(Root() + "/BIG2.DAT");
     dos::ResetForTest();
     state.ResumeTiming();
-    if (dos::CopyFile("C:\\BIG.DAT", "C:\\BIG2.DAT") != dos::kOk) state.SkipWithError("copy failed");
+    if (dos::CopyFile("C:\\BIG.DAT", "C:\\BIG2.DAT") != dos::kOk)
+      state.SkipWithError("copy failed");
   }
   state.SetBytesProcessed(state.iterations() * (int64_t(1) << 30));
 }

@@ -58,13 +58,17 @@ void BM_OpenFileWindow(benchmark::State& state) {
     zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
     // Every file and the ".." entry.
     if (zk::filer::Win(0).list.Count() != static_cast<size_t>(state.range(0)) + 1) {
-      state.SkipWithError(("listing failed: " + std::to_string(zk::filer::Win(0).list.Count())).c_str());
+      state.SkipWithError(
+          ("listing failed: " + std::to_string(zk::filer::Win(0).list.Count())).c_str());
     }
     zk::ui::TextWinFreeAll();
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_OpenFileWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_OpenFileWindow)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 // Two windows of n files each, the same names: every file has its match, the worst case
@@ -77,14 +81,18 @@ void BM_CompareWindows(benchmark::State& state) {
   zk::filer::WindowsInit(zk::base::gScreen.rows);
   zk::filer::OpenFileWindow(left, zk::filer::kUserLimit, true, true, false);
   zk::filer::OpenFileWindow(right, zk::filer::kUserLimit, true, true, false);
-  if (zk::filer::OpenWindowCount() != 2 || zk::filer::Win(1).list.Count() != static_cast<size_t>(n) + 1) {
+  if (zk::filer::OpenWindowCount() != 2 ||
+      zk::filer::Win(1).list.Count() != static_cast<size_t>(n) + 1) {
     state.SkipWithError("the windows did not open");
   }
   for (auto _ : state) zk::filer::CompareWindows(0);
   zk::ui::TextWinFreeAll();
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_CompareWindows)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_CompareWindows)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 // One cursor key in a window on a big directory, drawn: Down, PgDn, Ctrl+PgDn (the
@@ -96,7 +104,8 @@ void BM_Keys(benchmark::State& state) {
   zk::platform::dos::internal::ClearDirCache();
   zk::filer::WindowsInit(zk::base::gScreen.rows);
   zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
-  if (zk::filer::Win(0).list.Count() != static_cast<size_t>(n) + 1) state.SkipWithError("no window");
+  if (zk::filer::Win(0).list.Count() != static_cast<size_t>(n) + 1)
+    state.SkipWithError("no window");
   const int16_t keys[] = {zk::base::kDown, zk::base::kPgDn, zk::base::kCtrlPgDn, zk::base::kUp,
                           zk::base::kCtrlPgUp};
   size_t k = 0;

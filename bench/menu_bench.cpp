@@ -61,12 +61,18 @@ void BM_MenuChoiceRoundTrip(benchmark::State& state) {
       state.SkipWithError("no frame after the choice");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   pty.Stop();
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_MenuChoiceRoundTrip)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_MenuChoiceRoundTrip)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // For comparison: a host shell that does nothing, started three times in a row.
 void BM_DashTrueThreeTimes(benchmark::State& state) {

@@ -52,7 +52,8 @@ void RunBatchFile(const std::string& dosPath) {
 void BM_BatchLines(benchmark::State& state) {
   BenchTree tree;
   std::string text = "@ECHO OFF\r\n";
-  for (int i = 0; i < state.range(0); ++i) text += "IF %1==a SET X%2=line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < state.range(0); ++i)
+    text += "IF %1==a SET X%2=line " + std::to_string(i) + "\r\n";
   tree.Write("LINES.BAT", text);
   for (auto _ : state) RunBatchFile("C:\\LINES.BAT");
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -323,10 +323,8 @@ void IndentReflowMode() {
   TextWindow* tw = CurWin();
   if (!CopyBlock(false)) return;  // without the copy Esc could not undo: the mode is refused
   // To the block start.
-  while (w.current != w.blockStart && LineUp(false)) {
-  }
-  while (w.current != w.blockStart && LineDown(false)) {
-  }
+  while (w.current != w.blockStart && LineUp(false)) {}
+  while (w.current != w.blockStart && LineDown(false)) {}
   Redraw(-1);
   bool marginMode = false;
   BlockShape s = Measure();
@@ -362,12 +360,8 @@ void IndentReflowMode() {
     }
     if (!marginMode) {
       switch (key) {
-        case kRight:
-          ShiftBlock(true);
-          break;
-        case kLeft:
-          ShiftBlock(false);
-          break;
+        case kRight: ShiftBlock(true); break;
+        case kLeft: ShiftBlock(false); break;
         case kTab:
         case kShiftTab: {
           int before = Measure().indent;
@@ -381,8 +375,7 @@ void IndentReflowMode() {
           marginMode = true;
           R = Measure().longest;
           break;
-        default:
-          break;
+        default: break;
       }
       continue;
     }
@@ -427,11 +420,8 @@ void IndentReflowMode() {
           Reflow(R);
         }
         break;
-      case kHome:
-        marginMode = false;
-        break;
-      default:
-        break;
+      case kHome: marginMode = false; break;
+      default: break;
     }
   }
   Renumber();
@@ -557,9 +547,7 @@ bool BlockCommand(int16_t command) {
       gMenuBar.result = -1;
       break;
     }
-    default:
-      handled = false;
-      break;
+    default: handled = false; break;
   }
   gSettings.autoIndent = keptIndent;
   if (handled) Redraw(-1);

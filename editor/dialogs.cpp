@@ -84,10 +84,8 @@ bool Reserved(int16_t key) {
     case kClickOutside:
     case -366:
     case kTitleRowZone:
-    case kCornerZone:
-      return true;
-    default:
-      return key != kSpace && KeyName(key).empty();
+    case kCornerZone: return true;
+    default: return key != kSpace && KeyName(key).empty();
   }
 }
 

@@ -79,10 +79,8 @@ int16_t LineEditor(int16_t& column, const LineEditorFrame& frame) {
     bool done = false;
     switch (key) {
       case kLeft:
-        if (column == F)
-          done = true;
-        else
-          --column;
+        if (column == F) done = true;
+        else --column;
         break;
       case kRight:
         if (column == F + W - 1 || column >= 256) {
@@ -322,10 +320,8 @@ bool JoinLines(int margin) {
   cur->text = TrimRightBlanks(a + moved);
   if (cur->text.size() > static_cast<size_t>(kLineMax)) cur->text.resize(kLineMax);
   bool restEmpty = TrimRightBlanks(rest).empty();
-  if (movedAny)
-    next->text = TrimRightBlanks(rest);
-  else
-    next->text = TrimRightBlanks(next->text);
+  if (movedAny) next->text = TrimRightBlanks(rest);
+  else next->text = TrimRightBlanks(next->text);
   if (restEmpty || next->text.empty()) {
     if (w.blockEnd == next) w.blockEnd = cur;
     if (w.blockStart == next) {

@@ -121,22 +121,14 @@ void AddItems(Menu& menu, const ItemDef (&items)[N]) {
     int16_t when = kEnableWhenSet;
     const bool* flag = nullptr;
     switch (d.rule) {
-      case kNeedsBlock:
-        flag = &gBlockMarked;
-        break;
+      case kNeedsBlock: flag = &gBlockMarked; break;
       case kNeedsClipboard:
         flag = &gClipboardEmpty;
         when = kEnableWhenClear;
         break;
-      case kRecordOnly:
-        flag = &gRecordModeOn;
-        break;
-      case kSeveral:
-        flag = &gSeveralWindows;
-        break;
-      default:
-        when = kEnableWhenClear;
-        break;
+      case kRecordOnly: flag = &gRecordModeOn; break;
+      case kSeveral: flag = &gSeveralWindows; break;
+      default: when = kEnableWhenClear; break;
     }
     MenuAddItem(menu, d.id, d.label, when, flag, d.dialog, d.command);
   }
@@ -202,10 +194,8 @@ void ClickInText() {
       row > Rows()) {
     return;
   }
-  while (tw->cursorRow < row && LineDown(false)) {
-  }
-  while (tw->cursorRow > row && LineUp(false)) {
-  }
+  while (tw->cursorRow < row && LineDown(false)) {}
+  while (tw->cursorRow > row && LineUp(false)) {}
   w.column =
       static_cast<int16_t>(std::clamp(gMouse.clickColumn + w.firstColumn - tw->left - 1, 1, 256));
   Redraw(-1);
@@ -251,12 +241,8 @@ bool MovementKey(int16_t key) {
   WinState& w = Cur();
   Line* before = w.current;
   switch (key) {
-    case kUp:
-      LineUp(true);
-      break;
-    case kDown:
-      LineDown(true);
-      break;
+    case kUp: LineUp(true); break;
+    case kDown: LineDown(true); break;
     case kPgUp:
     case kPgDn: {
       int rows = Rows();
@@ -267,12 +253,10 @@ bool MovementKey(int16_t key) {
       break;
     }
     case kCtrlHome:
-      while (tw->cursorRow > 1 && LineUp(false)) {
-      }
+      while (tw->cursorRow > 1 && LineUp(false)) {}
       break;
     case kCtrlEnd:
-      while (tw->cursorRow < Rows() && LineDown(false)) {
-      }
+      while (tw->cursorRow < Rows() && LineDown(false)) {}
       break;
     case kCtrlPgUp:
       GoToLine(1, 1);
@@ -293,9 +277,7 @@ bool MovementKey(int16_t key) {
       ClickInText();
       break;
     }
-    case -366:
-      ScrollDrag();
-      break;
+    case -366: ScrollDrag(); break;
     default:
       if (key >= kAlt1 && key <= kAlt9) {
         int slot = key - kAlt1;
@@ -343,19 +325,11 @@ void MainKey(int16_t key) {
       }
       if (SplitLine()) Redraw(-1);
       return;
-    case kEsc:
-      gKeyboard.pendingCommand = kCtrlF4;
-      return;
-    case kAltX:
-      gProgram.runState = kLeave;
-      return;
-    case kF1:
-      Help("*X");
-      return;
+    case kEsc: gKeyboard.pendingCommand = kCtrlF4; return;
+    case kAltX: gProgram.runState = kLeave; return;
+    case kF1: Help("*X"); return;
     case kF10:
-    case kTapAlt:
-      gMenuBar.result = 0;
-      return;
+    case kTapAlt: gMenuBar.result = 0; return;
     case kLeft:
       if (w.mode == 1) return;
       if (w.firstColumn == 1) {
@@ -401,9 +375,7 @@ void MainKey(int16_t key) {
       gSettings.autoIndent = !gSettings.autoIndent;
       gProgram.settingsChanged = true;
       return;
-    case kAltF4:
-      gKeyboard.pendingCommand = cmdLeave;
-      return;
+    case kAltF4: gKeyboard.pendingCommand = cmdLeave; return;
     case kAltF5:
       TextWinZoom(kZoomRestore);
       RedrawAll();
@@ -448,8 +420,7 @@ void MainKey(int16_t key) {
       MarkAll();
       Redraw(-1);
       return;
-    default:
-      break;
+    default: break;
   }
   if (key >= 32 && key <= 255) {
     if (w.mode == 1) {
@@ -658,16 +629,11 @@ void BuildMenus() {
 
 Menu* PullDown(int barItem) {
   switch (barItem) {
-    case 1:
-      return &gMenuFile;
-    case 2:
-      return &gMenuBlock;
-    case 3:
-      return &gMenuRecord;
-    case 4:
-      return &gMenuOptions;
-    default:
-      return &gMenuWindow;
+    case 1: return &gMenuFile;
+    case 2: return &gMenuBlock;
+    case 3: return &gMenuRecord;
+    case 4: return &gMenuOptions;
+    default: return &gMenuWindow;
   }
 }
 
@@ -682,36 +648,16 @@ void Dispatch(int16_t command) {
   gKeyboard.pendingCommand = 0;
   int16_t result = 0;
   switch (command) {
-    case kF2:
-      SaveFile(true, false);
-      break;
-    case kShiftF2:
-      SaveFile(true, true);
-      break;
-    case kF5:
-      OpenCommand();
-      break;
-    case kCtrlF5:
-      InsertFileCommand();
-      break;
-    case cmdNewDocument:
-      NewDocumentCommand();
-      break;
-    case kF4:
-      DeleteCommand();
-      break;
-    case kCtrlF4:
-      CloseWindowCommand();
-      break;
-    case kShiftF4:
-      CloseOthersCommand();
-      break;
-    case kAlt0:
-      WindowListCommand();
-      break;
-    case cmdLeave:
-      gProgram.runState = kLeave;
-      break;
+    case kF2: SaveFile(true, false); break;
+    case kShiftF2: SaveFile(true, true); break;
+    case kF5: OpenCommand(); break;
+    case kCtrlF5: InsertFileCommand(); break;
+    case cmdNewDocument: NewDocumentCommand(); break;
+    case kF4: DeleteCommand(); break;
+    case kCtrlF4: CloseWindowCommand(); break;
+    case kShiftF4: CloseOthersCommand(); break;
+    case kAlt0: WindowListCommand(); break;
+    case cmdLeave: gProgram.runState = kLeave; break;
     case kShiftF7:
       result = static_cast<int16_t>(ColourDialog(kEditorRoles, &gMenuOptions));
       if (result == 0) {

@@ -74,16 +74,11 @@ bool ChangedOnDisk(const WinState& w, const std::string& name) {
 
 int16_t IncompleteMessage(Incomplete why) {
   switch (why) {
-    case Incomplete::LongLine:
-      return msg::edit::kLongLineCut;
-    case Incomplete::Memory:
-      return msg::edit::kMemoryRanOut;
-    case Incomplete::ReadError:
-      return msg::edit::kReadErrorPart;
-    case Incomplete::AfterCtrlZ:
-      return msg::edit::kAfterCtrlZ;
-    default:
-      return 0;
+    case Incomplete::LongLine: return msg::edit::kLongLineCut;
+    case Incomplete::Memory: return msg::edit::kMemoryRanOut;
+    case Incomplete::ReadError: return msg::edit::kReadErrorPart;
+    case Incomplete::AfterCtrlZ: return msg::edit::kAfterCtrlZ;
+    default: return 0;
   }
 }
 

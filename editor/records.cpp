@@ -639,8 +639,7 @@ void RecordKey(int16_t key) {
         RecordForm();
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

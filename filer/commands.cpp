@@ -375,8 +375,7 @@ constexpr CommandRow kCommands[] = {
     {cmdSettings, From::Command, Offered::Always, [](int16_t) { return SettingsDialog(); }},
     {cmdUserKeys, From::Command, Offered::Always, [](int16_t) { return UserKeyDialog(); }},
     {cmdLoggedDrives, From::Command, Offered::Always, Done<LoggedDrivesDialog>},
-    {cmdAssociations, From::Command, Offered::Always,
-     [](int16_t) { return AssociationsDialog(); }},
+    {cmdAssociations, From::Command, Offered::Always, [](int16_t) { return AssociationsDialog(); }},
     // The Window pull-down.
     {cmdCloseWindow, From::Command, Offered::Always, CloseCurrent},
     {cmdCloseOthers, From::Command, Offered::Always, Done<CloseOtherWindows>},

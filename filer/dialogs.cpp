@@ -146,8 +146,8 @@ int16_t SettingsDialog() {
   constexpr int16_t kLabels[7] = {62, 64, 65, 66, 67, 68, 122};
   int16_t ticks = 0;
   for (int i = 0; i < 7; ++i) {
-    FormAddField(form, kFieldCheck, 3, 2, static_cast<int16_t>(6 + i), 1, 0,
-                 CheckText(*flags[i]), kLabels[i], 5);
+    FormAddField(form, kFieldCheck, 3, 2, static_cast<int16_t>(6 + i), 1, 0, CheckText(*flags[i]),
+                 kLabels[i], 5);
     if (*flags[i]) ticks = static_cast<int16_t>(ticks | (1 << i));
   }
   form.groups[3].value = ticks;
@@ -179,12 +179,25 @@ void ShowUserKeys(const std::array<UserKey, kUserKeys>& keys) {
 // Keys the dialog keeps for itself; every other key becomes the row's user key.
 bool Reserved(int16_t key) {
   switch (key) {
-    case kEnter: case kEsc: case kUp: case kDown: case kF1: case kF10: case kPgUp:
-    case kPgDn: case kHome: case kEnd: case kCtrlPgUp: case kCtrlPgDn: case 0:
-    case kClickOutside: case kListAboveTop: case kThumbZone: case kTitleRowZone: case kCornerZone:
-      return true;
-    default:
-      return key < 0 && key != kCtrlSpace && key != kCtrlIns && key > -300;
+    case kEnter:
+    case kEsc:
+    case kUp:
+    case kDown:
+    case kF1:
+    case kF10:
+    case kPgUp:
+    case kPgDn:
+    case kHome:
+    case kEnd:
+    case kCtrlPgUp:
+    case kCtrlPgDn:
+    case 0:
+    case kClickOutside:
+    case kListAboveTop:
+    case kThumbZone:
+    case kTitleRowZone:
+    case kCornerZone: return true;
+    default: return key < 0 && key != kCtrlSpace && key != kCtrlIns && key > -300;
   }
 }
 

@@ -122,7 +122,9 @@ bool WildcardMatch(const std::string& maskList, const std::string& name) {
 
 namespace {
 
-int Cmp(const std::string& a, const std::string& b) { return a.compare(b) < 0 ? -1 : a == b ? 0 : 1; }
+int Cmp(const std::string& a, const std::string& b) {
+  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
 
 // Equal keys go on to the extension and then the full name, so that the order never
 // depends on where the entries stood before.
@@ -130,7 +132,8 @@ int CompareEntries(const Entry& x, const Entry& y, int field) {
   int c = 0;
   switch (field) {
     case 1: c = Cmp(x.name, y.name); break;
-    case 2: c = Cmp(x.ext, y.ext);
+    case 2:
+      c = Cmp(x.ext, y.ext);
       if (c == 0) c = Cmp(x.name, y.name);
       break;
     case 3: c = Cmp(x.sortKey, y.sortKey); break;
@@ -180,10 +183,23 @@ SortKey KeyOf(Entry* e, int type) {
   k.entry = e;
   int at = 0;
   switch ((type + 1) / 2) {
-    case 1: PackField(k, at, e->name, 8); PackField(k, at, e->ext, 3); break;
-    case 2: PackField(k, at, e->ext, 3); PackField(k, at, e->name, 8); break;
-    case 3: PackField(k, at, e->sortKey, 12); PackTies(k, at, *e); break;
-    default: k.hi = e->size; at = 8; PackTies(k, at, *e); break;
+    case 1:
+      PackField(k, at, e->name, 8);
+      PackField(k, at, e->ext, 3);
+      break;
+    case 2:
+      PackField(k, at, e->ext, 3);
+      PackField(k, at, e->name, 8);
+      break;
+    case 3:
+      PackField(k, at, e->sortKey, 12);
+      PackTies(k, at, *e);
+      break;
+    default:
+      k.hi = e->size;
+      at = 8;
+      PackTies(k, at, *e);
+      break;
   }
   return k;
 }
@@ -237,9 +253,8 @@ void CombSortPlain(std::vector<Entry*>& a, int type) {
 }
 
 void SortPart(std::vector<Entry*>& part, int type) {
-  bool packable = std::all_of(part.begin(), part.end(), [](const Entry* e) {
-    return Packable(*e);
-  });
+  bool packable =
+      std::all_of(part.begin(), part.end(), [](const Entry* e) { return Packable(*e); });
   if (!packable) {
     CombSortPlain(part, type);
     return;

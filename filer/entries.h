@@ -50,8 +50,8 @@ struct EntryList {
   uint64_t Changes() const { return changes; }
   // Takes the entry from the memory budget; false (entry freed) when it does not fit.
   bool InsertAfter(Entry* where, std::unique_ptr<Entry> e);
-  void Unlink(Entry* e);   // and frees it
-  void Clear();            // frees every entry; the head stays
+  void Unlink(Entry* e);  // and frees it
+  void Clear();           // frees every entry; the head stays
   Entry* First() { return head.next; }
   Entry* Last() { return head.prev; }
 

@@ -289,11 +289,8 @@ int16_t ProcessEntry(Operation& op, Entry* e) {
       e->attrText = AttributeText(attr);
       return kStatusDone;
     }
-    case kOpRename:
-      e->mark = kUnmarked;
-      return RenameOne(op, e);
-    default:
-      return kStatusNothing;
+    case kOpRename: e->mark = kUnmarked; return RenameOne(op, e);
+    default: return kStatusNothing;
   }
 }
 

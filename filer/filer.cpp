@@ -47,7 +47,7 @@ bool gForceRedraw = true;
 
 // Naming messages of the eleven user-key records, in table order.
 constexpr std::array<int16_t, kUserKeys> kUserKeyNames = {-27, -36, 95, 98, -28, -29,
-                                                          102, 93, 61, 99, 106};
+                                                          102, 93,  61, 99, 106};
 
 // A menu item; when it is offered comes from the command's row in the command table.
 struct ItemDef {
@@ -108,8 +108,14 @@ void AddItems(Menu& menu, const ItemDef (&items)[N]) {
     const bool* flag = nullptr;
     switch (OfferedWhen(d.command)) {
       case Offered::InTree: flag = &gNotTree; break;
-      case Offered::OutsideTree: flag = &gNotTree; when = kEnableWhenSet; break;
-      case Offered::SeveralWindows: flag = &gSeveral; when = kEnableWhenSet; break;
+      case Offered::OutsideTree:
+        flag = &gNotTree;
+        when = kEnableWhenSet;
+        break;
+      case Offered::SeveralWindows:
+        flag = &gSeveral;
+        when = kEnableWhenSet;
+        break;
       case Offered::Always: break;
     }
     MenuAddItem(menu, d.id, d.label, when, flag, d.dialog, d.command);

@@ -113,8 +113,7 @@ void FindFiles() {
   uint64_t lastDraw = 0;
   std::vector<std::string> names;  // the path of the node, level by level
   uint8_t filter = static_cast<uint8_t>(gSettings.attributeFilter & ~dos::kAttrVolume);
-  for (Entry* node = tree->list.First(); node != &tree->list.head && !stopped;
-       node = node->next) {
+  for (Entry* node = tree->list.First(); node != &tree->list.head && !stopped; node = node->next) {
     if (EscapePressed()) {
       stopped = true;
       break;

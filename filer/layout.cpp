@@ -36,9 +36,7 @@ int WindowArgument() {
   return TextToInt(a);
 }
 
-void OpenCurrentDirectory() {
-  OpenFileWindow(CurrentDir(0), kUserLimit, true, true, true);
-}
+void OpenCurrentDirectory() { OpenFileWindow(CurrentDir(0), kUserLimit, true, true, true); }
 
 }  // namespace
 
@@ -82,14 +80,16 @@ void SaveLayout() {
   // Rows below the screen hold what a taller mode left there: zero, so that the same
   // screen always gives the same file.
   const size_t shown = static_cast<size_t>(gScreen.rows) * 160;
-  if (shown < image.size()) std::fill(image.begin() + static_cast<std::ptrdiff_t>(shown), image.end(), 0);
+  if (shown < image.size())
+    std::fill(image.begin() + static_cast<std::ptrdiff_t>(shown), image.end(), 0);
   bool err = false;
   if (!FileHolds(ScreenFileName(), image.data(), image.size())) {
     FileReplace(ScreenFileName(), image.data(), image.size(), err);
   }
   // A screen file that cannot be made is skipped; one whose write failed fails the save.
   const int rc = LastResult();
-  if (err && (rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure)) {
+  if (err &&
+      (rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure)) {
     DiskReset();
     return;
   }
@@ -177,7 +177,8 @@ void RestoreLayout() {
       const char drive = UpperChar(r.path[0]);
       const bool scans = !DriveLogged(drive) || FileSize(TreeLogName(drive)) < 0;
       if (scans) {
-        SetTempMessage(SubstitutePercent(MessageText(msg::filer::kReadingTree), std::string(1, drive)));
+        SetTempMessage(
+            SubstitutePercent(MessageText(msg::filer::kReadingTree), std::string(1, drive)));
         ShowMessage(2000, true);
       }
       BuildTree(s, false);

@@ -92,8 +92,10 @@ int16_t ErrorDialog(int16_t status, const std::string& name, int dosError, char 
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, reason.substr(0, 74), kNoLabel, 0);
   if (!space.empty()) FormAddField(form, kFieldStatic, 1, 2, 4, 0, 0, space, kNoLabel, 0);
   FormAddField(form, kFieldStatic, 1, 2, static_cast<int16_t>(rows - 1), 0, 0, last, kNoLabel, 0);
-  WindowAddButton(form.window, msg::common::kYes, static_cast<uint8_t>(gLocale.yesLetter), kResultRetry);
-  WindowAddButton(form.window, msg::common::kNo, static_cast<uint8_t>(gLocale.noLetter), kResultSkip);
+  WindowAddButton(form.window, msg::common::kYes, static_cast<uint8_t>(gLocale.yesLetter),
+                  kResultRetry);
+  WindowAddButton(form.window, msg::common::kNo, static_cast<uint8_t>(gLocale.noLetter),
+                  kResultSkip);
   WindowAddButton(form.window, msg::common::kCancel, kEsc, 1);
   Beep();
   int16_t result = RunDialog(form);

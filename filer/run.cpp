@@ -70,8 +70,7 @@ int16_t ParametersDialog(const std::string& name, std::string& parameters) {
 
 }  // namespace
 
-std::string AssociatedCommand(const std::string& name, const std::string& fullName,
-                              bool& tooLong) {
+std::string AssociatedCommand(const std::string& name, const std::string& fullName, bool& tooLong) {
   tooLong = false;
   for (const Association& a : gSettings.associations) {
     if (a.masks.empty() || !WildcardMatch(UpperString(a.masks), UpperString(name))) continue;
@@ -174,10 +173,10 @@ int16_t BackupCommand() {
                SubstitutePercent(MessageText(msg::filer::kBackupSourceLine), source), kNoLabel, 0);
   FormAddField(form, kFieldStatic, 1, 2, 3, 0, 0,
                SubstitutePercent(MessageText(msg::filer::kBackupTargetLine), to), kNoLabel, 0);
-  FormAddField(form, kFieldCheck, 2, 2, 5, 1, 0, CheckText(true),
-               msg::filer::kBackupSubdirectories, 5);
-  FormAddField(form, kFieldCheck, 3, 2, 6, 1, 0, CheckText(false),
-               msg::filer::kBackupChangedOnly, 5);
+  FormAddField(form, kFieldCheck, 2, 2, 5, 1, 0, CheckText(true), msg::filer::kBackupSubdirectories,
+               5);
+  FormAddField(form, kFieldCheck, 3, 2, 6, 1, 0, CheckText(false), msg::filer::kBackupChangedOnly,
+               5);
   form.groups[2].value = 1;
   form.groups[3].value = 0;
   form.currentField = 2;
@@ -194,8 +193,8 @@ int16_t AssociationsDialog() {
   Form form;
   FormInit(form, kCentred, kFromParent, 68, 9, PullDown(3), 6, "*D4");
   WindowAddOkCancel(form.window, -22);
-  FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, MessageText(msg::filer::kMasksHeading),
-               kNoLabel, 0);
+  FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, MessageText(msg::filer::kMasksHeading), kNoLabel,
+               0);
   FormAddField(form, kFieldStatic, 1, 35, 2, 0, 0, MessageText(msg::filer::kCommandHeading),
                kNoLabel, 0);
   for (int i = 0; i < kAssociations; ++i) {
@@ -203,15 +202,16 @@ int16_t AssociationsDialog() {
     auto row = static_cast<int16_t>(4 + i);
     FormAddField(form, kFieldText, static_cast<int16_t>(2 + i), 2, row, 30, kFieldUpper, a.masks,
                  kNoLabel, 0);
-    FormAddField(form, kFieldText, static_cast<int16_t>(2 + i), 35, row, 30, 0, a.command,
-                 kNoLabel, 0);
+    FormAddField(form, kFieldText, static_cast<int16_t>(2 + i), 35, row, 30, 0, a.command, kNoLabel,
+                 0);
   }
   form.currentField = 2;
   int16_t result = RunDialog(form);
   if (result != 0) return result;
   for (int i = 0; i < kAssociations; ++i) {
     Association& a = gSettings.associations[static_cast<size_t>(i)];
-    a.masks = UpperString(TrimRight(form.fields[static_cast<size_t>(2 + 2 * i)].text)).substr(0, 30);
+    a.masks =
+        UpperString(TrimRight(form.fields[static_cast<size_t>(2 + 2 * i)].text)).substr(0, 30);
     a.command = TrimRight(form.fields[static_cast<size_t>(3 + 2 * i)].text).substr(0, 30);
   }
   gProgram.settingsChanged = true;

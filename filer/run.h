@@ -29,8 +29,7 @@ int16_t AssociationsDialog();
 
 // The command of the first association whose masks match the name, with "%" replaced by
 // the full name; empty when none matches. tooLong is set when the line would pass 80.
-std::string AssociatedCommand(const std::string& name, const std::string& fullName,
-                              bool& tooLong);
+std::string AssociatedCommand(const std::string& name, const std::string& fullName, bool& tooLong);
 
 // The lines of the exit batch file for a run state (without line ends).
 struct ExitBatch {
@@ -42,7 +41,7 @@ struct ExitBatch {
   std::string pauseText;      // message 12 with the display name put in
   bool pause = false;
   int window = 0;
-  std::string endBatchFile;   // run state 99
+  std::string endBatchFile;  // run state 99
 };
 std::vector<std::string> ExitBatchLines(const ExitBatch& b);
 

@@ -54,19 +54,14 @@ std::vector<std::string> ExitBatchLines(const ExitBatch& b) {
       lines.push_back("CLS");
       lines.push_back(arg);
       break;
-    case kRunEditor:
-      lines.push_back(b.editorCommand + " " + BatchLiteral(arg));
-      break;
-    case kRunViewer:
-      lines.push_back(b.viewerCommand + " " + BatchLiteral(arg));
-      break;
+    case kRunEditor: lines.push_back(b.editorCommand + " " + BatchLiteral(arg)); break;
+    case kRunViewer: lines.push_back(b.viewerCommand + " " + BatchLiteral(arg)); break;
     case kLeave: {
       std::string end = BatchLiteral(b.endBatchFile);
       lines.push_back("IF EXIST " + end + " " + end);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if ((b.runState == kRunProgram || b.runState == kRunCommandLine) && b.pause) {
     // Character 255 echoes an empty line where a bare ECHO would report the echo state.
@@ -194,8 +189,6 @@ void ReleaseWorkDirectory(bool keep) {
   unlink(gClaim.host.c_str());
 }
 
-void ShowWorkDirectoryTaken() {
-  MessageBox("", msg::filer::kWorkDirectoryTaken, kButtonsOk);
-}
+void ShowWorkDirectoryTaken() { MessageBox("", msg::filer::kWorkDirectoryTaken, kButtonsOk); }
 
 }  // namespace zk::filer

@@ -18,8 +18,17 @@ struct KeyDefault {
 
 // Command keys of the eleven user-key records, with their shown flags.
 constexpr std::array<KeyDefault, kUserKeys> kKeyDefaults = {{
-    {kF4, 0}, {kF5, 0}, {kShiftF5, 0}, {kShiftF9, 0}, {kAltF6, 1}, {kShiftF6, 1},
-    {kF9, 0}, {kShiftF3, 0}, {kAltF3, 0}, {kF6, 0}, {kF8, 0},
+    {kF4, 0},
+    {kF5, 0},
+    {kShiftF5, 0},
+    {kShiftF9, 0},
+    {kAltF6, 1},
+    {kShiftF6, 1},
+    {kF9, 0},
+    {kShiftF3, 0},
+    {kAltF3, 0},
+    {kF6, 0},
+    {kF8, 0},
 }};
 
 }  // namespace

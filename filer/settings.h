@@ -23,8 +23,8 @@ struct Association {
 
 struct Settings {
   ColourSet colours = kColourDefault;
-  int16_t sortField = 1;  // 0 none, 1 name, 2 extension, 3 date and time, 4 size
-  int16_t sortOrder = 0;  // 0 ascending, 1 descending
+  int16_t sortField = 1;      // 0 none, 1 name, 2 extension, 3 date and time, 4 size
+  int16_t sortOrder = 0;      // 0 ascending, 1 descending
   std::string editorCommand;  // at most 76
   std::string viewerCommand;  // at most 76
   bool autoSelect = false;

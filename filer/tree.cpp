@@ -77,9 +77,9 @@ bool PseudoFileSystem(const std::string& dosDir) {
   struct statfs fs {};
   if (statfs(r.host.c_str(), &fs) != 0) return false;
   static const std::set<unsigned long> kPseudo = {
-      0x9fa0,      0x62656572, 0x1cd1,     0x27e0eb,   0x63677270, 0x64626720, 0x74726163,
-      0x73636673,  0x6165676C, 0xcafe4a11, 0x19800202, 0x958458f6, 0x62656570, 0x65735543,
-      0x42494e4d,  0x6e736673, 0x0187};
+      0x9fa0,     0x62656572, 0x1cd1,     0x27e0eb,   0x63677270, 0x64626720,
+      0x74726163, 0x73636673, 0x6165676C, 0xcafe4a11, 0x19800202, 0x958458f6,
+      0x62656570, 0x65735543, 0x42494e4d, 0x6e736673, 0x0187};
   if (kPseudo.count(static_cast<unsigned long>(fs.f_type))) return true;
   return r.host == "/dev" || r.host == "/run";
 }
@@ -110,7 +110,8 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
     std::vector<Pending> next;
     for (Pending& p : level) {
       const std::string& path = p.path;
-      if (dos::ListDirectories(path, subs, p.node == root ? nullptr : &p.listed) != dos::kOk) continue;
+      if (dos::ListDirectories(path, subs, p.node == root ? nullptr : &p.listed) != dos::kOk)
+        continue;
       Entry* after = p.node;
       for (dos::DirListEntry& d : subs) {
         if (d.link || (d.hidden && !hidden) || (d.system && !system)) continue;
@@ -132,7 +133,8 @@ bool ScanTree(WinRecord& w, const std::string& drive) {
 bool ValidLogName(const std::string& name) {
   if (name.empty() || name.size() > 12) return false;
   for (unsigned char c : name) {
-    if (c < 33 || std::string("\\/:*?\"<>|+=;,[]").find(static_cast<char>(c)) != std::string::npos) {
+    if (c < 33 ||
+        std::string("\\/:*?\"<>|+=;,[]").find(static_cast<char>(c)) != std::string::npos) {
       return false;
     }
   }
@@ -454,7 +456,8 @@ char DriveChooser(const std::string& title, char preselected) {
       // The free space of every drive, five rows at most.
       std::vector<std::string> rows(std::min(n, 5));
       for (int i = 0; i < n; ++i) {
-        rows[i % 5] += std::string(1, drives[i]) + ":" + FreeSpaceText(drives[i] - 'A' + 1) + "    ";
+        rows[i % 5] +=
+            std::string(1, drives[i]) + ":" + FreeSpaceText(drives[i] - 'A' + 1) + "    ";
       }
       Form info;
       size_t widest = 0;

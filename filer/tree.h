@@ -43,12 +43,12 @@ std::string EncodeTreeLog(const std::vector<TreeRecord>& records);
 int OpenTreeWindow(char drive, int limit);
 
 // Commands of tree windows.
-void TreeEnter();                     // Enter: a file window on the selected directory
-void SwitchView();                    // F8
-void ChangeDrive();                   // F9
-void RereadTree();                    // Ctrl+F3
-bool TreeLevelMove(int16_t key);      // Ctrl+Left, Ctrl+Right
-void LoggedDrivesDialog();            // 554
+void TreeEnter();                 // Enter: a file window on the selected directory
+void SwitchView();                // F8
+void ChangeDrive();               // F9
+void RereadTree();                // Ctrl+F3
+bool TreeLevelMove(int16_t key);  // Ctrl+Left, Ctrl+Right
+void LoggedDrivesDialog();        // 554
 // A file window's directory is shown in a tree window with the cursor on it.
 void MoveTreeCursorTo(int slot, const std::string& dir);
 // The drive chooser: a letter, or 0 when cancelled.

@@ -78,7 +78,7 @@ bool DirectoryExists(const std::string& path) {
 struct BranchNode {
   std::string path;  // source tree path
   std::string name;
-  int parent = -1;   // index of the parent within the branch
+  int parent = -1;  // index of the parent within the branch
 };
 
 }  // namespace
@@ -88,7 +88,7 @@ void RemoveNode(WinRecord& w, Entry* node) {
   Entry* end = BranchEnd(w, node);
   Entry* before = node->prev;
   bool onIt = false;
-  for (Entry* e = node; ; e = e->next) {
+  for (Entry* e = node;; e = e->next) {
     if (e == w.current) onIt = true;
     if (e == end) break;
   }

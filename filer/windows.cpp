@@ -27,7 +27,7 @@ std::array<std::unique_ptr<WinRecord>, kSlots> gWins;
 
 namespace {
 
-std::string gSearch;        // quick-search text, upper case, at most 12
+std::string gSearch;  // quick-search text, upper case, at most 12
 bool gSearchActive = false;
 
 int RowsOf(const TextWindow* tw) { return tw->bottom - tw->top - 1; }
@@ -122,8 +122,8 @@ bool ReadOnePass(WinRecord& w, const std::string& path, uint8_t filter) {
   dos::FindState st;
   dos::FindEntry f;
   Entry* lastDir = &w.list.head;
-  for (int rc = dos::FindFirst(path + "*.*", filter | dos::kAttrDirectory, st, f);
-       rc == dos::kOk; rc = dos::FindNext(st, f)) {
+  for (int rc = dos::FindFirst(path + "*.*", filter | dos::kAttrDirectory, st, f); rc == dos::kOk;
+       rc = dos::FindNext(st, f)) {
     if (TakenInPass(f, 1)) {
       Entry* e = AddEntry(w, lastDir, f, true);
       if (!e) return false;
@@ -581,8 +581,7 @@ bool MoveCursor(int16_t key) {
       w.current = w.list.Last();
       row = std::min(rows, static_cast<int>(w.list.Count()));
       break;
-    default:
-      return false;
+    default: return false;
   }
   RedrawWindow(slot, row);
   return true;
@@ -701,8 +700,9 @@ void CompareWindows(int other) {
   };
   auto markSide = [](const Named& from, const Named& to) {
     for (const auto& [n, e] : from) {
-      auto it = std::lower_bound(to.begin(), to.end(), n,
-                                 [](const auto& x, const std::string& key) { return x.first < key; });
+      auto it =
+          std::lower_bound(to.begin(), to.end(), n,
+                           [](const auto& x, const std::string& key) { return x.first < key; });
       const Entry* match = it != to.end() && it->first == n ? it->second : nullptr;
       if (!match || match->sizeText != e->sizeText || match->sortKey != e->sortKey) {
         e->mark = kMarked;

@@ -10,8 +10,8 @@
 
 namespace zk::filer {
 
-inline constexpr int kSlots = 11;       // 0..8 the user's, 9 and 10 for find, copy, move
-inline constexpr int kUserLimit = 8;    // user commands open at most 9 windows
+inline constexpr int kSlots = 11;     // 0..8 the user's, 9 and 10 for find, copy, move
+inline constexpr int kUserLimit = 8;  // user commands open at most 9 windows
 inline constexpr int kToolLimit = 10;
 
 enum WinKind : int16_t { kNoWindow = 0, kViewerWin = 1, kFileWin = 2, kTreeWin = 3 };

@@ -144,8 +144,7 @@ void FallStep() {
 
 void Drop() {
   AddToScore(gGame.bonus);
-  while (StepDown()) {
-  }
+  while (StepDown()) {}
   Land();
 }
 
@@ -167,8 +166,7 @@ void GameOver() {
   form.window.title = MessageText(msg::game::kNameHeading).substr(0, 40);
   WindowAddOkCancel(form.window, -22);
   FormAddField(form, kFieldText, 1, 2, 2, kNameMax, 0, "", kNoLabel, 0);
-  FormAddField(form, kFieldStatic, 2, 2, 4, 0, 0, MessageText(msg::game::kNameNote), kNoLabel,
-               0);
+  FormAddField(form, kFieldStatic, 2, 2, 4, 0, 0, MessageText(msg::game::kNameNote), kNoLabel, 0);
   int16_t result = RunDialog(form);
   gProgram.runState = kRunning;
   if (result == 0) {
@@ -185,8 +183,7 @@ void ColourCommand() {
   const uint16_t oldWork = gColours[kRoleWork], oldBlocks = gColours[kRoleMarked];
   if (ColourDialog(kGameRoles, &gMenuOptions) == 0) {
     if (gColours[kRoleWork] != oldWork) Recolour(gGame.well, oldWork, gColours[kRoleWork]);
-    if (gColours[kRoleMarked] != oldBlocks)
-      Recolour(gGame.well, oldBlocks, gColours[kRoleMarked]);
+    if (gColours[kRoleMarked] != oldBlocks) Recolour(gGame.well, oldBlocks, gColours[kRoleMarked]);
   }
 }
 
@@ -205,9 +202,7 @@ void Dispatch(int16_t command) {
       NewGame();
       result = 0;
       break;
-    case cmdLeave:
-      gProgram.runState = kLeave;
-      break;
+    case cmdLeave: gProgram.runState = kLeave; break;
     case cmdColours:
       ColourCommand();
       result = 0;
@@ -224,8 +219,7 @@ void Dispatch(int16_t command) {
       result = 0;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   MenuBarCloseOnOk(gMenuBar, result);
   Redraw();
@@ -234,18 +228,21 @@ void Dispatch(int16_t command) {
 void KeyAction(int16_t key) {
   switch (key) {
     case kFallStep: FallStep(); return;
-    case kLeft: case '7':
-      MovePiece(gGame.well, gGame.falling, -1, 0, EmptyColour());
+    case kLeft:
+    case '7': MovePiece(gGame.well, gGame.falling, -1, 0, EmptyColour()); return;
+    case kRight:
+    case '9': MovePiece(gGame.well, gGame.falling, 1, 0, EmptyColour()); return;
+    case kUp:
+    case '8': TurnPiece(gGame.well, gGame.falling, EmptyColour()); return;
+    case kDown:
+    case kEnter:
+    case kSpace: Drop(); return;
+    case kF1:
+      Help("*X");
+      Redraw();
       return;
-    case kRight: case '9':
-      MovePiece(gGame.well, gGame.falling, 1, 0, EmptyColour());
-      return;
-    case kUp: case '8':
-      TurnPiece(gGame.well, gGame.falling, EmptyColour());
-      return;
-    case kDown: case kEnter: case kSpace: Drop(); return;
-    case kF1: Help("*X"); Redraw(); return;
-    case kF10: case kTapAlt: gMenuBar.result = 0; return;
+    case kF10:
+    case kTapAlt: gMenuBar.result = 0; return;
     case kEsc: gKeyboard.pendingCommand = cmdLeave; return;
     case kAltX: gProgram.runState = kLeave; return;
     default: return;

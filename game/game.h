@@ -18,8 +18,8 @@ struct GameState {
   Piece falling;
   int16_t score = 0;
   int16_t bonus = 20;
-  int16_t interval = 50;   // hundredths of a second between fall steps
-  int16_t lastFall = 0;    // seconds * 100 + hundredths within the minute
+  int16_t interval = 50;  // hundredths of a second between fall steps
+  int16_t lastFall = 0;   // seconds * 100 + hundredths within the minute
   int16_t nextNumber = 0;
   GameSettings settings;
   Random random;

@@ -37,7 +37,9 @@ struct Piece {
 // Cells by row (0 top) and column (0 left).
 struct Well {
   std::array<std::array<Cell, kWellColumns>, kWellRows> cells{};
-  Cell& At(int column, int row) { return cells[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
+  Cell& At(int column, int row) {
+    return cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  }
   const Cell& At(int column, int row) const {
     return cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
   }

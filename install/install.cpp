@@ -42,9 +42,7 @@ constexpr int16_t kMaxDir = 79;
 
 std::string Join(const std::string& dir, const std::string& name) { return dir + "\\" + name; }
 
-bool TerminalHeld() {
-  return con::ConsoleBackend() == con::Backend::Terminal && con::TermActive();
-}
+bool TerminalHeld() { return con::ConsoleBackend() == con::Backend::Terminal && con::TermActive(); }
 
 // Waits for Enter on the terminal's own line (or the end of the input).
 void WaitForEnterLine() {
@@ -105,9 +103,10 @@ int DirectoryDialog(Directories& d) {
   FormSetLength(form, kMaxDir);
   FormAddField(form, kFieldText, 2, 25, 6, 40, flags, d.batch, im::kBatchDirLabel, -23);
   FormSetLength(form, kMaxDir);
-  const int16_t lines[4][2] = {{im::kIntro, 9}, {im::kWhereLine1, 10}, {im::kWhereLine2, 11},
-                               {im::kWhereLine3, 13}};
-  for (const auto& l : lines) FormAddField(form, kFieldStatic, 3, 2, l[1], 0, 0, MessageText(l[0]), kNoLabel, 0);
+  const int16_t lines[4][2] = {
+      {im::kIntro, 9}, {im::kWhereLine1, 10}, {im::kWhereLine2, 11}, {im::kWhereLine3, 13}};
+  for (const auto& l : lines)
+    FormAddField(form, kFieldStatic, 3, 2, l[1], 0, 0, MessageText(l[0]), kNoLabel, 0);
   int16_t result = -1;
   FormDraw(form);
   std::string program = form.fields[0].text;
@@ -207,7 +206,9 @@ int CopyOne(const std::string& from, const std::string& to, int& dosError) {
   return kCopyDone;
 }
 
-bool IsMenu(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".MEN"; }
+bool IsMenu(const std::string& name) {
+  return name.size() > 4 && name.substr(name.size() - 4) == ".MEN";
+}
 
 // Written through the safe replace: a failure leaves an existing file whole.
 int WriteGenerated(const std::string& name, const std::string& path, const Directories& d,
@@ -247,8 +248,8 @@ int CopyAndGenerate(const Directories& d) {
     } else {
       const std::string path = Join(IsMenu(name) ? d.work : d.batch, name);
       if (FileAttributes(path) >= 0) {
-        int16_t key =
-            MessageBox(SubstitutePercent(MessageText(im::kReplaceQuestion), name), 0, kButtonsYesNo);
+        int16_t key = MessageBox(SubstitutePercent(MessageText(im::kReplaceQuestion), name), 0,
+                                 kButtonsYesNo);
         if (key == kEsc) status = kStatusStopped;
         else if (!IsYes(key)) status = kStatusSkipped;
       }

@@ -9,14 +9,14 @@ namespace zk::install {
 
 // The files copied from the current directory, in the order of the copy screen.
 inline constexpr std::array<const char*, 29> kCopiedFiles = {
-    "ZKFRUN.EXE", "ZKFUK.NLS",  "ZKFNO.NLS",  "ZKFUK.HLP",  "ZKFNO.HLP",    "ZKMRUN.EXE",
-    "ZKMLOG.EXE", "ZKMEND.BAT", "ZKMUK.NLS",  "ZKMNO.NLS",  "ZKMUK.HLP",    "ZKMNO.HLP",
-    "ZKERUN.EXE", "ZKEUK.NLS",  "ZKENO.NLS",  "ZKEUK.HLP",  "ZKENO.HLP",    "ZKTRUN.EXE",
-    "ZKTUK.NLS",  "ZKTNO.NLS",  "ZKTUK.HLP",  "ZKTNO.HLP",  "ZKNLSGEN.EXE", "ZK_UK.NLS",
-    "ZK_NO.NLS",  "ZK_UK.HLP",  "ZK_NO.HLP",  "ZK.TXT",     "README.ZK"};
+    "ZKFRUN.EXE", "ZKFUK.NLS",  "ZKFNO.NLS", "ZKFUK.HLP", "ZKFNO.HLP",    "ZKMRUN.EXE",
+    "ZKMLOG.EXE", "ZKMEND.BAT", "ZKMUK.NLS", "ZKMNO.NLS", "ZKMUK.HLP",    "ZKMNO.HLP",
+    "ZKERUN.EXE", "ZKEUK.NLS",  "ZKENO.NLS", "ZKEUK.HLP", "ZKENO.HLP",    "ZKTRUN.EXE",
+    "ZKTUK.NLS",  "ZKTNO.NLS",  "ZKTUK.HLP", "ZKTNO.HLP", "ZKNLSGEN.EXE", "ZK_UK.NLS",
+    "ZK_NO.NLS",  "ZK_UK.HLP",  "ZK_NO.HLP", "ZK.TXT",    "README.ZK"};
 // The files written: two menus into the work directory, four batch files into the batch one.
 inline constexpr std::array<const char*, 6> kGeneratedFiles = {"ZKM.MEN", "GAMES.MEN", "M.BAT",
-                                                               "ZKM.BAT", "ZKF.BAT", "ED.BAT"};
+                                                               "ZKM.BAT", "ZKF.BAT",   "ED.BAT"};
 
 struct Directories {
   std::string program, work, batch;  // full forms, no final "\" (a root is "C:")

@@ -16,8 +16,8 @@ namespace {
 bool Exists(const std::string& path) {
   FindState st;
   FindEntry e;
-  return FindFirstEntry(path, dos::kAttrHidden | dos::kAttrSystem | dos::kAttrReadOnly |
-                                  dos::kAttrArchive, st, e);
+  return FindFirstEntry(
+      path, dos::kAttrHidden | dos::kAttrSystem | dos::kAttrReadOnly | dos::kAttrArchive, st, e);
 }
 
 std::string LogLine(const std::string& home, const std::string& work, const std::string& log,
@@ -95,8 +95,7 @@ std::vector<std::string> StateLines(int16_t runState, const std::string& home) {
   switch (runState) {
     case kRunDosPrompt:
       return {"CLS", MessageText(msg::menu::kDosBatchLine), FindOnPath("COMMAND.COM"), "ZKM"};
-    case kRunFiler:
-      return {"ZKF"};
+    case kRunFiler: return {"ZKF"};
     default:
       return {MessageText(msg::menu::kEndBatchLine),
               "IF EXIST " + home + "ZKMEND.BAT" + " " + home + "ZKMEND.BAT"};

@@ -150,9 +150,10 @@ bool EntryForm(Record& work, bool inserting, bool& above) {
   };
   int16_t group = 0;
   for (const Def& d : defs) {
-    const std::string text = d.field.offset == kPassword.offset ? ReadPassword(work) : GetText(work, d.field);
-    FormAddField(form, kFieldText, group, 30, static_cast<int16_t>(2 + 2 * group), d.field.max, d.flags,
-                 text, d.label, -28);
+    const std::string text =
+        d.field.offset == kPassword.offset ? ReadPassword(work) : GetText(work, d.field);
+    FormAddField(form, kFieldText, group, 30, static_cast<int16_t>(2 + 2 * group), d.field.max,
+                 d.flags, text, d.label, -28);
     ++group;
   }
   if (inserting) {
@@ -237,7 +238,8 @@ void Remove(int s) {
 int16_t Delete() {
   const int s = CurrentEntry();
   if (!HasEntry(s) || !PasswordCheck(s)) return 1;
-  const std::string question = SubstitutePercent(MessageText(mm::kDeleteQuestion), GetText(Entry(s), kTitle));
+  const std::string question =
+      SubstitutePercent(MessageText(mm::kDeleteQuestion), GetText(Entry(s), kTitle));
   const int16_t answer = MessageBox(question, 0, kButtonsOkCancel);
   gKeyboard.pendingCommand = 0;
   if (answer != kEnter) return 1;
@@ -340,7 +342,8 @@ std::string LoadClipboard() {
 void SaveClipboard() {
   Shell& s = gShell;
   if (!s.clipChanged) return;
-  const int rc = ReplaceFile(s.clipFile, std::string(reinterpret_cast<const char*>(s.clip.data()), s.clip.size()));
+  const int rc = ReplaceFile(
+      s.clipFile, std::string(reinterpret_cast<const char*>(s.clip.data()), s.clip.size()));
   if (rc != 0) ReportWriteFailure(s.clipFile, rc);
   s.clipChanged = false;
 }

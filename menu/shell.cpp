@@ -166,8 +166,7 @@ void ChooseEntry(int i) {
   if (!PasswordCheck(i)) return;
   const std::string command = GetText(entry, kCommand);
   switch (KindOf(command)) {
-    case CommandKind::Empty:
-      return;
+    case CommandKind::Empty: return;
     case CommandKind::Submenu:
       if (s.stack.depth >= kLevels - 1) return;
       s.stack.levels[static_cast<size_t>(s.stack.depth)].selected = static_cast<int16_t>(i);
@@ -328,7 +327,8 @@ std::string ReadWhole(const std::string& path, bool& found) {
   std::string bytes;
   char buf[1024];
   size_t got = 0;
-  while (dos::ReadFile(handle, buf, sizeof buf, got) == dos::kOk && got > 0 && bytes.size() < 65536) {
+  while (dos::ReadFile(handle, buf, sizeof buf, got) == dos::kOk && got > 0 &&
+         bytes.size() < 65536) {
     bytes.append(buf, got);
   }
   dos::CloseFile(handle);
@@ -371,7 +371,8 @@ void WriteRunBatch() {
   const int16_t state = gProgram.runState;
   std::vector<std::string> lines;
   if (state >= 1 && state <= kMaxEntries) {
-    lines = EntryLines(s.data.records[static_cast<size_t>(state)], s.paramText, gProgram.homeDir, gProgram.workDir);
+    lines = EntryLines(s.data.records[static_cast<size_t>(state)], s.paramText, gProgram.homeDir,
+                       gProgram.workDir);
   } else {
     lines = StateLines(state, gProgram.homeDir);
   }
@@ -412,8 +413,8 @@ void ShowLine(const std::string& text) {
 }
 
 void ReportWriteFailure(const std::string& path, int code) {
-  const std::string text =
-      SubstitutePercent(SubstitutePercent(MessageText(mm::kWriteFailed), path), std::to_string(code));
+  const std::string text = SubstitutePercent(SubstitutePercent(MessageText(mm::kWriteFailed), path),
+                                             std::to_string(code));
   MessageBox(text, 0, kButtonsOk);
 }
 
@@ -453,7 +454,8 @@ bool PasswordCheck(int i) {
   FormInit(form, kCentred, kCentred, 0, 5, nullptr, 0, "*A1");
   WindowAddOkCancel(form.window, mc::kOk);
   FormAddField(form, kFieldStatic, 0, 2, 2, 0, 0,
-               SubstitutePercent(MessageText(mm::kPasswordFor), GetText(entry, kTitle)), kNoLabel, 0);
+               SubstitutePercent(MessageText(mm::kPasswordFor), GetText(entry, kTitle)), kNoLabel,
+               0);
   FormAddField(form, kFieldText, 1, 30, 4, 8, kFieldUpper | kFieldHidden, "", mm::kPassword, -28);
   form.currentField = 1;
   if (RunDialog(form) != 0) return false;

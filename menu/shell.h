@@ -18,14 +18,14 @@ inline constexpr int16_t cmdDisplayOptions = 530;
 // The one shell of the process.
 struct Shell {
   MenuStack stack;
-  menufile::MenuData data;       // every record of the current menu file
-  int shown = 0;                 // entries the screen has room for (the window's items)
-  Menu window;                   // the menu window, a list-form menu in two-click mode
-  Menu editMenu, optionsMenu;    // pull-downs "*C" and "*D"
+  menufile::MenuData data;     // every record of the current menu file
+  int shown = 0;               // entries the screen has room for (the window's items)
+  Menu window;                 // the menu window, a list-form menu in two-click mode
+  Menu editMenu, optionsMenu;  // pull-downs "*C" and "*D"
   std::string stackFile, clipFile;
-  std::string paramText;         // of the entry to run
+  std::string paramText;  // of the entry to run
   bool noEdit = false, noDos = false, noSystemFiles = false, noConfirm = false;
-  menufile::Record clip{};       // the entry clipboard
+  menufile::Record clip{};  // the entry clipboard
   bool clipEmpty = true, clipChanged = false;
 };
 extern Shell gShell;

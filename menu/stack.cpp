@@ -12,7 +12,9 @@ constexpr size_t kDepthOffset = 820;
 constexpr size_t kStartOffset = 822;
 constexpr size_t kPathMax = 79;
 
-const uint8_t* Raw(const std::string& bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+const uint8_t* Raw(const std::string& bytes) {
+  return reinterpret_cast<const uint8_t*>(bytes.data());
+}
 
 }  // namespace
 

@@ -12,14 +12,14 @@ inline constexpr int kLevels = 10;
 inline constexpr size_t kStackBytes = 902;
 
 struct MenuLevel {
-  std::string path;        // full path of the menu file, at most 79 characters; empty: unused
-  int16_t selected = -1;   // entry index current when the level was left, or -1
+  std::string path;       // full path of the menu file, at most 79 characters; empty: unused
+  int16_t selected = -1;  // entry index current when the level was left, or -1
 };
 
 struct MenuStack {
   std::array<MenuLevel, kLevels> levels{};
-  int16_t depth = 0;       // the level shown now, 0..9
-  std::string startDir;    // with a final "\"
+  int16_t depth = 0;     // the level shown now, 0..9
+  std::string startDir;  // with a final "\"
 };
 
 std::string EncodeStack(const MenuStack& s);

@@ -4,7 +4,8 @@
 #include "menulog/menulog.h"
 
 int main(int argc, char** argv) {
-  std::string line = zk::menulog::LogStamp(zk::platform::dos::Now(), zk::menulog::LogWord(argc, argv)) + "\r\n";
+  std::string line =
+      zk::menulog::LogStamp(zk::platform::dos::Now(), zk::menulog::LogWord(argc, argv)) + "\r\n";
   size_t done = 0;
   while (done < line.size()) {
     ssize_t n = ::write(1, line.data() + done, line.size() - done);

@@ -44,8 +44,7 @@ bool WriteSection(const std::string& name, const NlsSection& section, uint16_t l
                   bool readErr) {
   if (section.tooLarge) {
     Out(" Error: section too large (more than " + std::to_string(kNlsMaxMessages) +
-        " messages or " + std::to_string(kNlsMaxRecordBytes) +
-        " bytes of records), not written\n");
+        " messages or " + std::to_string(kNlsMaxRecordBytes) + " bytes of records), not written\n");
     return !readErr;
   }
   std::vector<uint8_t> image = NlsImage(section);
@@ -58,7 +57,8 @@ bool WriteSection(const std::string& name, const NlsSection& section, uint16_t l
   bool failed = false;
   FileReplace(name, image.data(), image.size(), failed);
   const int rc = LastResult();
-  const bool writeFailed = rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure;
+  const bool writeFailed =
+      rc == dos::kErrDiskFull || rc == dos::kErrWriteFault || rc == dos::kErrGeneralFailure;
   if (failed && writeFailed) {
     Out("Error\n");
     return false;

@@ -15,10 +15,10 @@ namespace {
 // programs we start inherit through ZKCLOCK.
 struct ClockState {
   int64_t offsetMs = 0;
-  bool shifted = false;      // ZKCLOCK given or the clock set: children must follow
-  bool setHere = false;      // set by this program (or by a child of it): handed back at exit
+  bool shifted = false;  // ZKCLOCK given or the clock set: children must follow
+  bool setHere = false;  // set by this program (or by a child of it): handed back at exit
   bool isVirtual = false;
-  int64_t virtualMs = 0;     // Unix milliseconds of the virtual clock
+  int64_t virtualMs = 0;  // Unix milliseconds of the virtual clock
   uint64_t virtualElapsed = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
@@ -34,8 +34,8 @@ bool ParseStamp(const char* s, int64_t& unixMs) {
   if (!s) return false;
   struct tm tm = {};
   char tail = 0;
-  if (std::sscanf(s, "%4d-%2d-%2dT%2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &tail) != 6)
+  if (std::sscanf(s, "%4d-%2d-%2dT%2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                  &tm.tm_min, &tm.tm_sec, &tail) != 6)
     return false;
   if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
       tm.tm_min > 59 || tm.tm_sec > 59)
@@ -149,7 +149,8 @@ void UseVirtualClock() {
   Init();
   if (gClock.isVirtual) return;
   int64_t ms = 0;
-  if (!ParseStamp(getenv("ZKCLOCK"), ms) && !ParseStamp("2000-01-01T12:00:00", ms)) ms = 946728000000;
+  if (!ParseStamp(getenv("ZKCLOCK"), ms) && !ParseStamp("2000-01-01T12:00:00", ms))
+    ms = 946728000000;
   gClock.isVirtual = true;
   gClock.virtualMs = ms;
   gClock.virtualElapsed = 0;

@@ -18,7 +18,7 @@
 namespace zk::platform::con {
 namespace {
 
-constexpr std::size_t kKeyQueueMax = 4096;   // a huge paste is cut, never a memory blow-up
+constexpr std::size_t kKeyQueueMax = 4096;  // a huge paste is cut, never a memory blow-up
 constexpr std::size_t kMouseQueueMax = 256;
 
 struct Console {
@@ -30,16 +30,16 @@ struct Console {
   int beeps = 0;
   // keyboard
   std::deque<KeyEvent> keys;
-  uint8_t shift = 0;        // as of the last consumed event
+  uint8_t shift = 0;  // as of the last consumed event
   // mouse
   std::deque<MouseReport> mouse;
-  MouseReport mouseNow;     // latest state, including queued changes
-  MouseReport mouseRead;    // state as last read
+  MouseReport mouseNow;   // latest state, including queued changes
+  MouseReport mouseRead;  // state as last read
   bool mouseOn = false;
   bool mouseReadSinceWait = false;
-  int wheel = 0;            // notches not yet taken
+  int wheel = 0;  // notches not yet taken
   int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
-  bool dumped = false;      // the ZKSCREEN dump is written
+  bool dumped = false;  // the ZKSCREEN dump is written
   bool atexitSet = false;
 };
 
@@ -130,7 +130,8 @@ Frame CurrentFrame() {
 
 void WriteDumpFile(const std::string& path) {
   if (path.empty()) return;
-  if (!DumpScreen(path)) std::fprintf(stderr, "ZKKEYS: cannot write screen dump %s\n", path.c_str());
+  if (!DumpScreen(path))
+    std::fprintf(stderr, "ZKKEYS: cannot write screen dump %s\n", path.c_str());
 }
 
 void DumpAtEnd() {
@@ -301,7 +302,9 @@ void EndScriptWithExit(bool on) { detail::HeadlessSetExitAtEnd(on); }
 bool AppendScriptLine(const std::string& line) { return detail::HeadlessAppendLine(line); }
 std::size_t ScriptLinesLeft() { return detail::HeadlessLinesLeft(); }
 void SetKittyProtocolForTest(bool on) { detail::SetKitty(on); }
-void FeedTerminalBytes(const std::string& bytes, bool timedOut) { detail::FeedBytes(bytes, timedOut); }
+void FeedTerminalBytes(const std::string& bytes, bool timedOut) {
+  detail::FeedBytes(bytes, timedOut);
+}
 
 }  // namespace internal
 

@@ -75,9 +75,9 @@ inline constexpr uint8_t kShiftRight = 1, kShiftLeft = 2, kShiftCtrl = 4, kShift
 enum class EventKind : uint8_t { Key, Shift, Dropped };
 struct KeyEvent {
   EventKind kind = EventKind::Key;
-  uint16_t word = 0;   // Key: BIOS key word
-  uint8_t shift = 0;   // shift bits held at the time of the event (the new state for Shift)
-  bool pasted = false; // Key: typed by a bracketed paste
+  uint16_t word = 0;    // Key: BIOS key word
+  uint8_t shift = 0;    // shift bits held at the time of the event (the new state for Shift)
+  bool pasted = false;  // Key: typed by a bracketed paste
 };
 
 // BIOS words the keyboard gives for keys the DOS key codes treat specially.

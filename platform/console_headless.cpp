@@ -183,7 +183,8 @@ class Headless : public BackEnd {
 
   void Shutdown() override {
     if (!gScript.exhausted) HandBack();
-    if (!gScript.handover.empty()) std::remove(gScript.handover.c_str());  // suspended, never resumed
+    if (!gScript.handover.empty())
+      std::remove(gScript.handover.c_str());  // suspended, never resumed
   }
 };
 

@@ -80,7 +80,8 @@ void HandleItem(InputItem item) {
     }
     case K::Mouse: {
       if (item.wheel) {
-        if (!item.release) QueueWheel(item.column, item.row, item.button == 0 ? -1 : item.button == 1 ? 1 : 0);
+        if (!item.release)
+          QueueWheel(item.column, item.row, item.button == 0 ? -1 : item.button == 1 ? 1 : 0);
         break;
       }
       MouseReport r = MouseNow();
@@ -97,9 +98,7 @@ void HandleItem(InputItem item) {
     // Answers to the start-up queries: they come after the first frame, with the keys.
     case K::KittyFlags:
     case K::DeviceAttributes:
-    case K::SyncMode:
-      TermAnswered(item, gIn.caps);
-      break;
+    case K::SyncMode: TermAnswered(item, gIn.caps); break;
     case K::PasteBegin: gIn.pasting = true; break;
     case K::PasteEnd: gIn.pasting = false; break;
     default: break;
@@ -219,8 +218,7 @@ class Terminal : public BackEnd {
       if (r <= 0) continue;
       if (nfds == 2 && (fds[1].revents & POLLIN)) {
         char drain[64];
-        while (::read(fds[1].fd, drain, sizeof drain) > 0) {
-        }
+        while (::read(fds[1].fd, drain, sizeof drain) > 0) {}
       }
       if (fds[0].revents & (POLLIN | POLLHUP)) ReadStdin();
     }

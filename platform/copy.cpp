@@ -28,7 +28,9 @@ std::string LeafOf(const std::string& path, char sep) {
 
 int WriteError(int e) {
   switch (e) {
-    case ENOSPC: case EDQUOT: case EFBIG: return kErrDiskFull;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrDiskFull;
     case EROFS: return kErrWriteProtected;
     case EIO: return kErrWriteFault;
     default: return internal::FromErrno(e);
@@ -99,7 +101,7 @@ struct Copier {
     while (pos < size && off_t(total) == size) {
       off_t data = lseek(in, pos, SEEK_DATA);
       if (data < 0 && errno == ENXIO) break;  // only a hole to the end
-      if (data < 0) data = pos;                // no hole reporting here: all of it is data
+      if (data < 0) data = pos;               // no hole reporting here: all of it is data
       off_t hole = lseek(in, data, SEEK_HOLE);
       if (hole < 0 || hole > size) hole = size;
       int rc = Range(data, hole);
@@ -148,7 +150,8 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
   if (!a.exists) return kErrFileNotFound;
   rc = Resolve(toDos, b);
   if (rc != kOk) return rc;
-  if (a.device != Device::None || b.device != Device::None || a.outside || b.outside) return kErrAccessDenied;
+  if (a.device != Device::None || b.device != Device::None || a.outside || b.outside)
+    return kErrAccessDenied;
   int in = open(a.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return internal::FromErrno(errno);
   struct stat st;
@@ -161,8 +164,9 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
   struct stat tst;
   bool replacing = b.exists && stat(target.c_str(), &tst) == 0;
   if (replacing) {
-    int why = tst.st_dev == st.st_dev && tst.st_ino == st.st_ino ? kErrSameFile
-              : !S_ISREG(tst.st_mode) || !(tst.st_mode & S_IWUSR) ? kErrAccessDenied : kOk;
+    int why = tst.st_dev == st.st_dev && tst.st_ino == st.st_ino  ? kErrSameFile
+              : !S_ISREG(tst.st_mode) || !(tst.st_mode & S_IWUSR) ? kErrAccessDenied
+                                                                  : kOk;
     if (why != kOk) {
       close(in);
       return why;
@@ -189,8 +193,9 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
   close(in);
   if (close(out) != 0 && rc == kOk && errno != EINTR) rc = WriteError(errno);
   if (rc == kOk) {
-    int moved = replacing ? rename(temp.c_str(), target.c_str())
-                          : renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    int moved = replacing
+                    ? rename(temp.c_str(), target.c_str())
+                    : renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (moved != 0 && !replacing && (errno == EINVAL || errno == ENOSYS)) {
       // No no-replace rename here: a hard link gives the same promise.
       moved = link(temp.c_str(), target.c_str());
@@ -199,7 +204,8 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
     if (moved != 0) rc = errno == EEXIST ? kErrAccessDenied : WriteError(errno);
   }
   if (rc != kOk) unlink(temp.c_str());
-  internal::DirEntryAdded(dir, LeafOf(target, '/'), LeafOf(b.dos, '\\'), current && rc == kOk, DT_REG);
+  internal::DirEntryAdded(dir, LeafOf(target, '/'), LeafOf(b.dos, '\\'), current && rc == kOk,
+                          DT_REG);
   return rc;
 }
 

@@ -12,9 +12,9 @@ namespace zk::platform::dos {
 inline constexpr int kOk = 0;
 inline constexpr int kErrInvalidFunction = 1;
 inline constexpr int kErrFileNotFound = 2;
-inline constexpr int kErrPathNotFound = 3;     // also: a path longer than DOS allows
+inline constexpr int kErrPathNotFound = 3;  // also: a path longer than DOS allows
 inline constexpr int kErrTooManyOpenFiles = 4;
-inline constexpr int kErrAccessDenied = 5;     // also: AUX/COMn (no serial ports here)
+inline constexpr int kErrAccessDenied = 5;  // also: AUX/COMn (no serial ports here)
 inline constexpr int kErrInvalidHandle = 6;
 inline constexpr int kErrNotEnoughMemory = 8;
 inline constexpr int kErrInvalidAccess = 12;
@@ -23,7 +23,7 @@ inline constexpr int kErrCurrentDirectory = 16;  // attempt to remove a current 
 inline constexpr int kErrNotSameDevice = 17;
 inline constexpr int kErrNoMoreFiles = 18;
 inline constexpr int kErrWriteProtected = 19;
-inline constexpr int kErrDriveNotReady = 21;   // also: printer without ZKPRINTER and lp
+inline constexpr int kErrDriveNotReady = 21;  // also: printer without ZKPRINTER and lp
 inline constexpr int kErrWriteFault = 29;
 inline constexpr int kErrReadFault = 30;
 inline constexpr int kErrGeneralFailure = 31;
@@ -60,11 +60,11 @@ void ResetForTest();
 void ResetForTest(const std::vector<std::string>& settings);
 
 // ---- Drives and paths ----
-bool DriveMapped(char letter);           // letter in either case
-std::string DriveRoot(char letter);      // host root directory, empty when not mapped
-std::string MappedDrives();              // "CD", in letter order
-char CurrentDriveLetter();               // 'C'
-int SelectDrive(char letter);            // kOk or kErrInvalidDrive
+bool DriveMapped(char letter);       // letter in either case
+std::string DriveRoot(char letter);  // host root directory, empty when not mapped
+std::string MappedDrives();          // "CD", in letter order
+char CurrentDriveLetter();           // 'C'
+int SelectDrive(char letter);        // kOk or kErrInvalidDrive
 // Current directory of a drive (0 = current drive): "C:\ZKU", "C:\"; empty when unmapped.
 std::string GetCurrentDir(char letter = 0);
 // Changes the current directory of the path's drive (not the current drive, as DOS does).
@@ -84,7 +84,7 @@ struct Resolved {
   std::string dos;
   bool exists = false;
   Device device = Device::None;
-  bool link = false;      // the last component is a symbolic link
+  bool link = false;  // the last component is a symbolic link
   bool outside = false;
 };
 // kOk, kErrInvalidDrive, kErrPathNotFound (a missing directory, a bad name, too long),
@@ -115,7 +115,7 @@ struct FindState {
 // system and directory entries only when attr asks; the volume label only when attr is
 // exactly kAttrVolume. kOk, kErrNoMoreFiles (nothing matches), kErrPathNotFound.
 int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntry& out);
-int FindNext(FindState& st, FindEntry& out);   // kOk or kErrNoMoreFiles
+int FindNext(FindState& st, FindEntry& out);  // kOk or kErrNoMoreFiles
 // The subdirectories of a directory (no ".", ".."), without a stat of any regular file:
 // name, whether it is a link, and the host device and inode of the directory it leads to
 // (for a scan's cycle check). Links leading outside the drive are left out.
@@ -168,11 +168,11 @@ int HandleSize(int handle, uint64_t& size);
 bool HandleIsDevice(int handle);
 // The host descriptor behind a handle (for redirecting a child), -1 for NUL or a bad handle.
 int HandleHostFd(int handle);
-int DeleteFile(const std::string& dosPath);   // read-only files refused with kErrAccessDenied
+int DeleteFile(const std::string& dosPath);  // read-only files refused with kErrAccessDenied
 // Renames or moves within a drive (files and directories); another drive: kErrNotSameDevice;
 // an existing target: kErrAccessDenied.
 int RenameFile(const std::string& fromDos, const std::string& toDos);
-int MakeDirectory(const std::string& dosPath);   // existing: kErrAccessDenied
+int MakeDirectory(const std::string& dosPath);  // existing: kErrAccessDenied
 // A current directory of any drive: kErrCurrentDirectory; not empty: kErrAccessDenied.
 int RemoveDirectory(const std::string& dosPath);
 // Bytes available to the user and total size of the drive's host file system (0 = current).
@@ -209,20 +209,20 @@ int CopyFile(const std::string& fromDos, const std::string& toDos, const CopyCal
 // The DOS environment: the host's at start, PATH in DOS form (or ZKPATH as it stands),
 // COMSPEC as the parent handed it down, else the DOS path of COMMAND.COM beside the running
 // executable; children always get it.
-std::string GetEnv(const std::string& name);   // name in any case; empty when unset
+std::string GetEnv(const std::string& name);  // name in any case; empty when unset
 // The machine's own variables (ZKDRIVES, ZKCWD, ZKHOSTRUN...): fixed from the moment the
 // first program of the suite starts, never settable from DOS; SetEnv leaves them alone.
 bool IsMachineVariable(const std::string& name);
 bool EnvIsSet(const std::string& name);
 void SetEnv(const std::string& name, const std::string& value);  // empty value: unset
 void UnsetEnv(const std::string& name);
-std::vector<std::string> EnvironmentList();     // "NAME=value", in order
+std::vector<std::string> EnvironmentList();  // "NAME=value", in order
 // The host environment for a child process: the host's own variables, the DOS variables set
 // since start, ZKPATH (the DOS PATH), ZKDRIVES, ZKCWD (per-drive current directories,
 // "C:\ZKU;D:\"), ZKCODEPAGE and, when the clock was set, ZKCLOCK (the clock's now).
 std::vector<std::string> ChildEnvironment();
-std::string ProgramPath();        // DOS path of the running executable; empty off the drives
-std::string ProgramHostPath();    // its host path
+std::string ProgramPath();      // DOS path of the running executable; empty off the drives
+std::string ProgramHostPath();  // its host path
 
 // ---- Current directories handed back to the interpreter ----
 // On DOS the current drive and directories belong to the machine: a program that COMMAND.COM
@@ -235,9 +235,9 @@ std::string EncodeCurrentDirectories();
 void HandBackCurrentDirectories();
 
 // ---- DOS version, code page ----
-uint16_t DosVersion();            // 500, or ZKDOSVER ("3.20" gives 320)
-int GetCodePage();                // 437 or 865
-int SetCodePage(int page);        // kOk, or kErrInvalidFunction for other pages
+uint16_t DosVersion();      // 500, or ZKDOSVER ("3.20" gives 320)
+int GetCodePage();          // 437 or 865
+int SetCodePage(int page);  // kOk, or kErrInvalidFunction for other pages
 // Texts of a Nordic language are written in page 865; the others take the page of the host
 // locale. Nothing changes when ZKCODEPAGE names the page.
 void SetCodePageForLanguage(bool nordic);
@@ -246,9 +246,9 @@ void SetCodePageForLanguage(bool nordic);
 // The suite's heap as a DOS-like budget of ZKMEM bytes (default 256 MiB; K and M suffixes).
 uint64_t MemoryBudget();
 uint64_t MemoryInUse();
-int64_t LargestFreeBlock();       // budget - in use
-bool MemoryTake(size_t bytes);    // false (and nothing taken) when it does not fit
-void MemoryGive(size_t bytes);    // never below zero
+int64_t LargestFreeBlock();     // budget - in use
+bool MemoryTake(size_t bytes);  // false (and nothing taken) when it does not fit
+void MemoryGive(size_t bytes);  // never below zero
 
 // ---- Clock ----
 struct DateTime {
@@ -256,7 +256,7 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
   int weekday = 0;  // 0 Sunday
 };
-DateTime Now();                   // local time of the machine's clock
+DateTime Now();  // local time of the machine's clock
 // Shift the machine's clock (this program and the programs it starts); the host clock is
 // never changed. kOk or kErrInvalidParameter for an impossible date or time.
 int SetDate(int year, int month, int day);
@@ -266,7 +266,7 @@ int SetTime(int hour, int minute, int second, int hundredths);
 void UseVirtualClock();
 bool ClockIsVirtual();
 void AdvanceClock(uint32_t ms);
-uint64_t MonotonicMs();           // milliseconds since start (virtual in virtual mode)
-void Sleep(uint32_t ms);          // in virtual mode only advances the clock
+uint64_t MonotonicMs();   // milliseconds since start (virtual in virtual mode)
+void Sleep(uint32_t ms);  // in virtual mode only advances the clock
 
 }  // namespace zk::platform::dos

@@ -16,8 +16,8 @@ namespace zk::platform::dos::internal {
 // ---- Drive table and current directories (drives.cpp) ----
 struct Drive {
   bool mapped = false;
-  std::string root;                   // host root, real path, no trailing '/' except "/"
-  std::vector<std::string> cwd;       // DOS components below the root
+  std::string root;              // host root, real path, no trailing '/' except "/"
+  std::vector<std::string> cwd;  // DOS components below the root
 };
 struct DriveTable {
   std::array<Drive, 26> drives;
@@ -51,9 +51,9 @@ bool HostNameToCodePage(const std::string& host, std::string& cp);
 std::string CodePageToHostName(const std::string& cp);
 
 struct DirEntry {
-  std::string host;           // the host name as bytes
-  std::string dos;            // its DOS name
-  mutable uint8_t type = 0;   // d_type as listed (DT_UNKNOWN = 0 until known)
+  std::string host;          // the host name as bytes
+  std::string dos;           // its DOS name
+  mutable uint8_t type = 0;  // d_type as listed (DT_UNKNOWN = 0 until known)
 };
 struct ByHost {
   using is_transparent = void;
@@ -76,11 +76,11 @@ struct DirMap {
   int64_t mtimeNs = 0;
   int64_t ctimeNs = 0;
   int64_t size = 0;
-  bool stale = false;                 // changed by this machine: list again, keeping names
+  bool stale = false;  // changed by this machine: list again, keeping names
   // Listed or changed in the same moment the directory changed: a change by another program
   // in that moment could share the time, so the directory is listed once more after this.
   int64_t verifyAfterNs = 0;
-  std::set<DirEntry, ByHost> entries;     // byte order of host names
+  std::set<DirEntry, ByHost> entries;  // byte order of host names
   std::set<const DirEntry*, ByDos> byDos;
   // Long host names typed as they stand: upper-cased code-page spelling -> entry; built on
   // the first lookup that needs it, kept up to date after that.
@@ -99,8 +99,8 @@ void ClearDirCache();
 // was exact before, the change is applied to it; otherwise the directory is listed again.
 bool DirCacheCurrent(const std::string& hostDir);
 bool DirMapKnown(const std::string& hostDir);  // any map, current or not, is kept for it
-void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
-                   bool wasCurrent, uint8_t type = 0);
+void DirEntryAdded(const std::string& hostDir, const std::string& hostName,
+                   const std::string& dosName, bool wasCurrent, uint8_t type = 0);
 void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent);
 // Builds the aliases of a list of host names (byte order, as listed); exposed for tests.
 void AssignDosNames(std::vector<DirEntry>& entries);
@@ -109,7 +109,8 @@ extern uint64_t gDirListings;
 // moment's time, so every map not yet verified is listed again on its next use.
 void ChildProgramRan();
 // Whether a DOS name component (upper case) names a device: CON, NUL, AUX.TXT...
-bool IsDeviceName(const std::string& dosComponent);  // how many times a directory was read from the host
+bool IsDeviceName(
+    const std::string& dosComponent);  // how many times a directory was read from the host
 
 // Resolves a DOS path; for internal callers that also need the drive index.
 int ResolveFull(const std::string& dosPath, Resolved& out, int& drive);

@@ -127,8 +127,10 @@ void LoadDriveTable(const char* zkdrives) {
       size_t end = s.find(';', pos);
       if (end == std::string::npos) end = s.size();
       std::string item = s.substr(pos, end - pos);
-      if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0]) >= 0) MapDrive(item[0], item.substr(2));
-      else if (!item.empty()) std::fprintf(stderr, "ZK: ZKDRIVES entry ignored: %s\n", item.c_str());
+      if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0]) >= 0)
+        MapDrive(item[0], item.substr(2));
+      else if (!item.empty())
+        std::fprintf(stderr, "ZK: ZKDRIVES entry ignored: %s\n", item.c_str());
       pos = end + 1;
     }
   }
@@ -190,9 +192,8 @@ static bool ValidChars(const std::string& c) {
   std::string probe = c;
   std::replace(probe.begin(), probe.end(), '.', 'X');
   return probe.find_first_of(" \"*+,/:;<=>?[\\]|") == std::string::npos &&
-         std::none_of(probe.begin(), probe.end(), [](char ch) {
-           return static_cast<uint8_t>(ch) < 32 || ch == 127;
-         });
+         std::none_of(probe.begin(), probe.end(),
+                      [](char ch) { return static_cast<uint8_t>(ch) < 32 || ch == 127; });
 }
 
 static Device DeviceOfName(const std::string& comp) {
@@ -205,7 +206,9 @@ static Device DeviceOfName(const std::string& comp) {
   return Device::None;
 }
 
-bool IsDeviceName(const std::string& dosComponent) { return DeviceOfName(dosComponent) != Device::None; }
+bool IsDeviceName(const std::string& dosComponent) {
+  return DeviceOfName(dosComponent) != Device::None;
+}
 
 static bool UnderRoot(const std::string& path, const std::string& root);
 
@@ -221,8 +224,10 @@ static uint8_t EntryType(const std::string& hostPath, const DirEntry& e) {
   if (e.type != DT_UNKNOWN) return e.type;
   struct stat st;
   if (lstat(hostPath.c_str(), &st) != 0) return DT_UNKNOWN;
-  e.type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG
-                                                                                          : DT_FIFO;
+  e.type = S_ISLNK(st.st_mode)   ? DT_LNK
+           : S_ISDIR(st.st_mode) ? DT_DIR
+           : S_ISREG(st.st_mode) ? DT_REG
+                                 : DT_FIFO;
   return e.type;
 }
 
@@ -336,7 +341,8 @@ void SyncHostCwd() {
 
 static bool UnderRoot(const std::string& path, const std::string& root) {
   if (root == "/") return true;
-  return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
 }
 
 // The drive whose root is the longest prefix of a real host path, and the host components below.
@@ -347,7 +353,10 @@ static int DriveOfHost(const std::string& real, std::vector<std::string>& rest) 
   for (int i = 0; i < 26; ++i) {
     const Drive& d = t.drives[i];
     if (!d.mapped || !UnderRoot(real, d.root)) continue;
-    if (best < 0 || d.root.size() > bestLen) { best = i; bestLen = d.root.size(); }
+    if (best < 0 || d.root.size() > bestLen) {
+      best = i;
+      bestLen = d.root.size();
+    }
   }
   if (best < 0) return -1;
   rest.clear();
@@ -363,7 +372,8 @@ static int DriveOfHost(const std::string& real, std::vector<std::string>& rest) 
 }
 
 // DOS components of host components below a drive root; false when one is not there.
-static bool DosComponents(int d, const std::vector<std::string>& hostComps, std::vector<std::string>& out) {
+static bool DosComponents(int d, const std::vector<std::string>& hostComps,
+                          std::vector<std::string>& out) {
   out.clear();
   std::string dir = Drives().drives[d].root;
   for (const std::string& h : hostComps) {
@@ -436,7 +446,8 @@ int SetCurrentDir(const std::string& dosPath) {
   int drive = 0;
   int rc = ResolveFull(dosPath, r, drive);
   if (rc != kOk) return rc;
-  if (!r.exists || r.device != Device::None || r.outside || !GetDirMap(r.host)) return kErrPathNotFound;
+  if (!r.exists || r.device != Device::None || r.outside || !GetDirMap(r.host))
+    return kErrPathNotFound;
   std::vector<std::string> comps;
   SplitDosPath(r.dos, drive, comps);
   Drives().drives[drive].cwd = comps;

@@ -72,8 +72,9 @@ uint64_t ParseMemory(const char* v) {
   if (end == v) return kDefaultMemory;
   // A budget past any machine's (or one that overflows) is taken as the largest one.
   constexpr unsigned long long kMax = 1ull << 40;
-  unsigned long long unit = (*end == 'K' || *end == 'k') ? 1ull << 10
-                            : (*end == 'M' || *end == 'm') ? 1ull << 20 : 1;
+  unsigned long long unit = (*end == 'K' || *end == 'k')   ? 1ull << 10
+                            : (*end == 'M' || *end == 'm') ? 1ull << 20
+                                                           : 1;
   if (n > kMax / unit) return kMax;
   return n * unit;
 }
@@ -170,7 +171,7 @@ std::string EncodeDriveTable() {
 // The drive table and what the machine hands to its children itself. ZKSHELLDEPTH and the
 // key-script hand-over belong to the interpreter and the console, which set them in code.
 const std::set<std::string>& FixedVariables() {
-  static const std::set<std::string> names = {"ZKDRIVES", "ZKCWD",      "ZKCWDBACK", "ZKPATH",
+  static const std::set<std::string> names = {"ZKDRIVES",   "ZKCWD",   "ZKCWDBACK", "ZKPATH",
                                               "ZKCODEPAGE", "ZKCLOCK", "ZKHOSTRUN"};
   return names;
 }
@@ -194,7 +195,8 @@ bool EnvIsSet(const std::string& name) {
 
 void SetEnv(const std::string& name, const std::string& value) {
   Init();
-  if (name.empty() || name.find('=') != std::string::npos || FixedVariables().count(Upper(name))) return;
+  if (name.empty() || name.find('=') != std::string::npos || FixedVariables().count(Upper(name)))
+    return;
   if (value.empty()) return UnsetEnv(name);
   PutVar(name, value);
   gEnv.setSinceStart.insert(Upper(name));
@@ -222,8 +224,8 @@ std::string ClockForChild();  // clock.cpp
 std::vector<std::string> ChildEnvironment() {
   Init();
   // ZKCWDBACK names the file of the program the interpreter started: never a grandchild's.
-  std::set<std::string> replaced = {"ZKPATH", "ZKDRIVES", "ZKCWD", "ZKCODEPAGE", "ZKCLOCK", "ZKCWDBACK",
-                                    "COMSPEC"};
+  std::set<std::string> replaced = {"ZKPATH",  "ZKDRIVES",  "ZKCWD",  "ZKCODEPAGE",
+                                    "ZKCLOCK", "ZKCWDBACK", "COMSPEC"};
   for (const std::string& n : gEnv.setSinceStart) replaced.insert(n);
   for (const std::string& n : gEnv.unsetSinceStart) replaced.insert(n);
   std::vector<std::string> r;

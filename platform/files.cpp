@@ -86,7 +86,10 @@ bool FindOnHostPath(const char* prog, std::string& out) {
     if (end == std::string::npos) end = s.size();
     std::string cand = s.substr(pos, end - pos) + "/" + prog;
     pos = end + 1;
-    if (access(cand.c_str(), X_OK) == 0) { out = cand; return true; }
+    if (access(cand.c_str(), X_OK) == 0) {
+      out = cand;
+      return true;
+    }
   }
   return false;
 }
@@ -110,10 +113,14 @@ int OpenPrinter(int& handle) {
     int rc = posix_spawn(&pid, lp.c_str(), &fa, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&fa);
     close(fds[0]);
-    if (rc != 0) { close(fds[1]); return kErrDriveNotReady; }
+    if (rc != 0) {
+      close(fds[1]);
+      return kErrDriveNotReady;
+    }
     // A printer that goes away must give a write fault, not end the program.
     struct sigaction old;
-    if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+    if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+      signal(SIGPIPE, SIG_IGN);
     h.fd = fds[1];
     h.printerPid = pid;
   }
@@ -126,7 +133,8 @@ int OpenDevice(Device d, OpenMode mode, int& handle) {
   switch (d) {
     case Device::Nul: return Allocate(Handle{Kind::Nul, -1, true, true, -1, {}}, handle);
     case Device::Con:
-      if (mode == OpenMode::Read) return Allocate(Handle{Kind::ConIn, 0, true, false, -1, {}}, handle);
+      if (mode == OpenMode::Read)
+        return Allocate(Handle{Kind::ConIn, 0, true, false, -1, {}}, handle);
       return Allocate(Handle{Kind::ConOut, 1, mode == OpenMode::ReadWrite, true, -1, {}}, handle);
     case Device::Prn: return OpenPrinter(handle);
     default: return kErrAccessDenied;  // no serial ports on this machine
@@ -145,9 +153,13 @@ int OpenHost(const std::string& host, int flags, bool mustExist, int& handle) {
   int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return internal::FromErrno(errno, mustExist ? kErrFileNotFound : kErrPathNotFound);
   struct stat fst;
-  if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) { close(fd); return kErrAccessDenied; }
+  if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+    close(fd);
+    return kErrAccessDenied;
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  int rc = Allocate(Handle{Kind::File, fd, !writes || (flags & O_ACCMODE) == O_RDWR, writes, -1, {}}, handle);
+  int rc = Allocate(
+      Handle{Kind::File, fd, !writes || (flags & O_ACCMODE) == O_RDWR, writes, -1, {}}, handle);
   if (rc != kOk) close(fd);
   return rc;
 }
@@ -184,7 +196,8 @@ int ReadCon(Handle& h, char* buf, size_t count, size_t& got) {
   while (h.pending.empty()) {
     char raw[512];
     ssize_t n;
-    do n = read(0, raw, sizeof raw); while (n < 0 && errno == EINTR);
+    do n = read(0, raw, sizeof raw);
+    while (n < 0 && errno == EINTR);
     if (n < 0) return kErrReadFault;
     std::string bytes = h.partial + std::string(raw, size_t(n));
     h.partial.clear();
@@ -252,8 +265,12 @@ int OpenFile(const std::string& dosPath, OpenMode mode, int& handle) {
   return OpenHost(r.host, flags, true, handle);
 }
 
-int CreateFile(const std::string& dosPath, int& handle) { return CreateCommon(dosPath, false, handle); }
-int CreateNewFile(const std::string& dosPath, int& handle) { return CreateCommon(dosPath, true, handle); }
+int CreateFile(const std::string& dosPath, int& handle) {
+  return CreateCommon(dosPath, false, handle);
+}
+int CreateNewFile(const std::string& dosPath, int& handle) {
+  return CreateCommon(dosPath, true, handle);
+}
 
 int ReadFile(int handle, void* buf, size_t count, size_t& got) {
   got = 0;
@@ -263,7 +280,8 @@ int ReadFile(int handle, void* buf, size_t count, size_t& got) {
   char* p = static_cast<char*>(buf);
   switch (h->kind) {
     case Kind::Nul: return kOk;
-    case Kind::ConIn: case Kind::ConOut: return ReadCon(*h, p, count, got);
+    case Kind::ConIn:
+    case Kind::ConOut: return ReadCon(*h, p, count, got);
     default: break;
   }
   while (got < count) {
@@ -310,7 +328,10 @@ int SeekFile(int handle, int64_t offset, int whence, int64_t& newPos) {
   if (!h) return kErrInvalidHandle;
   if (whence < 0 || whence > 2) return kErrInvalidFunction;
   if (h->kind != Kind::File) return kOk;
-  off_t pos = lseek(h->fd, off_t(offset), whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+  off_t pos = lseek(h->fd, off_t(offset),
+                    whence == 0   ? SEEK_SET
+                    : whence == 1 ? SEEK_CUR
+                                  : SEEK_END);
   if (pos < 0) return errno == EINVAL ? kErrInvalidParameter : internal::FromErrno(errno);
   newPos = pos;
   return kOk;
@@ -406,7 +427,8 @@ int RenameFile(const std::string& fromDos, const std::string& toDos) {
   rc = internal::ResolveFull(toDos, b, db);
   if (rc != kOk) return rc;
   if (da != db) return kErrNotSameDevice;
-  if (a.device != Device::None || b.device != Device::None || a.outside || b.outside) return kErrAccessDenied;
+  if (a.device != Device::None || b.device != Device::None || a.outside || b.outside)
+    return kErrAccessDenied;
   if (!a.exists) return kErrFileNotFound;
   if (b.exists || a.dos.size() == 3) return kErrAccessDenied;
   struct stat st;
@@ -416,7 +438,8 @@ int RenameFile(const std::string& fromDos, const std::string& toDos) {
   bool curA = internal::DirCacheCurrent(pa);
   bool curB = pb == pa ? curA : internal::DirCacheCurrent(pb);
   if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, b.host.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return internal::FromErrno(errno == EEXIST ? EACCES : errno);
+    if (errno != EINVAL && errno != ENOSYS)
+      return internal::FromErrno(errno == EEXIST ? EACCES : errno);
     if (access(b.host.c_str(), F_OK) == 0) return kErrAccessDenied;
     if (rename(a.host.c_str(), b.host.c_str()) != 0) return internal::FromErrno(errno);
   }
@@ -501,10 +524,11 @@ int DiskFreeAt(const std::string& dosPath, uint64_t& freeBytes, uint64_t& totalB
   // The nearest directory of the path that exists holds what would be written there.
   for (;;) {
     Resolved r;
-    if (Resolve(internal::JoinDosPath(drive, comps), r) == kOk && r.exists && r.device == Device::None &&
-        !r.outside) {
+    if (Resolve(internal::JoinDosPath(drive, comps), r) == kOk && r.exists &&
+        r.device == Device::None && !r.outside) {
       struct stat st;
-      std::string host = stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? ParentOf(r.host) : r.host;
+      std::string host =
+          stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? ParentOf(r.host) : r.host;
       return FreeOfHost(host, freeBytes, totalBytes);
     }
     if (comps.empty()) return kErrPathNotFound;

@@ -92,15 +92,17 @@ static bool LinkInside(const std::string& fullPath, const std::string& root) {
 // The facts of one entry. at/statName locate it for fstatat; the stored bits are read from
 // xattrPath only when one is given. A link is checked against root when one is given
 // (fullPath names it then): one leading outside is a system entry and nothing more.
-static int StatEntry(int at, const char* statName, const std::string& hostName, const char* xattrPath,
-                     HostFacts& f, const std::string* root = nullptr, const std::string* fullPath = nullptr) {
+static int StatEntry(int at, const char* statName, const std::string& hostName,
+                     const char* xattrPath, HostFacts& f, const std::string* root = nullptr,
+                     const std::string* fullPath = nullptr) {
   f = HostFacts{};
   struct stat st;
   if (fstatat(at, statName, &st, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno);
   if (S_ISLNK(st.st_mode)) {
     f.link = true;
     struct stat target;
-    if (fstatat(at, statName, &target, 0) != 0 || (root && fullPath && !LinkInside(*fullPath, *root))) {
+    if (fstatat(at, statName, &target, 0) != 0 ||
+        (root && fullPath && !LinkInside(*fullPath, *root))) {
       f.attr = kAttrSystem;  // dangling or leading outside: listed, never opened
       f.mtime = st.st_mtim.tv_sec;
       return kOk;
@@ -173,11 +175,21 @@ int FromErrno(int e, int missingCode) {
     case ENOTDIR: return kErrPathNotFound;
     case ENAMETOOLONG: return kErrPathNotFound;
     case EROFS: return kErrWriteProtected;
-    case EACCES: case EPERM: case EISDIR: case ENOTEMPTY: case EEXIST:
-    case ETXTBSY: case EXDEV: case EBUSY: case ELOOP:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+    case ETXTBSY:
+    case EXDEV:
+    case EBUSY:
+    case ELOOP:
       return e == EEXIST ? kErrFileExists : e == EXDEV ? kErrNotSameDevice : kErrAccessDenied;
-    case ENOSPC: case EDQUOT: case EFBIG: return kErrDiskFull;
-    case EMFILE: case ENFILE: return kErrTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrDiskFull;
+    case EMFILE:
+    case ENFILE: return kErrTooManyOpenFiles;
     case EBADF: return kErrInvalidHandle;
     case ENOMEM: return kErrNotEnoughMemory;
     case EIO: return kErrGeneralFailure;
@@ -274,7 +286,10 @@ static bool GuessAttr(const DirEntry& e, uint8_t& attr) {
   switch (e.type) {
     case DT_REG: return true;
     case DT_DIR: attr |= kAttrDirectory; return true;
-    case DT_FIFO: case DT_SOCK: case DT_CHR: case DT_BLK: attr |= kAttrSystem; return true;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK: attr |= kAttrSystem; return true;
     default: return false;
   }
 }
@@ -286,8 +301,8 @@ struct Probe {
   int rc = kOk;
 };
 
-static void StatRun(const std::string& hostDir, const std::string& root, int dirFd, bool stored, Probe* from,
-                    Probe* to) {
+static void StatRun(const std::string& hostDir, const std::string& root, int dirFd, bool stored,
+                    Probe* from, Probe* to) {
   std::string sep = hostDir == "/" ? "" : "/";
   std::string path;
   for (Probe* p = from; p != to; ++p) {
@@ -296,8 +311,8 @@ static void StatRun(const std::string& hostDir, const std::string& root, int dir
     bool link = p->e->type == DT_LNK || p->e->type == DT_UNKNOWN;
     if (stored || dirFd < 0 || link) path.assign(hostDir).append(sep).append(name);
     const char* statName = dirFd >= 0 ? name.c_str() : path.c_str();
-    p->rc = StatEntry(dirFd >= 0 ? dirFd : AT_FDCWD, statName, name, stored ? path.c_str() : nullptr, p->f,
-                      &root, &path);
+    p->rc = StatEntry(dirFd >= 0 ? dirFd : AT_FDCWD, statName, name,
+                      stored ? path.c_str() : nullptr, p->f, &root, &path);
   }
 }
 
@@ -470,15 +485,18 @@ bool ReadPlain(int fd, std::string& names, std::vector<Candidate>& out) {
     }
   }
   out.clear();
-  for (const auto& [off, type] : at) out.push_back(Candidate{std::string_view(names.c_str() + off), type});
+  for (const auto& [off, type] : at)
+    out.push_back(Candidate{std::string_view(names.c_str() + off), type});
   // The map lists in byte order of host names; so does this.
-  std::sort(out.begin(), out.end(), [](const Candidate& x, const Candidate& y) { return x.name < y.name; });
+  std::sort(out.begin(), out.end(),
+            [](const Candidate& x, const Candidate& y) { return x.name < y.name; });
   return true;
 }
 
 }  // namespace
 
-int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out, const DirListEntry* known) {
+int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out,
+                    const DirListEntry* known) {
   out.clear();
   std::string host;
   int drive = -1;
@@ -547,8 +565,8 @@ int ListDirectories(const std::string& dosDir, std::vector<DirListEntry>& out, c
       hidden = (bits & kAttrHidden) != 0;
       system = (bits & kAttrSystem) != 0;
     }
-    out.push_back(DirListEntry{dos ? *dos : std::string(c.name), link, hidden, system, uint64_t(st.st_dev),
-                               uint64_t(st.st_ino), path, drive});
+    out.push_back(DirListEntry{dos ? *dos : std::string(c.name), link, hidden, system,
+                               uint64_t(st.st_dev), uint64_t(st.st_ino), path, drive});
   }
   if (dirFd >= 0) close(dirFd);
   return kOk;
@@ -567,8 +585,14 @@ int GetAttributes(const std::string& dosPath, uint8_t& attr) {
   Resolved r;
   int rc = ResolveExisting(dosPath, r);
   if (rc != kOk) return rc;
-  if (r.device != Device::None) { attr = 0; return kOk; }
-  if (r.outside) { attr = kAttrSystem; return kOk; }
+  if (r.device != Device::None) {
+    attr = 0;
+    return kOk;
+  }
+  if (r.outside) {
+    attr = kAttrSystem;
+    return kOk;
+  }
   HostFacts f;
   rc = StatHost(r.host, BaseName(r.host), f);
   if (rc == kOk) attr = f.attr;
@@ -586,10 +610,12 @@ int SetAttributes(const std::string& dosPath, uint8_t attr) {
   uint8_t want = attr & kStoredBits;
   std::string parent = ParentDir(r.host);
   uint8_t stored = 0;
-  bool hasStored = DirMayHoldStored(parent) && getxattr(r.host.c_str(), kAttrXattr, &stored, 1) == 1;
+  bool hasStored =
+      DirMayHoldStored(parent) && getxattr(r.host.c_str(), kAttrXattr, &stored, 1) == 1;
   uint8_t current = hasStored ? (stored & kStoredBits) : DefaultBits(regular, BaseName(r.host));
   if (want != current) {
-    if (!MarkDir(parent) || setxattr(r.host.c_str(), kAttrXattr, &want, 1, 0) != 0) return kErrAccessDenied;
+    if (!MarkDir(parent) || setxattr(r.host.c_str(), kAttrXattr, &want, 1, 0) != 0)
+      return kErrAccessDenied;
   }
   if (regular) {
     mode_t mode = st.st_mode & 07777;
@@ -615,7 +641,10 @@ int GetFileTime(const std::string& dosPath, uint16_t& date, uint16_t& time) {
   Resolved r;
   int rc = ResolveExisting(dosPath, r);
   if (rc != kOk) return rc;
-  if (r.device != Device::None) { PackDateTime(::time(nullptr), date, time); return kOk; }
+  if (r.device != Device::None) {
+    PackDateTime(::time(nullptr), date, time);
+    return kOk;
+  }
   HostFacts f;
   rc = StatHost(r.host, BaseName(r.host), f);
   if (rc == kOk) PackDateTime(f.mtime, date, time);

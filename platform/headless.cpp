@@ -20,7 +20,8 @@ std::string_view Trim(std::string_view s) {
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -42,12 +43,19 @@ struct NamedKey {
   KeyId id;
 };
 constexpr std::array<NamedKey, 25> kNames = {{
-    {"Up", KeyId::Up}, {"Down", KeyId::Down}, {"Left", KeyId::Left}, {"Right", KeyId::Right},
-    {"Home", KeyId::Home}, {"End", KeyId::End}, {"PgUp", KeyId::PgUp}, {"PgDn", KeyId::PgDn},
-    {"Ins", KeyId::Ins}, {"Del", KeyId::Del}, {"Tab", KeyId::Tab}, {"Enter", KeyId::Enter},
-    {"Esc", KeyId::Esc}, {"Backspace", KeyId::Backspace}, {"F1", KeyId::F1}, {"F2", KeyId::F2},
-    {"F3", KeyId::F3}, {"F4", KeyId::F4}, {"F5", KeyId::F5}, {"F6", KeyId::F6}, {"F7", KeyId::F7},
-    {"F8", KeyId::F8}, {"F9", KeyId::F9}, {"F10", KeyId::F10}, {"\xE2\x86\x91", KeyId::Up},
+    {"Up", KeyId::Up},           {"Down", KeyId::Down},
+    {"Left", KeyId::Left},       {"Right", KeyId::Right},
+    {"Home", KeyId::Home},       {"End", KeyId::End},
+    {"PgUp", KeyId::PgUp},       {"PgDn", KeyId::PgDn},
+    {"Ins", KeyId::Ins},         {"Del", KeyId::Del},
+    {"Tab", KeyId::Tab},         {"Enter", KeyId::Enter},
+    {"Esc", KeyId::Esc},         {"Backspace", KeyId::Backspace},
+    {"F1", KeyId::F1},           {"F2", KeyId::F2},
+    {"F3", KeyId::F3},           {"F4", KeyId::F4},
+    {"F5", KeyId::F5},           {"F6", KeyId::F6},
+    {"F7", KeyId::F7},           {"F8", KeyId::F8},
+    {"F9", KeyId::F9},           {"F10", KeyId::F10},
+    {"\xE2\x86\x91", KeyId::Up},
 }};
 
 bool ParseMouseArgs(std::string_view args, ScriptEvent& ev, bool allowRight, std::string& error) {
@@ -60,9 +68,11 @@ bool ParseMouseArgs(std::string_view args, ScriptEvent& ev, bool allowRight, std
   std::string_view rest = Trim(args.substr(sp + 1));
   std::size_t sp2 = rest.find(' ');
   std::string_view rowText = sp2 == std::string_view::npos ? rest : rest.substr(0, sp2);
-  std::string_view extra = sp2 == std::string_view::npos ? std::string_view() : Trim(rest.substr(sp2 + 1));
+  std::string_view extra =
+      sp2 == std::string_view::npos ? std::string_view() : Trim(rest.substr(sp2 + 1));
   int col = 0, row = 0;
-  if (!ToInt(args.substr(0, sp), col) || !ToInt(rowText, row) || col < 1 || col > 80 || row < 1 || row > 50) {
+  if (!ToInt(args.substr(0, sp), col) || !ToInt(rowText, row) || col < 1 || col > 80 || row < 1 ||
+      row > 50) {
     error = "column 1-80 and row 1-50 expected";
     return false;
   }
@@ -102,12 +112,22 @@ bool KeyByName(std::string_view name, int codePage, uint16_t& word, uint8_t& mod
   name = Trim(name);
   // Modifier prefixes; a lone "+" or a name ending in "+" is the character itself.
   while (name.size() > 1) {
-    if (StartsNoCase(name, "Shift+") && name.size() > 6) { mods |= kModLeftShift; name.remove_prefix(6); }
-    else if (StartsNoCase(name, "LeftShift+") && name.size() > 10) { mods |= kModLeftShift; name.remove_prefix(10); }
-    else if (StartsNoCase(name, "RightShift+") && name.size() > 11) { mods |= kModRightShift; name.remove_prefix(11); }
-    else if (StartsNoCase(name, "Ctrl+") && name.size() > 5) { mods |= kModCtrl; name.remove_prefix(5); }
-    else if (StartsNoCase(name, "Alt+") && name.size() > 4) { mods |= kModAlt; name.remove_prefix(4); }
-    else break;
+    if (StartsNoCase(name, "Shift+") && name.size() > 6) {
+      mods |= kModLeftShift;
+      name.remove_prefix(6);
+    } else if (StartsNoCase(name, "LeftShift+") && name.size() > 10) {
+      mods |= kModLeftShift;
+      name.remove_prefix(10);
+    } else if (StartsNoCase(name, "RightShift+") && name.size() > 11) {
+      mods |= kModRightShift;
+      name.remove_prefix(11);
+    } else if (StartsNoCase(name, "Ctrl+") && name.size() > 5) {
+      mods |= kModCtrl;
+      name.remove_prefix(5);
+    } else if (StartsNoCase(name, "Alt+") && name.size() > 4) {
+      mods |= kModAlt;
+      name.remove_prefix(4);
+    } else break;
   }
   if (EqualNoCase(name, "Space")) return BiosWordOf(KeyId::Char, ' ', mods, word);
   if (name == "\xE2\x86\x93") return BiosWordOf(KeyId::Down, 0, mods, word);
@@ -145,7 +165,12 @@ bool EventOfKeyCode(int code, ScriptEvent& ev) {
     return true;
   }
   switch (code) {
-    case -328: case -336: case -331: case -333: case -338: case -339:
+    case -328:
+    case -336:
+    case -331:
+    case -333:
+    case -338:
+    case -339:
       ev.word = static_cast<uint16_t>((-code - 256) << 8);
       ev.mods = kModLeftShift;
       return true;
@@ -189,7 +214,8 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
   if (hash != std::string_view::npos) t = Trim(t.substr(0, hash));
   std::size_t sp = t.find(' ');
   std::string_view verb = sp == std::string_view::npos ? t : t.substr(0, sp);
-  std::string_view args = sp == std::string_view::npos ? std::string_view() : Trim(t.substr(sp + 1));
+  std::string_view args =
+      sp == std::string_view::npos ? std::string_view() : Trim(t.substr(sp + 1));
   ScriptEvent ev;
   if (EqualNoCase(verb, "key") && !args.empty()) {
     int code = 0;
@@ -209,7 +235,8 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
     out.push_back(ev);
     return true;
   }
-  if ((EqualNoCase(verb, "click") || EqualNoCase(verb, "press") || EqualNoCase(verb, "move")) && !args.empty()) {
+  if ((EqualNoCase(verb, "click") || EqualNoCase(verb, "press") || EqualNoCase(verb, "move")) &&
+      !args.empty()) {
     bool isMove = EqualNoCase(verb, "move");
     if (!ParseMouseArgs(args, ev, !isMove, error)) return false;
     ev.kind = isMove ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Press;
@@ -276,12 +303,12 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
   return false;
 }
 
-std::string DumpText(const uint8_t* cells, int rows, int cursorColumn, int cursorRow,
-                     int shape, int beeps, int codePage) {
+std::string DumpText(const uint8_t* cells, int rows, int cursorColumn, int cursorRow, int shape,
+                     int beeps, int codePage) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string s = "# screen 80x" + std::to_string(rows) + " cursor " + std::to_string(cursorColumn) +
-                  "," + std::to_string(cursorRow) + " shape " + std::to_string(shape) + " beeps " +
-                  std::to_string(beeps) + "\n";
+  std::string s = "# screen 80x" + std::to_string(rows) + " cursor " +
+                  std::to_string(cursorColumn) + "," + std::to_string(cursorRow) + " shape " +
+                  std::to_string(shape) + " beeps " + std::to_string(beeps) + "\n";
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < 80; ++c) s += GlyphUtf8(cells[(r * 80 + c) * 2], codePage);
     s += '\n';

@@ -11,8 +11,8 @@ struct ScriptEvent {
   // Poll: a key for a key poll only (Esc during a long operation); a wait drops it.
   enum class Kind : uint8_t { Key, Tap, Press, Move, Release, Wait, Dump, Poll, Wheel };
   Kind kind = Kind::Key;
-  uint16_t word = 0;     // Key: BIOS word
-  uint8_t mods = 0;      // Key: shift bits held around the key; Tap: the bits tapped
+  uint16_t word = 0;  // Key: BIOS word
+  uint8_t mods = 0;   // Key: shift bits held around the key; Tap: the bits tapped
   int16_t column = 0, row = 0;
   uint16_t buttons = 0;  // Press: 1 left, 2 right
   int8_t notches = 0;    // Wheel: -1 up, 1 down
@@ -31,7 +31,7 @@ bool ParseScriptLine(std::string_view line, int codePage, std::vector<ScriptEven
                      std::string& error);
 
 // The screen in the dump format.
-std::string DumpText(const uint8_t* cells, int rows, int cursorColumn, int cursorRow,
-                     int shape, int beeps, int codePage);
+std::string DumpText(const uint8_t* cells, int rows, int cursorColumn, int cursorRow, int shape,
+                     int beeps, int codePage);
 
 }  // namespace zk::platform::con

@@ -15,17 +15,24 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr std::size_t kMaxSequence = 64;  // longer is noise, not a key
 
 // Scan codes of the letters A..Z on the PC keyboard.
-constexpr std::array<uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                 31, 20, 22, 47, 17, 45, 21, 44};
 
 struct MoveScan {
   KeyId id;
   uint8_t plain, ctrl;  // ctrl 0: no BIOS code with Ctrl
 };
 constexpr std::array<MoveScan, 10> kMoveScan = {{
-    {KeyId::Up, 72, 0},     {KeyId::Down, 80, 0},    {KeyId::Left, 75, 115},
-    {KeyId::Right, 77, 116}, {KeyId::Home, 71, 119}, {KeyId::End, 79, 117},
-    {KeyId::PgUp, 73, 132}, {KeyId::PgDn, 81, 118}, {KeyId::Ins, 82, 0x92},
+    {KeyId::Up, 72, 0},
+    {KeyId::Down, 80, 0},
+    {KeyId::Left, 75, 115},
+    {KeyId::Right, 77, 116},
+    {KeyId::Home, 71, 119},
+    {KeyId::End, 79, 117},
+    {KeyId::PgUp, 73, 132},
+    {KeyId::PgDn, 81, 118},
+    {KeyId::Ins, 82, 0x92},
     {KeyId::Del, 83, 0},
 }};
 
@@ -84,9 +91,7 @@ bool BiosWordOf(KeyId id, uint8_t ch, uint8_t mods, uint16_t& word) {
       if (alt || ctrl) return false;
       word = shift ? 0x0F00 : 0x0F09;
       return true;
-    case KeyId::Backspace:
-      word = alt ? 0x0E00 : ctrl ? 0x0E7F : 0x0E08;
-      return true;
+    case KeyId::Backspace: word = alt ? 0x0E00 : ctrl ? 0x0E7F : 0x0E08; return true;
     case KeyId::Esc: word = 0x011B; return true;
     default: break;
   }
@@ -198,16 +203,24 @@ DecodeStatus KeyFromCodepoint(InputItem& item, uint32_t cp, uint8_t mods, int pa
 KeyId TildeKey(int n, bool linuxConsole, uint8_t& extraMods) {
   extraMods = 0;
   switch (n) {
-    case 1: case 7: return KeyId::Home;
+    case 1:
+    case 7: return KeyId::Home;
     case 2: return KeyId::Ins;
     case 3: return KeyId::Del;
-    case 4: case 8: return KeyId::End;
+    case 4:
+    case 8: return KeyId::End;
     case 5: return KeyId::PgUp;
     case 6: return KeyId::PgDn;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<KeyId>(static_cast<int>(KeyId::F1) + n - 11);
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<KeyId>(static_cast<int>(KeyId::F6) + n - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<KeyId>(static_cast<int>(KeyId::F1) + n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<KeyId>(static_cast<int>(KeyId::F6) + n - 17);
     default: break;
   }
   // The Linux console and rxvt send Shift+F1..F10 as F11..F20. Terminals with their own
@@ -245,8 +258,10 @@ DecodeStatus KittyFunctional(InputItem& item, int key, uint8_t mods, bool releas
   switch (key) {
     case 57441: bit = kModLeftShift; break;
     case 57447: bit = kModRightShift; break;
-    case 57442: case 57448: bit = kModCtrl; break;
-    case 57443: case 57449: bit = kModAlt; break;
+    case 57442:
+    case 57448: bit = kModCtrl; break;
+    case 57443:
+    case 57449: bit = kModAlt; break;
     default: break;
   }
   if (bit) {
@@ -257,16 +272,25 @@ DecodeStatus KittyFunctional(InputItem& item, int key, uint8_t mods, bool releas
     return DecodeStatus::Accepted;
   }
   if (release) return Ignore(item);
-  if (key >= 57399 && key <= 57408) return MakeKey(item, KeyId::Char, static_cast<uint8_t>('0' + key - 57399), mods);
+  if (key >= 57399 && key <= 57408)
+    return MakeKey(item, KeyId::Char, static_cast<uint8_t>('0' + key - 57399), mods);
   static constexpr std::array<std::pair<int, char>, 6> kPadChars = {
       {{57409, '.'}, {57410, '/'}, {57411, '*'}, {57412, '-'}, {57413, '+'}, {57415, '='}}};
   for (auto [k, c] : kPadChars) {
     if (k == key) return MakeKey(item, KeyId::Char, static_cast<uint8_t>(c), mods);
   }
   static constexpr std::array<std::pair<int, KeyId>, 11> kPadKeys = {{
-      {57414, KeyId::Enter}, {57417, KeyId::Left}, {57418, KeyId::Right}, {57419, KeyId::Up},
-      {57420, KeyId::Down}, {57421, KeyId::PgUp}, {57422, KeyId::PgDn}, {57423, KeyId::Home},
-      {57424, KeyId::End}, {57425, KeyId::Ins}, {57426, KeyId::Del},
+      {57414, KeyId::Enter},
+      {57417, KeyId::Left},
+      {57418, KeyId::Right},
+      {57419, KeyId::Up},
+      {57420, KeyId::Down},
+      {57421, KeyId::PgUp},
+      {57422, KeyId::PgDn},
+      {57423, KeyId::Home},
+      {57424, KeyId::End},
+      {57425, KeyId::Ins},
+      {57426, KeyId::Del},
   }};
   for (auto [k, id] : kPadKeys) {
     if (k == key) return MakeKey(item, id, 0, mods);
@@ -341,7 +365,10 @@ DecodeStatus DecodeCsiFinal(char marker, char inter, char final, const Params& p
   uint8_t mods = ModsOf(p.Get(1, 0, 1));
   bool release = p.Get(1, 1, 1) == 3;
   switch (final) {
-    case '~': case '^': case '$': case '@': {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
       int n = p.Get(0, 0, 0);
       if (final == '~' && n == 27) {
         return KeyFromCodepoint(item, static_cast<uint32_t>(p.Get(2, 0, 0)), ModsOf(p.Get(1, 0, 1)),
@@ -361,14 +388,14 @@ DecodeStatus DecodeCsiFinal(char marker, char inter, char final, const Params& p
       KeyId id = TildeKey(n, opt.linuxConsole, extra);
       if (release) return Ignore(item);
       if (id == KeyId::None) return n > 0 && n < 100 ? Dropped(item) : Ignore(item);
-      if (final == '^') extra |= kModCtrl;        // rxvt
-      if (final == '$') extra |= kModLeftShift;   // rxvt
+      if (final == '^') extra |= kModCtrl;       // rxvt
+      if (final == '$') extra |= kModLeftShift;  // rxvt
       if (final == '@') extra |= kModCtrl | kModLeftShift;
       return MakeKey(item, id, 0, static_cast<uint8_t>(mods | extra));
     }
     case 'Z': return MakeKey(item, KeyId::Tab, 0, static_cast<uint8_t>(mods | kModLeftShift));
     case 'u': return DecodeCsiU(p, opt, item);
-    case 'a': return MakeKey(item, KeyId::Up, 0, kModLeftShift);      // rxvt Shift+arrows
+    case 'a': return MakeKey(item, KeyId::Up, 0, kModLeftShift);  // rxvt Shift+arrows
     case 'b': return MakeKey(item, KeyId::Down, 0, kModLeftShift);
     case 'c': return MakeKey(item, KeyId::Right, 0, kModLeftShift);
     case 'd': return MakeKey(item, KeyId::Left, 0, kModLeftShift);
@@ -441,7 +468,8 @@ DecodeStatus DecodeSs3(std::string_view buf, bool timedOut, InputItem& item, std
   }
   if (f >= 'j' && f <= 'y') {  // application keypad
     static constexpr std::string_view kPad = "*+,-./0123456789";
-    return MakeKey(item, KeyId::Char, static_cast<uint8_t>(kPad[static_cast<std::size_t>(f - 'j')]), mods);
+    return MakeKey(item, KeyId::Char, static_cast<uint8_t>(kPad[static_cast<std::size_t>(f - 'j')]),
+                   mods);
   }
   KeyId id = LetterKey(f);
   if (id == KeyId::None) return DecodeStatus::Rejected;
@@ -456,14 +484,16 @@ DecodeStatus DecodePlain(std::string_view buf, bool timedOut, const DecoderOptio
   if (b < 0x80) {
     switch (b) {
       case 0x00: return MakeKey(item, KeyId::Char, ' ', static_cast<uint8_t>(mods | kModCtrl));
-      case 0x08: case 0x7F: return MakeKey(item, KeyId::Backspace, 0, mods);
+      case 0x08:
+      case 0x7F: return MakeKey(item, KeyId::Backspace, 0, mods);
       case 0x09: return MakeKey(item, KeyId::Tab, 0, mods);
       case 0x0D: return MakeKey(item, KeyId::Enter, 0, mods);
       case 0x0A: return MakeKey(item, KeyId::Enter, 0, static_cast<uint8_t>(mods | kModCtrl));
       default: break;
     }
     if (b >= 1 && b <= 26) {
-      return MakeKey(item, KeyId::Char, static_cast<uint8_t>('A' + b - 1), static_cast<uint8_t>(mods | kModCtrl));
+      return MakeKey(item, KeyId::Char, static_cast<uint8_t>('A' + b - 1),
+                     static_cast<uint8_t>(mods | kModCtrl));
     }
     if (b < 0x20) {
       if (mods) return DecodeStatus::Rejected;
@@ -476,10 +506,12 @@ DecodeStatus DecodePlain(std::string_view buf, bool timedOut, const DecoderOptio
   }
   const Utf8Char c = DecodeUtf8(buf);
   used = c.len;
-  if (c.status == Utf8Status::Short) return timedOut ? DecodeStatus::Rejected : DecodeStatus::NeedMore;
+  if (c.status == Utf8Status::Short)
+    return timedOut ? DecodeStatus::Rejected : DecodeStatus::NeedMore;
   if (c.status == Utf8Status::Bad) return DecodeStatus::Rejected;
   int mapped = ByteOf(c.cp, opt.codePage);
-  if (mapped < 0x20 || mapped == 0x7F) return DecodeStatus::Rejected;  // lacking, or a symbol of a control code
+  if (mapped < 0x20 || mapped == 0x7F)
+    return DecodeStatus::Rejected;  // lacking, or a symbol of a control code
   return MakeKey(item, KeyId::Char, static_cast<uint8_t>(mapped), mods);
 }
 
@@ -561,9 +593,11 @@ void PasteToWords(std::string_view text, int codePage, std::string& carry,
       carry = all.substr(i);
       break;
     }
-    std::string ch = FromUtf8(std::string_view(all).substr(i, static_cast<std::size_t>(len)), codePage);
+    std::string ch =
+        FromUtf8(std::string_view(all).substr(i, static_cast<std::size_t>(len)), codePage);
     i += static_cast<std::size_t>(len);
-    if (ch.size() == 1 && static_cast<uint8_t>(ch[0]) >= 0x20 && static_cast<uint8_t>(ch[0]) != 0x7F) {
+    if (ch.size() == 1 && static_cast<uint8_t>(ch[0]) >= 0x20 &&
+        static_cast<uint8_t>(ch[0]) != 0x7F) {
       uint16_t w = 0;
       if (BiosWordOf(KeyId::Char, static_cast<uint8_t>(ch[0]), 0, w)) words.push_back(w);
     }

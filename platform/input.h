@@ -9,9 +9,32 @@ namespace zk::platform::con {
 
 // Keys by what they are, before the BIOS word is chosen.
 enum class KeyId : uint8_t {
-  None, Char, Enter, Tab, Backspace, Esc,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  None,
+  Char,
+  Enter,
+  Tab,
+  Backspace,
+  Esc,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
 };
 
 // Modifier bits as the BIOS keeps them.
@@ -25,16 +48,17 @@ bool BiosWordOf(KeyId id, uint8_t ch, uint8_t mods, uint16_t& word);
 
 struct InputItem {
   enum class Kind : uint8_t {
-    Key,          // word, mods
-    Modifier,     // modBit pressed or released (kitty protocol only)
-    Mouse,        // column, row, button, release, motion, wheel
-    PasteBegin, PasteEnd,
-    KittyFlags,   // value: the flags the terminal reports
+    Key,       // word, mods
+    Modifier,  // modBit pressed or released (kitty protocol only)
+    Mouse,     // column, row, button, release, motion, wheel
+    PasteBegin,
+    PasteEnd,
+    KittyFlags,  // value: the flags the terminal reports
     DeviceAttributes,
-    SyncMode,     // value: DECRQM answer for synchronized output
-    Dropped,      // a key pressed that the PC keyboard has no code for: never typed, but
-                  // a modifier pressed and released around it is no tap
-    Ignored,      // a complete sequence with no meaning here (key release, wheel...)
+    SyncMode,  // value: DECRQM answer for synchronized output
+    Dropped,   // a key pressed that the PC keyboard has no code for: never typed, but
+               // a modifier pressed and released around it is no tap
+    Ignored,   // a complete sequence with no meaning here (key release, wheel...)
   };
   Kind kind = Kind::Ignored;
   uint16_t word = 0;
@@ -44,7 +68,7 @@ struct InputItem {
   uint8_t modBit = 0;
   bool pressed = false;
   int16_t column = 0, row = 0;
-  uint8_t button = 0;   // 0 left, 1 middle, 2 right
+  uint8_t button = 0;  // 0 left, 1 middle, 2 right
   bool release = false, motion = false, wheel = false;
   int value = 0;
 };
@@ -53,7 +77,7 @@ enum class DecodeStatus : uint8_t { Accepted, NeedMore, Rejected };
 
 struct DecoderOptions {
   int codePage = 437;
-  bool kitty = false;     // kitty keyboard protocol pushed: key events have event types
+  bool kitty = false;  // kitty keyboard protocol pushed: key events have event types
   // The Linux console sends Shift+F1/F2 as CSI 23~/24~; everywhere else those are F11/F12.
   bool linuxConsole = false;
 };

@@ -44,11 +44,23 @@ std::string DosUpperString(const std::string& s) {
 static bool IsForbidden(uint8_t c) {
   if (c < 32 || c == 127) return true;
   switch (c) {
-    case ' ': case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
-    case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
-      return true;
-    default:
-      return false;
+    case ' ':
+    case '"':
+    case '*':
+    case '+':
+    case ',':
+    case '/':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '[':
+    case '\\':
+    case ']':
+    case '|': return true;
+    default: return false;
   }
 }
 
@@ -66,9 +78,7 @@ bool IsValid83(const std::string& n) {
   return true;
 }
 
-bool HasWildcards(const std::string& s) {
-  return s.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 bool HostNameToCodePage(const std::string& host, std::string& cp) {
   cp.clear();
@@ -78,7 +88,10 @@ bool HostNameToCodePage(const std::string& host, std::string& cp) {
     if (c.status != Utf8Status::Ok) return false;
     const char32_t u = c.cp;
     i += c.len;
-    if (u < 0x80) { cp.push_back(static_cast<char>(u)); continue; }
+    if (u < 0x80) {
+      cp.push_back(static_cast<char>(u));
+      continue;
+    }
     int b = u == 0xA0 ? 255 : con::ByteOf(u, page);
     if (b < 128) return false;  // unmappable, or a symbol standing for a control code
     cp.push_back(static_cast<char>(b));
@@ -118,7 +131,11 @@ static std::string AliasChars(const std::string& host) {
   for (size_t i = 0; i < host.size();) {
     const Utf8Char c = DecodeUtf8(std::string_view(host).substr(i));
     // Each byte that is not UTF-8 stands for one character of the alias.
-    if (c.status != Utf8Status::Ok) { chars.push_back('_'); ++i; continue; }
+    if (c.status != Utf8Status::Ok) {
+      chars.push_back('_');
+      ++i;
+      continue;
+    }
     const char32_t u = c.cp;
     i += c.len;
     int b = u < 0x80 ? static_cast<int>(u) : (u == 0xA0 ? 255 : con::ByteOf(u, page));
@@ -132,10 +149,12 @@ static std::string AliasChars(const std::string& host) {
 // the extension from after the last dot.
 static void AliasBasis(const std::string& charsIn, std::string& base, std::string& ext) {
   size_t start = charsIn.find_first_not_of(". ");
-  std::string_view chars = start == std::string::npos ? std::string_view() : std::string_view(charsIn).substr(start);
+  std::string_view chars =
+      start == std::string::npos ? std::string_view() : std::string_view(charsIn).substr(start);
   size_t lastDot = chars.rfind('.');
   std::string_view b = lastDot == std::string::npos ? chars : chars.substr(0, lastDot);
-  std::string_view e = lastDot == std::string::npos ? std::string_view() : chars.substr(lastDot + 1);
+  std::string_view e =
+      lastDot == std::string::npos ? std::string_view() : chars.substr(lastDot + 1);
   auto clean = [](std::string_view in, size_t limit) {
     std::string out;
     for (char ch : in) {
@@ -274,7 +293,10 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
       size_t tailLen = size_t(12 - tl);
       cand.assign(base, 0, tailLen < 8 ? 8 - tailLen : 1).append(tail + tl, tailLen);
       if (!ext.empty()) cand.append(".").append(ext);
-      if (taken.Insert(cand)) { entries[i].dos = cand; break; }
+      if (taken.Insert(cand)) {
+        entries[i].dos = cand;
+        break;
+      }
     }
   }
 }
@@ -314,7 +336,8 @@ std::vector<uint32_t> SortedIndex(const std::vector<DirEntry>& entries, NameOf n
   };
   // Already in order (a host that lists by name, DOS names spelt as the host's): no sort.
   bool inOrder = true;
-  for (size_t i = 1; i < entries.size() && inOrder; ++i) inOrder = !(nameOf(entries[i]) < nameOf(entries[i - 1]));
+  for (size_t i = 1; i < entries.size() && inOrder; ++i)
+    inOrder = !(nameOf(entries[i]) < nameOf(entries[i - 1]));
   if (inOrder) {
     std::vector<uint32_t> order(entries.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -378,7 +401,8 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
   m.byDos.clear();
   m.entries.clear();
   std::vector<const DirEntry*> at(sorted.size());
-  for (size_t i = 0; i < sorted.size(); ++i) at[i] = &*m.entries.insert(m.entries.end(), std::move(sorted[i]));
+  for (size_t i = 0; i < sorted.size(); ++i)
+    at[i] = &*m.entries.insert(m.entries.end(), std::move(sorted[i]));
   for (uint32_t i : byDos) m.byDos.insert(m.byDos.end(), at[i]);
   return true;
 }
@@ -492,8 +516,8 @@ static DirMap* MapToChange(const std::string& hostDir, bool wasCurrent) {
   return it == gCache.end() || it->second->stale ? nullptr : it->second.get();
 }
 
-void DirEntryAdded(const std::string& hostDir, const std::string& hostName, const std::string& dosName,
-                   bool wasCurrent, uint8_t type) {
+void DirEntryAdded(const std::string& hostDir, const std::string& hostName,
+                   const std::string& dosName, bool wasCurrent, uint8_t type) {
   DirMap* m = MapToChange(hostDir, wasCurrent);
   if (!m) return InvalidateDir(hostDir);
   if (m->entries.find(hostName) != m->entries.end()) return Restamp(*m);

@@ -20,14 +20,11 @@ int DosErrorOf(int err) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return 2;
+    case ELOOP: return 2;
     case ENOMEM:
     case E2BIG:
-    case EAGAIN:
-      return 8;
-    default:
-      return 5;  // EACCES, EPERM, ENOEXEC and the rest: the file cannot be run
+    case EAGAIN: return 8;
+    default: return 5;  // EACCES, EPERM, ENOEXEC and the rest: the file cannot be run
   }
 }
 

@@ -7,15 +7,15 @@ namespace zk::platform::dos {
 
 // What to start. Never run through a host shell: argv goes to the program word by word.
 struct ProcessSpec {
-  std::string program;             // host path of the executable (no PATH search)
-  std::vector<std::string> argv;   // argv[0] included; empty means {program}
-  std::vector<std::string> env;    // "NAME=value" entries, the child's whole environment
-  std::string workDir;             // host directory to start in; empty = inherit
+  std::string program;            // host path of the executable (no PATH search)
+  std::vector<std::string> argv;  // argv[0] included; empty means {program}
+  std::vector<std::string> env;   // "NAME=value" entries, the child's whole environment
+  std::string workDir;            // host directory to start in; empty = inherit
 };
 
 struct ProcessResult {
-  int dosError = 0;        // 0 done, 2 not found, 3 work directory missing, 5 access denied, 8 no memory
-  int exitCode = 0;        // 0..255; a child killed by a signal gives 128 + signal
+  int dosError = 0;  // 0 done, 2 not found, 3 work directory missing, 5 access denied, 8 no memory
+  int exitCode = 0;  // 0..255; a child killed by a signal gives 128 + signal
   bool interrupted = false;  // the child ended by SIGINT (the user pressed Ctrl+C)
 };
 
@@ -45,7 +45,7 @@ std::string FindDosProgram(const std::string& word);
 // current drive and directories and, when it set them, its date and time.
 struct DosChild {
   std::string hostProgram;
-  std::vector<std::string> argv;   // argv[0] included
+  std::vector<std::string> argv;  // argv[0] included
   std::vector<std::string> env;
   bool handsBack = true;
 };

@@ -14,11 +14,18 @@ int BgCode(int attr) { return 40 + Swap02((attr >> 4) & 7); }
 // wide rendering cannot shift the rest of the row.
 bool DoubtfulGlyph(uint8_t ch) {
   switch (ch) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06:
-    case 0x0B: case 0x0C: case 0x12: case 0x13: case 0x1D:
-      return true;
-    default:
-      return false;
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x0B:
+    case 0x0C:
+    case 0x12:
+    case 0x13:
+    case 0x1D: return true;
+    default: return false;
   }
 }
 
@@ -82,7 +89,8 @@ void BridgeGap(RenderState& st, int r, int c, std::string& body) {
     uint8_t gc = st.shown[ga];
     if ((st.shown[ga + 1] & 0x7F) != st.attr || gc < 0x20 || gc >= 0x7F) return;
   }
-  for (int g = st.col; g < c; ++g) body += static_cast<char>(st.shown[static_cast<std::size_t>((r * kColumns + g) * 2)]);
+  for (int g = st.col; g < c; ++g)
+    body += static_cast<char>(st.shown[static_cast<std::size_t>((r * kColumns + g) * 2)]);
   st.col = c;
 }
 

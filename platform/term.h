@@ -20,15 +20,15 @@ struct Frame {
 
 // What the terminal shows, as far as the renderer knows.
 struct RenderState {
-  VideoImage shown{};      // cells as last sent (blinking cells as shown in their phase)
-  bool valid = false;      // false: the next frame clears and repaints everything
+  VideoImage shown{};  // cells as last sent (blinking cells as shown in their phase)
+  bool valid = false;  // false: the next frame clears and repaints everything
   int rows = 0;
-  int attr = -1;           // current SGR attribute, -1 unknown
-  int row = -1, col = -1;  // terminal cursor, 0-based, -1 unknown
-  int shape = -1;          // DECSCUSR shape sent, -1 unknown
-  int visible = -1;        // cursor visibility sent
-  bool blinkOn = true;     // phase of blinking cells
-  bool sync = false;       // terminal supports synchronized output
+  int attr = -1;              // current SGR attribute, -1 unknown
+  int row = -1, col = -1;     // terminal cursor, 0-based, -1 unknown
+  int shape = -1;             // DECSCUSR shape sent, -1 unknown
+  int visible = -1;           // cursor visibility sent
+  bool blinkOn = true;        // phase of blinking cells
+  bool sync = false;          // terminal supports synchronized output
   bool linuxConsole = false;  // cursor shapes by the console's own sequence
   int codePage = 437;
 };

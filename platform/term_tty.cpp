@@ -27,8 +27,8 @@ int gWakePipe[2] = {-1, -1};
 bool gKittyPushed = false;
 bool gMouseOn = false;
 bool gLinuxConsole = false;
-bool gXtermKeys = false;  // xterm's metaSendsEscape and modifyOtherKeys set
-bool gSync = false;       // the terminal has synchronized output
+bool gXtermKeys = false;            // xterm's metaSendsEscape and modifyOtherKeys set
+bool gSync = false;                 // the terminal has synchronized output
 std::atomic<bool> gInWrite{false};  // a frame is being written: it may hold a sync start
 
 // kitty flags 1|2|8|16: disambiguated keys, releases (for taps), every key as an escape
@@ -124,7 +124,7 @@ void InstallHandlers() {
   if (pipe(gWakePipe) == 0) {
     for (int fd : gWakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnFatal;
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {

@@ -15,8 +15,9 @@ enum class Utf8Status : uint8_t {
 
 struct Utf8Char {
   Utf8Status status = Utf8Status::Bad;
-  char32_t cp = 0;      // Ok only
-  std::size_t len = 0;  // Ok: the character's bytes; Short: the bytes there; Bad: the bytes to skip (at least 1)
+  char32_t cp = 0;  // Ok only
+  std::size_t len =
+      0;  // Ok: the character's bytes; Short: the bytes there; Bad: the bytes to skip (at least 1)
 };
 
 // The character at the front of s (s not empty), decoded strictly.

@@ -411,8 +411,8 @@ bool RunInternal(const CommandSplit& cmd) {
   const std::string& w = cmd.word;
   const std::string& t = cmd.tail;
   if (w == "ECHO") CmdEcho(t);
-  else if (w == "REM") {}
-  else if (w == "CLS") CmdCls();
+  else if (w == "REM") {
+  } else if (w == "CLS") CmdCls();
   else if (w == "PAUSE") CmdPause();
   else if (w == "CD" || w == "CHDIR") CmdCd(t);
   else if (w == "SET") CmdSet(t);

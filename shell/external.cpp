@@ -27,7 +27,7 @@ std::string Extension(const std::string& name) {
 // The terminal settings the interpreter started with, put back after every child: a
 // full-screen program that crashed must not leave the prompt in raw mode.
 struct TerminalGuard {
-  termios start {};
+  termios start{};
   bool saved = false;
   TerminalGuard() { saved = tcgetattr(0, &start) == 0; }
   void Restore() const {
@@ -41,7 +41,8 @@ struct TerminalGuard {
 bool KeyScriptUsedUp() {
   const char* console = std::getenv("ZKCONSOLE");
   const char* keys = std::getenv("ZKKEYS");
-  if (console == nullptr || std::strcmp(console, "headless") != 0 || keys == nullptr || *keys == 0) return false;
+  if (console == nullptr || std::strcmp(console, "headless") != 0 || keys == nullptr || *keys == 0)
+    return false;
   if (std::strcmp(keys, "/dev/null") == 0) return true;
   const char* handover = std::getenv("ZKKEYSHANDOVER");
   if (handover == nullptr || std::strcmp(keys, handover) != 0) return false;
@@ -93,9 +94,9 @@ std::string HostArgument(const std::string& arg) {
   if (!drive && arg.find('\\') == std::string::npos) {
     // A bare name of an entry here (README.TXT, an alias) is a DOS path too: the host
     // spells it its own way. Switches, masks and words that name nothing stay as typed.
-    if (arg.empty() || arg[0] == '/' || arg[0] == '-' || arg.find_first_of("*?") != std::string::npos ||
-        arg == "." || arg == ".." || dos::Resolve(arg, r) != dos::kOk || !r.exists ||
-        r.device != dos::Device::None) {
+    if (arg.empty() || arg[0] == '/' || arg[0] == '-' ||
+        arg.find_first_of("*?") != std::string::npos || arg == "." || arg == ".." ||
+        dos::Resolve(arg, r) != dos::kOk || !r.exists || r.device != dos::Device::None) {
       return plain;
     }
     size_t slash = r.host.find_last_of('/');
@@ -117,7 +118,8 @@ std::string InterpreterHost(const std::string& word) {
     dos::Resolved r;
     if (dosPath.empty() || dos::Resolve(dosPath, r) != dos::kOk || !r.exists) continue;
     struct stat st {};
-    if (stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(r.host.c_str(), X_OK) == 0) return r.host;
+    if (stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(r.host.c_str(), X_OK) == 0)
+      return r.host;
   }
   std::string self = dos::ProgramHostPath();
   if (self.empty()) {
@@ -141,7 +143,8 @@ void RunSelf(const std::string& word, const std::string& tail) {
   for (size_t i = 0; i + 1 < tail.size() && at == std::string::npos; ++i) {
     if (tail[i] == '"') quoted = !quoted;
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(tail[i + 1])));
-    if (!quoted && tail[i] == '/' && (c == 'C' || c == 'K') && (i == 0 || IsDelimiter(tail[i - 1]))) {
+    if (!quoted && tail[i] == '/' && (c == 'C' || c == 'K') &&
+        (i == 0 || IsDelimiter(tail[i - 1]))) {
       at = i;
     }
   }

@@ -28,7 +28,9 @@ std::string DirPart(const std::string& fileSpec) {
   return cut == std::string::npos ? std::string() : fileSpec.substr(0, cut + 1);
 }
 
-std::string NamePart(const std::string& fileSpec) { return fileSpec.substr(DirPart(fileSpec).size()); }
+std::string NamePart(const std::string& fileSpec) {
+  return fileSpec.substr(DirPart(fileSpec).size());
+}
 
 bool IsDirectory(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
@@ -199,8 +201,8 @@ void CmdDir(const std::string& tail) {
   uint64_t freeBytes = 0, total = 0;
   dos::DiskFree(letter, freeBytes, total);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%9llu file(s) %10llu bytes", static_cast<unsigned long long>(files),
-                static_cast<unsigned long long>(bytes));
+  std::snprintf(buf, sizeof buf, "%9llu file(s) %10llu bytes",
+                static_cast<unsigned long long>(files), static_cast<unsigned long long>(bytes));
   pg.Line(buf);
   std::snprintf(buf, sizeof buf, "%28llu bytes free", static_cast<unsigned long long>(freeBytes));
   pg.Line(buf);
@@ -441,7 +443,7 @@ void CmdCopy(const std::string& tail) {
   std::string to;
   for (const Match& m : all) {
     std::string from = JoinDir(m.dir, m.name);
-    to = dstDir ? JoinDir(dst, m.name)
+    to = dstDir             ? JoinDir(dst, m.name)
          : HasWildcard(dst) ? JoinDir(DirPart(dst), ApplyNameMask(m.name, NamePart(dst)))
                             : dst;
     if (anyWild || all.size() > 1) OutLine(CanonicalOf(from));
@@ -516,18 +518,20 @@ void CmdDel(const std::string& tail) {
   }
   std::string fileSpec = p[0];
   if (!DriveOk(fileSpec)) return;
-  if (fileSpec.back() == '\\' || fileSpec.back() == ':' || IsDirectory(fileSpec)) fileSpec = JoinDir(fileSpec, "*.*");
+  if (fileSpec.back() == '\\' || fileSpec.back() == ':' || IsDirectory(fileSpec))
+    fileSpec = JoinDir(fileSpec, "*.*");
   std::string name = NamePart(fileSpec);
   if (name == "*.*" || name == "*") {
     // Only Y deletes: the end of the input, Ctrl+C or any other answer keeps the files.
-    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false, false, false)) {
+    if (!AskYesNo("All files in directory will be deleted!\r\nAre you sure (Y/N)?", false, false,
+                  false)) {
       return;
     }
   }
   int rc = 0;
   std::vector<Match> all = FindFiles(fileSpec, rc);
   if (all.empty()) {
-    ErrLine(rc == dos::kErrPathNotFound ? "Invalid directory"
+    ErrLine(rc == dos::kErrPathNotFound   ? "Invalid directory"
             : rc == dos::kErrAccessDenied ? "Access denied"
                                           : "File not found");
     return;
@@ -623,7 +627,7 @@ void ShowOnTerminal(std::string_view text, std::string& carry, bool last) {
 int MoreKey(int keyFd) {
   if (keyFd < 0) return -1;
   unsigned char ch = 0;
-  termios saved {};
+  termios saved{};
   tcgetattr(keyFd, &saved);
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));

@@ -31,9 +31,9 @@ void WriteRaw(std::string_view s) {
   }
 }
 
-termios gCookedMode {};
+termios gCookedMode{};
 volatile std::sig_atomic_t gRawActive = 0;
-termios gStartMode {};
+termios gStartMode{};
 bool gStartSaved = false;
 volatile std::sig_atomic_t gPendingFatal = 0;
 
@@ -76,7 +76,7 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 
  private:
-  termios saved_ {};
+  termios saved_{};
   bool ok_ = false;
 };
 
@@ -100,8 +100,23 @@ int NextByte(int timeoutMs) {
   }
 }
 
-enum Key { kChar, kEnter, kBack, kDel, kLeft, kRight, kHome, kEnd, kUp, kDown, kEsc, kCtrlC,
-           kF3, kEof, kNone };
+enum Key {
+  kChar,
+  kEnter,
+  kBack,
+  kDel,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kUp,
+  kDown,
+  kEsc,
+  kCtrlC,
+  kF3,
+  kEof,
+  kNone
+};
 
 Key ReadEditorKey(std::string& typed) {
   int c = NextByte(-1);
@@ -226,11 +241,18 @@ bool EditLine(const std::string& prompt, std::string& line) {
       case kDel:
         if (pos < buf.size()) buf.erase(pos, 1);
         break;
-      case kLeft: if (pos > 0) --pos; break;
-      case kRight: if (pos < buf.size()) ++pos; break;
+      case kLeft:
+        if (pos > 0) --pos;
+        break;
+      case kRight:
+        if (pos < buf.size()) ++pos;
+        break;
       case kHome: pos = 0; break;
       case kEnd: pos = buf.size(); break;
-      case kEsc: buf.clear(); pos = 0; break;
+      case kEsc:
+        buf.clear();
+        pos = 0;
+        break;
       case kF3:  // the rest of the last command, from where the cursor stands
         if (!gHistory.empty() && gHistory.back().size() > pos) {
           buf = buf.substr(0, pos) + gHistory.back().substr(pos);

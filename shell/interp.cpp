@@ -131,7 +131,7 @@ namespace {
 // Reads one key from fd: on a terminal without line buffering or echo; an escape
 // sequence counts as one key.
 int ReadKeyFrom(int fd) {
-  termios saved {};
+  termios saved{};
   bool tty = tcgetattr(fd, &saved) == 0;
   if (tty) {
     termios raw = saved;
@@ -152,8 +152,7 @@ int ReadKeyFrom(int fd) {
       quick.c_cc[VTIME] = 1;
       tcsetattr(fd, TCSANOW, &quick);
       unsigned char more[16];
-      while (read(fd, more, sizeof more) == static_cast<ssize_t>(sizeof more)) {
-      }
+      while (read(fd, more, sizeof more) == static_cast<ssize_t>(sizeof more)) {}
     }
   }
   if (tty) tcsetattr(fd, TCSANOW, &saved);
@@ -261,10 +260,12 @@ struct SavedHandles {
 // Like COPY and TYPE, redirection opens only regular files and the DOS devices by name:
 // a FIFO, a host device, a socket or a link leading outside the drive is refused, and a
 // read-only file is never written. created tells whether the file is new.
-int OpenTarget(const std::string& target, bool forOutput, bool append, int& printer, bool& created) {
+int OpenTarget(const std::string& target, bool forOutput, bool append, int& printer,
+               bool& created) {
   created = false;
   dos::Device dev = dos::DeviceOf(target);
-  if (dev == dos::Device::Nul) return open("/dev/null", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+  if (dev == dos::Device::Nul)
+    return open("/dev/null", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
   if (dev == dos::Device::Con) {
     int fd = open("/dev/tty", (forOutput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
     if (fd >= 0) return fd;
@@ -287,9 +288,9 @@ int OpenTarget(const std::string& target, bool forOutput, bool append, int& prin
   dos::Resolved r;
   int rc = dos::Resolve(target, r);
   if (rc != dos::kOk) {
-    ErrLine(rc == dos::kErrInvalidDrive    ? "Invalid drive specification"
+    ErrLine(rc == dos::kErrInvalidDrive   ? "Invalid drive specification"
             : rc == dos::kErrAccessDenied ? "Access denied"
-                                           : (forOutput ? "File creation error" : "File not found"));
+                                          : (forOutput ? "File creation error" : "File not found"));
     return -1;
   }
   uint8_t attr = 0;
@@ -309,8 +310,8 @@ int OpenTarget(const std::string& target, bool forOutput, bool append, int& prin
   }
   if (rc != dos::kOk) {
     ErrLine(rc == dos::kErrAccessDenied || rc == dos::kErrWriteProtected ? "Access denied"
-            : forOutput                                                 ? "File creation error"
-                                                                        : "File not found");
+            : forOutput                                                  ? "File creation error"
+                                                                         : "File not found");
     return -1;
   }
   int fd = fcntl(dos::HandleHostFd(h), F_DUPFD_CLOEXEC, 3);
@@ -323,10 +324,10 @@ int OpenTarget(const std::string& target, bool forOutput, bool append, int& prin
   // >> writes over a text file's end mark, so the new lines are not hidden behind it.
   struct stat st {};
   char last = 0;
-  if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last == 0x1A) {
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 &&
+      last == 0x1A) {
     // A mark that cannot go stays; the text then goes after it and nothing is lost.
-    if (ftruncate(fd, st.st_size - 1) != 0) {
-    }
+    if (ftruncate(fd, st.st_size - 1) != 0) {}
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
   return fd;
@@ -431,7 +432,7 @@ void RunLine(const std::string& rawLine) {
   std::string line = rawLine.substr(0, kMaxCommandLine);
   CommandSplit first = SplitCommand(line);
   if (first.internal && first.word == "REM") return;  // a remark's > or | does nothing
-  if (first.internal && first.word == "FOR") {  // each command it runs has its own > and |
+  if (first.internal && first.word == "FOR") {        // each command it runs has its own > and |
     CmdFor(first.tail);
     return;
   }
@@ -588,12 +589,14 @@ bool HoldBatchText(BatchText& b) {
   b.valid = false;
   if (b.freshUntil != 0 && NowNs() <= b.freshUntil) return false;
   dos::Resolved r;
-  if (dos::Resolve(b.dosPath, r) != dos::kOk || !r.exists || r.outside || r.device != dos::Device::None)
+  if (dos::Resolve(b.dosPath, r) != dos::kOk || !r.exists || r.outside ||
+      r.device != dos::Device::None)
     return false;
   int fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kHeldBatchBytes;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<size_t>(st.st_size) <= kHeldBatchBytes;
   if (ok) {
     int64_t changed = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
     if (NowNs() - changed <= kSettledNs) {
@@ -625,8 +628,7 @@ bool HoldBatchText(BatchText& b) {
 
 }  // namespace
 
-int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line,
-                  uint64_t& next) {
+int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line, uint64_t& next) {
   line.clear();
   BatchText& b = SlotFor(dosPath);
   b.used = ++gBatchUses;
@@ -684,7 +686,8 @@ bool FindBatchLabel(const std::string& dosPath, const std::string& key, uint64_t
   auto check = [&] {
     size_t i = 0;
     while (i < line.size() && IsDelimiter(line[i])) ++i;
-    return i < line.size() && line[i] == ':' && LabelKey(std::string_view(line).substr(i + 1)) == key;
+    return i < line.size() && line[i] == ':' &&
+           LabelKey(std::string_view(line).substr(i + 1)) == key;
   };
   while (!found && !end) {
     size_t got = 0;
@@ -713,8 +716,8 @@ bool FindBatchLabel(const std::string& dosPath, const std::string& key, uint64_t
   return found;
 }
 
-void StartBatch(const std::string& dosPath, const std::string& asTyped,
-                const std::string& tail, bool call) {
+void StartBatch(const std::string& dosPath, const std::string& asTyped, const std::string& tail,
+                bool call) {
   BatchContext ctx;
   ctx.path = dosPath;
   ctx.args.push_back(asTyped);
@@ -759,8 +762,8 @@ void ExecuteBatchLine(std::string line) {
   while (i < line.size() && IsDelimiter(line[i])) ++i;
   if (i < line.size() && line[i] == ':') return;  // a label
   const BatchContext& ctx = gShell.batch.back();
-  std::string expanded =
-      ExpandBatchLine(line, ctx.args, ctx.shift, [](const std::string& n) { return dos::GetEnv(n); });
+  std::string expanded = ExpandBatchLine(line, ctx.args, ctx.shift,
+                                         [](const std::string& n) { return dos::GetEnv(n); });
   if (expanded.size() > kMaxCommandLine) expanded.resize(kMaxCommandLine);
   size_t j = 0;
   while (j < expanded.size() && IsDelimiter(expanded[j])) ++j;

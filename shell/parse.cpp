@@ -13,10 +13,10 @@ namespace zk::shell {
 namespace {
 
 constexpr std::array<const char*, 34> kInternal = {
-    "BREAK", "CALL",  "CD",    "CHDIR",  "CLS",   "COPY",  "DATE",  "DEL",  "DIR",
-    "ECHO",  "ERASE", "EXIT",  "GOTO",   "IF",    "MD",    "MKDIR", "MORE", "PATH",
-    "PAUSE", "PROMPT", "RD",   "REM",    "REN",   "RENAME", "RMDIR", "SET",  "SHIFT",
-    "TIME",  "TYPE",  "VER",   "VERIFY", "VOL",   "TRUENAME", "FOR"};
+    "BREAK", "CALL",   "CD",   "CHDIR",  "CLS", "COPY",     "DATE",  "DEL",  "DIR",
+    "ECHO",  "ERASE",  "EXIT", "GOTO",   "IF",  "MD",       "MKDIR", "MORE", "PATH",
+    "PAUSE", "PROMPT", "RD",   "REM",    "REN", "RENAME",   "RMDIR", "SET",  "SHIFT",
+    "TIME",  "TYPE",   "VER",  "VERIFY", "VOL", "TRUENAME", "FOR"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -174,7 +174,9 @@ CommandSplit SplitCommand(std::string_view line) {
   return r;
 }
 
-std::vector<std::string> SplitArgs(std::string_view tail) { return dos::SplitCommandTail(std::string(tail)); }
+std::vector<std::string> SplitArgs(std::string_view tail) {
+  return dos::SplitCommandTail(std::string(tail));
+}
 
 std::vector<std::string> SplitParams(std::string_view tail) {
   std::vector<std::string> out;

@@ -19,9 +19,9 @@ std::string ExpandBatchLine(std::string_view line, const std::vector<std::string
                             const std::function<std::string(const std::string&)>& getEnv);
 
 struct Redirection {
-  std::string input;   // file for standard input, empty = none
-  std::string output;  // file for standard output, empty = none
-  bool append = false; // >> rather than >
+  std::string input;    // file for standard input, empty = none
+  std::string output;   // file for standard output, empty = none
+  bool append = false;  // >> rather than >
 };
 
 struct PipeStage {
@@ -37,8 +37,8 @@ std::vector<PipeStage> ParsePipeline(std::string_view line, bool& ok);
 // The command word of a line and the rest. An internal command name is recognised also
 // when a '.', '\' or ':' follows it at once (ECHO. CD\ CD..), as DOS does.
 struct CommandSplit {
-  std::string word;      // as typed (upper-cased when internal)
-  std::string tail;      // everything after the word, unchanged
+  std::string word;  // as typed (upper-cased when internal)
+  std::string tail;  // everything after the word, unchanged
   bool internal = false;
 };
 CommandSplit SplitCommand(std::string_view line);

@@ -19,24 +19,24 @@ inline constexpr const char* kShellDepthVar = "ZKSHELLDEPTH";
 
 // One batch file being run: DOS reads each line afresh at the saved offset.
 struct BatchContext {
-  std::string path;               // full DOS path
+  std::string path;  // full DOS path
   uint64_t offset = 0;
   std::vector<std::string> args;  // %0 (the name as typed), %1...
   size_t shift = 0;
-  bool echoOnEntry = true;        // ECHO state restored when the outermost batch file ends
-  int redirectBase = 0;           // redirections in force when it started
-  bool abandoned = false;         // named another batch file under redirection: ends after it
+  bool echoOnEntry = true;  // ECHO state restored when the outermost batch file ends
+  int redirectBase = 0;     // redirections in force when it started
+  bool abandoned = false;   // named another batch file under redirection: ends after it
 };
 
 struct ShellState {
   bool echo = true;
   int errorLevel = 0;
-  bool lastFailed = false;     // the last command gave an error message
+  bool lastFailed = false;  // the last command gave an error message
   bool exitRequested = false;
   int shellDepth = 0;
-  int redirectDepth = 0;       // > 0 while a command runs with redirected handles
-  uint64_t handOvers = 0;      // batch files started without CALL: each one takes over
-  int outputError = 0;         // errno of a failed write to standard output (0: none)
+  int redirectDepth = 0;   // > 0 while a command runs with redirected handles
+  uint64_t handOvers = 0;  // batch files started without CALL: each one takes over
+  int outputError = 0;     // errno of a failed write to standard output (0: none)
   std::vector<BatchContext> batch;
 };
 extern ShellState gShell;
@@ -79,11 +79,10 @@ void ExecuteCommand(const std::string& command);
 // Runs batch lines until the batch stack is back to depth entries (or EXIT).
 void RunBatches(size_t depth);
 // Starts a batch file: CALL pushes it; otherwise it replaces the running batch file.
-void StartBatch(const std::string& dosPath, const std::string& asTyped,
-                const std::string& tail, bool call);
+void StartBatch(const std::string& dosPath, const std::string& asTyped, const std::string& tail,
+                bool call);
 // Reads the line at offset of a DOS file: 0 a line, 1 end of file, 2 file missing.
-int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line,
-                  uint64_t& next);
+int ReadBatchLine(const std::string& dosPath, uint64_t offset, std::string& line, uint64_t& next);
 // The offset of the line after the label key (LabelKey form); false when there is none.
 bool FindBatchLabel(const std::string& dosPath, const std::string& key, uint64_t& offset);
 // Ends the running batch file. ECHO stays as the batch files left it, as on DOS, until the

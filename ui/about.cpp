@@ -17,8 +17,8 @@
 namespace zk::ui {
 
 std::string AboutDosLine(uint16_t dosVersion, int32_t freeBytes) {
-  return "DOS " + std::to_string(dosVersion / 100) + "." + std::to_string(dosVersion % 100) +
-         "  " + std::to_string(std::max<int32_t>(freeBytes, 0)) + " bytes free";
+  return "DOS " + std::to_string(dosVersion / 100) + "." + std::to_string(dosVersion % 100) + "  " +
+         std::to_string(std::max<int32_t>(freeBytes, 0)) + " bytes free";
 }
 
 void AboutBox() {

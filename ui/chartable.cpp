@@ -36,8 +36,14 @@ bool Move(const Window& w, int16_t key, int& c, int& r, bool& chosen) {
     case kRight: c = (c + 1) % kCols; return false;
     case kHome: c = 0; return false;
     case kEnd: c = kCols - 1; return false;
-    case kCtrlPgUp: c = 0; r = 0; return false;
-    case kCtrlPgDn: c = kCols - 1; r = kRows - 1; return false;
+    case kCtrlPgUp:
+      c = 0;
+      r = 0;
+      return false;
+    case kCtrlPgDn:
+      c = kCols - 1;
+      r = kRows - 1;
+      return false;
     case kTableZone: {
       const int cc = gMouse.clickColumn - (w.x + 1), rr = gMouse.clickRow - (w.y + 3);
       if (cc < 0 || cc >= kCols || rr < 0 || rr >= kRows) return false;

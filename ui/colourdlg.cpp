@@ -20,14 +20,15 @@ namespace zk::ui {
 namespace {
 
 constexpr int16_t kPaletteZone = 1000, kRoleZone = 2000;
-constexpr int16_t kMsgSetList = msg::common::kColourSets, kMsgOk = msg::common::kOk, kMsgSampleHeading = msg::common::kSampleHeading;
+constexpr int16_t kMsgSetList = msg::common::kColourSets, kMsgOk = msg::common::kOk,
+                  kMsgSampleHeading = msg::common::kSampleHeading;
 constexpr uint8_t kFixedFrame = 7, kRoleListAttr = 112;
 constexpr uint8_t kPaletteChar = 7, kCursorChar = 15;
 
 struct Dialog {
   Window window;
   RoleList roles{};
-  int selected = 0;  // position in the role list, 0-based
+  int selected = 0;          // position in the role list, 0-based
   int16_t col = 3, row = 3;  // palette cursor, relative to the window
   ColourSet working{};
   bool drawPalette = true, drawRoles = true, drawSample = true;
@@ -44,7 +45,8 @@ void DrawPalette(const Dialog& d) {
   DrawBox(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2), static_cast<int16_t>(x + 19),
           static_cast<int16_t>(y + 11), kFixedFrame, false, false);
   for (int b = 0; b < 8; ++b) {
-    for (int f = 0; f < 16; ++f) Put(x + 3 + f, y + 3 + b, std::string(1, kPaletteChar), static_cast<uint8_t>(b * 16 + f));
+    for (int f = 0; f < 16; ++f)
+      Put(x + 3 + f, y + 3 + b, std::string(1, kPaletteChar), static_cast<uint8_t>(b * 16 + f));
   }
   DrawBox(static_cast<int16_t>(x + 21), static_cast<int16_t>(y + 2), static_cast<int16_t>(x + 49),
           static_cast<int16_t>(y + 13), kRoleListAttr, false, true);
@@ -60,8 +62,9 @@ void DrawRoleList(Dialog& d) {
   for (int i = 0; i < 10 && d.roles[static_cast<size_t>(i)] != 0; ++i) {
     const std::string name = MessageText(static_cast<int16_t>(-(4 + RoleAt(d, i))));
     const bool sel = i == d.selected;
-    WriteBracketed(static_cast<int16_t>(x + 22), static_cast<int16_t>(y + 3 + i), name.substr(0, 25),
-                   sel ? kFixedFrame : kRoleListAttr, 25, sel ? gScreen.selectionMarkerStyle : 0);
+    WriteBracketed(static_cast<int16_t>(x + 22), static_cast<int16_t>(y + 3 + i),
+                   name.substr(0, 25), sel ? kFixedFrame : kRoleListAttr, 25,
+                   sel ? gScreen.selectionMarkerStyle : 0);
   }
   const uint8_t attr = Low(d.working[static_cast<size_t>(RoleAt(d, d.selected))]) & 0x7F;
   d.col = static_cast<int16_t>(3 + attr % 16);
@@ -144,8 +147,7 @@ void ActOnKey(Dialog& d, ZoneList& zones) {
       d.drawPalette = d.drawRoles = d.drawSample = true;
       break;
     case kEnter:
-    case kEsc:
-      break;
+    case kEsc: break;
     default: {
       int16_t outcome = -1;
       MovePoint(d.col, d.row, 3, 18, 3, 10, false, outcome);
@@ -232,10 +234,10 @@ int ColourDialog(const RoleList& roleList, Menu* optionsMenu) {
   ZoneListClear(zones);
   WindowZones(d.window, zones);
   const int16_t x = d.window.x, y = d.window.y;
-  ZoneAdd(zones, static_cast<int16_t>(x + 3), static_cast<int16_t>(y + 3), static_cast<int16_t>(x + 18),
-          static_cast<int16_t>(y + 10), kPaletteZone);
-  ZoneAdd(zones, static_cast<int16_t>(x + 22), static_cast<int16_t>(y + 3), static_cast<int16_t>(x + 48),
-          static_cast<int16_t>(y + 12), kRoleZone);
+  ZoneAdd(zones, static_cast<int16_t>(x + 3), static_cast<int16_t>(y + 3),
+          static_cast<int16_t>(x + 18), static_cast<int16_t>(y + 10), kPaletteZone);
+  ZoneAdd(zones, static_cast<int16_t>(x + 22), static_cast<int16_t>(y + 3),
+          static_cast<int16_t>(x + 48), static_cast<int16_t>(y + 12), kRoleZone);
   SetCurrentZones(&zones);
   const int16_t state = RunDialog(d, zones);
   if (state == 0) {

@@ -18,8 +18,8 @@ namespace zk::ui {
 
 namespace {
 constexpr int kNameMax = 20;
-constexpr int16_t kMsgMono = msg::common::kMonochromeSet, kMsgColour = msg::common::kColourSet, kMsgDeleteAsk = msg::common::kDeleteQuestion,
-                  kMsgName = msg::common::kNewSetName;
+constexpr int16_t kMsgMono = msg::common::kMonochromeSet, kMsgColour = msg::common::kColourSet,
+                  kMsgDeleteAsk = msg::common::kDeleteQuestion, kMsgName = msg::common::kNewSetName;
 constexpr int16_t kMsgOk = msg::common::kOk, kMsgNoMemory = msg::common::kOutOfMemory;
 
 // Set when the last load stopped short for memory: saving that list would drop the
@@ -53,7 +53,8 @@ void ColourSetsLoad(ListBox& list, const ColourSet& wanted) {
   ListBoxClear(list);
   gLoadedPartly = false;
   AppendRecord(list, EncodeColourRecord({MessageText(kMsgMono).substr(0, kNameMax), kMonoDefault}));
-  AppendRecord(list, EncodeColourRecord({MessageText(kMsgColour).substr(0, kNameMax), kColourDefault}));
+  AppendRecord(list,
+               EncodeColourRecord({MessageText(kMsgColour).substr(0, kNameMax), kColourDefault}));
   const int slot = FileOpen(ColourFileName(), kColourRecordSize, kModeRead);
   if (slot >= 0) {
     // A short tail (a file length that is not a multiple of 41) fails the read and ends it.
@@ -112,7 +113,8 @@ void ColourSetInsert(ListBox& list, const ColourSet& working, int formRow) {
   ZoneList* const zones = CurrentZones();
   Form form;
   FormInit(form, kCentred, static_cast<int16_t>(formRow), 0, 3, nullptr, 0, "");
-  FormAddField(form, kFieldText, 0, 30, 2, kNameMax, kFieldRequired, "", kMsgName, msg::common::kCopy);
+  FormAddField(form, kFieldText, 0, 30, 2, kNameMax, kFieldRequired, "", kMsgName,
+               msg::common::kCopy);
   WindowAddOkCancel(form.window, kMsgOk);
   int16_t result = -1;
   FormRun(form, result);
@@ -134,7 +136,9 @@ void ColourSetDelete(ListBox& list) {
   ZoneList* const zones = CurrentZones();
   MessageBox(SubstitutePercent(MessageText(kMsgDeleteAsk), r.name), 0, kButtonsYesNo);
   SetCurrentZones(zones);
-  if (gKeyboard.lastKey > 0 && gKeyboard.lastKey < 256 && UpperChar(static_cast<uint8_t>(gKeyboard.lastKey)) == UpperChar(static_cast<uint8_t>(gLocale.yesLetter))) {
+  if (gKeyboard.lastKey > 0 && gKeyboard.lastKey < 256 &&
+      UpperChar(static_cast<uint8_t>(gKeyboard.lastKey)) ==
+          UpperChar(static_cast<uint8_t>(gLocale.yesLetter))) {
     ListBoxRemove(list);
     ColourSetsSave(list);
   }

@@ -18,8 +18,8 @@ namespace zk::ui {
 
 namespace {
 
-constexpr int16_t kMsgSpec = msg::common::kEdit, kMsgOk = msg::common::kOk, kMsgCancel = msg::common::kCancel,
-                  kMsgNoMemory = msg::common::kOutOfMemory;
+constexpr int16_t kMsgSpec = msg::common::kEdit, kMsgOk = msg::common::kOk,
+                  kMsgCancel = msg::common::kCancel, kMsgNoMemory = msg::common::kOutOfMemory;
 constexpr int kNameField = 0, kExtField = 9, kSizeField = 13;  // offsets in the data block
 constexpr int kMaskMax = 12;
 constexpr size_t kSpecMax = 79;
@@ -28,7 +28,8 @@ const char* const kDirText = "  <DIR>";
 void PutField(uint8_t* raw, int offset, const std::string& text, size_t max) {
   const std::string t = text.substr(0, max);
   raw[offset] = static_cast<uint8_t>(t.size());
-  for (size_t i = 0; i < t.size(); ++i) raw[offset + 1 + static_cast<int>(i)] = static_cast<uint8_t>(t[i]);
+  for (size_t i = 0; i < t.size(); ++i)
+    raw[offset + 1 + static_cast<int>(i)] = static_cast<uint8_t>(t[i]);
 }
 
 std::string GetField(const uint8_t* raw, int offset, size_t max) {
@@ -77,7 +78,8 @@ bool AddEntry(ListBox& list, const FindEntry& e, bool isDir) {
   PutField(raw.data(), kNameField, name, 8);
   PutField(raw.data(), kExtField, ext, 3);
   PutField(raw.data(), kSizeField, size, 7);
-  const std::string text = PadRight(name, 9) + PadRight(ext, 5) + size + "  " + DateTimeText(e.date, e.time);
+  const std::string text =
+      PadRight(name, 9) + PadRight(ext, 5) + size + "  " + DateTimeText(e.date, e.time);
   return ListBoxAppend(list, text, raw.data());
 }
 
@@ -96,7 +98,9 @@ std::string MaskPart(const std::string& fileSpec) {
   return (sep == std::string::npos ? fileSpec : fileSpec.substr(sep + 1)).substr(0, kMaskMax);
 }
 
-uint8_t Attr(const ListBox& list, int role) { return static_cast<uint8_t>(list.window.colours[role] & 0xFF); }
+uint8_t Attr(const ListBox& list, int role) {
+  return static_cast<uint8_t>(list.window.colours[role] & 0xFF);
+}
 
 std::string FullEntryName(const std::string& name, const std::string& ext) {
   return ext.empty() ? name : name + "." + ext;
@@ -185,8 +189,9 @@ void FileListFill(ListBox& list) {
     }
   }
   st = FindState{};
-  for (bool ok = !shortOfMemory && FindFirstEntry(list.title, dos::kAttrReadOnly | dos::kAttrArchive, st, e); ok;
-       ok = FindNextEntry(st, e)) {
+  for (bool ok = !shortOfMemory &&
+                 FindFirstEntry(list.title, dos::kAttrReadOnly | dos::kAttrArchive, st, e);
+       ok; ok = FindNextEntry(st, e)) {
     if (!EnoughMemory()) {
       shortOfMemory = true;
       break;
@@ -212,8 +217,8 @@ void FileSpecEdit(ListBox& list) {
   int16_t cursor = 1;
   const int16_t width = static_cast<int16_t>(list.textWidth > 4 ? list.textWidth - 4 : 1);
   do {
-    LineEdit(static_cast<int16_t>(list.window.x + 2), static_cast<int16_t>(list.window.y + 1), width, cursor,
-             Attr(list, kRoleSelect), Attr(list, kRoleWindow), 5, 1 | 16);
+    LineEdit(static_cast<int16_t>(list.window.x + 2), static_cast<int16_t>(list.window.y + 1),
+             width, cursor, Attr(list, kRoleSelect), Attr(list, kRoleWindow), 5, 1 | 16);
   } while (gKeyboard.lastKey != kEnter && gKeyboard.lastKey != kDown && gKeyboard.lastKey != kEsc);
   const std::string edited = gKeyboard.lastKey == kEsc ? old : gEditBuffer;
   gKeyboard.lastKey = 0;
@@ -273,7 +278,8 @@ int FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int vis
   return result == 0 ? 0 : 1;
 }
 
-void FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows, int& result) {
+void FilePick(std::string& fileSpec, std::string& fullName, int x, int y, int visibleRows,
+              int& result) {
   result = FilePick(fileSpec, fullName, x, y, visibleRows);
 }
 

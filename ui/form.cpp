@@ -57,8 +57,8 @@ void Layout(Form& form, int index) {
     while (static_cast<int>(l.text.size()) + l.position < 0) l.text += '.';
   }
   if (f.kind == kFieldDate || f.kind == kFieldTime) AddHint(f);
-  const int end = std::max<int>(f.x + OwnWidth(f),
-                                 f.x + l.position + static_cast<int>(l.text.size()) - 1);
+  const int end =
+      std::max<int>(f.x + OwnWidth(f), f.x + l.position + static_cast<int>(l.text.size()) - 1);
   f.endColumn = static_cast<int16_t>(end);
 
   FieldGroup& g = form.groups[f.group];
@@ -83,7 +83,9 @@ void WriteLabel(const Form& form, const FieldLabel& l, int column, int row) {
 }
 
 std::string ShownText(const FormField& f, int offset) {
-  std::string s = offset < static_cast<int>(f.text.size()) ? f.text.substr(offset, std::max<int>(f.width, 0)) : "";
+  std::string s = offset < static_cast<int>(f.text.size())
+                      ? f.text.substr(offset, std::max<int>(f.width, 0))
+                      : "";
   if (f.flags & kFieldHidden) s.assign(s.size(), '*');
   s.resize(std::max<int>(f.width, 0), ' ');
   return s;
@@ -121,7 +123,9 @@ uint8_t Attr(const Form& form, int role) {
   return static_cast<uint8_t>(form.window.colours[role] & 0xFF);
 }
 
-int16_t RowOf(const Form& form, int y) { return static_cast<int16_t>(form.window.y + y - form.scroll); }
+int16_t RowOf(const Form& form, int y) {
+  return static_cast<int16_t>(form.window.y + y - form.scroll);
+}
 
 // Only a form that scrolls hides rows: any other draws where its fields say.
 bool RowShown(const Form& form, int y) {
@@ -147,7 +151,8 @@ void FitToScreen(Form& form) {
 }
 
 bool ScrollToField(Form& form, int index) {
-  if (index < 0 || index > form.lastField || form.contentHeight <= form.window.bodyHeight) return false;
+  if (index < 0 || index > form.lastField || form.contentHeight <= form.window.bodyHeight)
+    return false;
   const int y = form.fields[index].y, body = form.window.bodyHeight;
   int scroll = form.scroll;
   if (y - scroll < 1) scroll = y - 1;
@@ -183,17 +188,13 @@ void DrawField(Form& form, int index) {
   const uint8_t attr = Attr(form, focused ? kRoleSelect : kRoleWindow);
   const int16_t col = static_cast<int16_t>(wx + f.x);
   switch (f.kind) {
-    case kFieldStatic:
-      WriteAt(col, row, f.text, attr);
-      break;
+    case kFieldStatic: WriteAt(col, row, f.text, attr); break;
     case kFieldListRow:
       WriteAt(col, row, f.text, attr);
       f.endColumn = form.window.innerWidth;
       break;
     case kFieldCheck:
-    case kFieldRadio:
-      DrawCheckGlyph(form, index, kRoleWindow);
-      break;
+    case kFieldRadio: DrawCheckGlyph(form, index, kRoleWindow); break;
     case kFieldText:
       WriteAt(col, row, "[" + ShownText(f, focused ? form.editOffset : 0) + "]", attr);
       if (f.hasChoices) {
@@ -202,11 +203,8 @@ void DrawField(Form& form, int index) {
       }
       break;
     case kFieldDate:
-    case kFieldTime:
-      DrawDateTime(col, row, f.text, attr, true, f.kind == kFieldTime);
-      break;
-    default:
-      break;
+    case kFieldTime: DrawDateTime(col, row, f.text, attr, true, f.kind == kFieldTime); break;
+    default: break;
   }
 }
 
@@ -276,8 +274,8 @@ bool ReadWholeNumber(const std::string& text, int32_t& n) {
 
 }  // namespace form_internal
 
-void FormInit(Form& form, int16_t x, int16_t y, int16_t width, int16_t height,
-              Menu* parentMenu, int16_t parentItemId, const std::string& helpKey) {
+void FormInit(Form& form, int16_t x, int16_t y, int16_t width, int16_t height, Menu* parentMenu,
+              int16_t parentItemId, const std::string& helpKey) {
   WindowInit(form.window, x, y, width, height, parentMenu, parentItemId, helpKey);
   form.lastField = -1;
   form.cursorColumn = 1;
@@ -292,9 +290,9 @@ void FormInit(Form& form, int16_t x, int16_t y, int16_t width, int16_t height,
   form.groups.fill(FieldGroup{});
 }
 
-void FormAddField(Form& form, int16_t kind, int16_t group, int16_t x, int16_t y,
-                  int16_t width, int16_t flags, const std::string& text,
-                  int16_t labelMessage, int16_t labelPosition) {
+void FormAddField(Form& form, int16_t kind, int16_t group, int16_t x, int16_t y, int16_t width,
+                  int16_t flags, const std::string& text, int16_t labelMessage,
+                  int16_t labelPosition) {
   if (form.lastField >= kFormFields - 1) return;
   const int index = form.lastField + 1;
   const FormField* prev = index > 0 ? &form.fields[index - 1] : nullptr;
@@ -358,7 +356,8 @@ void FormDraw(Form& form) {
     }
   }
   for (const FieldGroup& g : form.groups) {
-    if (RowShown(form, g.labelRow)) WriteLabel(form, g.label, form.window.x + g.labelColumn, RowOf(form, g.labelRow));
+    if (RowShown(form, g.labelRow))
+      WriteLabel(form, g.label, form.window.x + g.labelColumn, RowOf(form, g.labelRow));
   }
   if (form.contentHeight > form.window.bodyHeight) {
     // Arrows on the right frame tell that rows lie above or below.

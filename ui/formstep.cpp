@@ -96,7 +96,8 @@ void ServeCheckOrRadio(Form& form, int index) {
   DrawCheckGlyph(form, index, kRoleSelect);
   SetCursorPos(static_cast<int16_t>(form.window.x + f.x + 1), RowOf(form, f.y));
   WaitKeyUpper();
-  if (f.kind == kFieldCheck && (gKeyboard.lastKey == kSpace || gKeyboard.lastKey == 'X')) ToggleCheck(f);
+  if (f.kind == kFieldCheck && (gKeyboard.lastKey == kSpace || gKeyboard.lastKey == 'X'))
+    ToggleCheck(f);
   if (f.kind == kFieldRadio && gKeyboard.lastKey == kSpace) SelectRadio(form, index);
   DrawCheckGlyph(form, index, kRoleWindow);
 }
@@ -116,8 +117,8 @@ void ServeText(Form& form, int index) {
 void ServeDateTime(Form& form, int index) {
   FormField& f = form.fields[index];
   std::string copy = f.text;
-  EditDateTime(copy, static_cast<int16_t>(form.window.x + f.x + 1), RowOf(form, f.y), Attr(form, kRoleSelect),
-               Attr(form, kRoleWindow), f.kind == kFieldTime);
+  EditDateTime(copy, static_cast<int16_t>(form.window.x + f.x + 1), RowOf(form, f.y),
+               Attr(form, kRoleSelect), Attr(form, kRoleWindow), f.kind == kFieldTime);
   if (copy != f.text) {
     f.text = copy;
     form.changed = 1;
@@ -169,8 +170,8 @@ int HotKeyTarget(Form& form, int16_t key, int current, bool& clickMark) {
     form.cursorColumn = 1;
     return n;
   }
-  const int16_t upper = (letter >= 1 && letter <= 255)
-                            ? UpperChar(static_cast<uint8_t>(letter)) : letter;
+  const int16_t upper =
+      (letter >= 1 && letter <= 255) ? UpperChar(static_cast<uint8_t>(letter)) : letter;
   int target = current;
   for (int i = 0; i <= form.lastField; ++i) {
     const int16_t hot = form.fields[i].label.hotKey;
@@ -202,32 +203,31 @@ int ActOnKey(Form& form, int cur, bool& clickMark) {
   const FormField& f = form.fields[cur];
   switch (key) {
     case kTab:
-    case kShiftTab:
-      form.cursorColumn = 1;
-      return TabTarget(form, cur, key == kTab ? 1 : -1);
+    case kShiftTab: form.cursorColumn = 1; return TabTarget(form, cur, key == kTab ? 1 : -1);
     case kF1:
       if (form.window.helpButtonAdded) Help(form.window.helpKey);
       return cur;
-    case kHome: case kPgUp: case kCtrlHome: case kCtrlPgUp:
-      form.cursorColumn = 1;
-      return GroupEnd(form, cur, false);
-    case kEnd: case kPgDn: case kCtrlEnd: case kCtrlPgDn:
-      form.cursorColumn = 1;
-      return GroupEnd(form, cur, true);
+    case kHome:
+    case kPgUp:
+    case kCtrlHome:
+    case kCtrlPgUp: form.cursorColumn = 1; return GroupEnd(form, cur, false);
+    case kEnd:
+    case kPgDn:
+    case kCtrlEnd:
+    case kCtrlPgDn: form.cursorColumn = 1; return GroupEnd(form, cur, true);
     case kDown:
       if (f.kind == kFieldText && f.hasChoices) {
         ChoiceListPopup(form, static_cast<int16_t>(cur));
         return cur;
       }
       return StartOfOther(form, cur, UpDownTarget(form, cur, 1));
-    case kUp:
-      return StartOfOther(form, cur, UpDownTarget(form, cur, -1));
-    default:
-      break;
+    case kUp: return StartOfOther(form, cur, UpDownTarget(form, cur, -1));
+    default: break;
   }
   if (key > 10000) {
     const int g = (key - 10000) / 100;
-    if (g < kFormGroups && Valid(form, form.groups[g].currentField)) return form.groups[g].currentField;
+    if (g < kFormGroups && Valid(form, form.groups[g].currentField))
+      return form.groups[g].currentField;
     return cur;
   }
   if (key > 1000) {
@@ -237,7 +237,8 @@ int ActOnKey(Form& form, int cur, bool& clickMark) {
     // A click in the field being edited counts from what it shows, scrolled or not.
     const int shift = i == form.currentField ? form.editOffset : 0;
     form.cursorColumn = c.kind == kFieldText
-                            ? static_cast<int16_t>(gMouse.clickColumn - form.window.x - c.x + shift) : 1;
+                            ? static_cast<int16_t>(gMouse.clickColumn - form.window.x - c.x + shift)
+                            : 1;
     clickMark = true;
     if (c.kind == kFieldText && c.hasChoices && form.cursorColumn == c.width + 2) {
       // The arrow of a field that was not current: its list, not the current field's.
@@ -304,7 +305,8 @@ void FormStep(Form& form, int16_t& result) {
   if (form.lastField >= 0 && !Valid(form, form.currentField)) form.currentField = 0;
   WindowDrawButtons(form.window, kNoHighlight);
   const int cur = form.currentField;
-  if (Valid(form, cur)) form.groups[form.fields[cur].group].currentField = static_cast<int16_t>(cur);
+  if (Valid(form, cur))
+    form.groups[form.fields[cur].group].currentField = static_cast<int16_t>(cur);
   if (ScrollToField(form, cur)) {
     FormDraw(form);
     BuildZones(form, zones);
@@ -361,8 +363,8 @@ void ChoiceListPopup(Form& form, int16_t field) {
   if (!Valid(form, field)) return;
   FormField& f = form.fields[field];
   Form list;
-  FormInit(list, static_cast<int16_t>(form.window.x + f.x), static_cast<int16_t>(RowOf(form, f.y) + 1),
-           0, 0, nullptr, 0, "");
+  FormInit(list, static_cast<int16_t>(form.window.x + f.x),
+           static_cast<int16_t>(RowOf(form, f.y) + 1), 0, 0, nullptr, 0, "");
   // Scanned from the second character; a choice runs up to the next ";".
   const std::string& s = f.choices;
   int16_t row = 1;

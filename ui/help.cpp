@@ -21,10 +21,10 @@ namespace zk::ui {
 namespace {
 
 constexpr int kKeyMax = 4;
-constexpr int kKeyData = 5;            // length byte and four characters
+constexpr int kKeyData = 5;  // length byte and four characters
 constexpr int32_t kScreenCopyBytes = 8000;
-constexpr int16_t kMsgIndexTitle = msg::common::kHelpContents, kMsgOk = msg::common::kOk, kMsgCancel = msg::common::kCancel,
-                  kMsgNoMemory = msg::common::kOutOfMemory;
+constexpr int16_t kMsgIndexTitle = msg::common::kHelpContents, kMsgOk = msg::common::kOk,
+                  kMsgCancel = msg::common::kCancel, kMsgNoMemory = msg::common::kOutOfMemory;
 
 std::string HelpFileName(const std::string& templ) {
   std::string name = templ;
@@ -192,7 +192,8 @@ void Help(const std::string& topicKey) {
   RestoreScreen(saved);
   dos::MemoryGive(kScreenCopyBytes);
   ClearKey();
-  if (gMenuBar.itemCount >= 1 && gMenuBar.Item(1) != nullptr && gMenuBar.Item(1)->submenu != nullptr) {
+  if (gMenuBar.itemCount >= 1 && gMenuBar.Item(1) != nullptr &&
+      gMenuBar.Item(1)->submenu != nullptr) {
     gMenuBar.Item(1)->submenu->mouseTracking = false;
   }
   gMenuBar.result = -1;

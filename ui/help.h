@@ -9,10 +9,10 @@ namespace zk::ui {
 struct ListBox;
 
 struct HelpState {
-  std::string topicKey;   // at most 4 characters
-  bool indexNext = false; // the next load shows the index
+  std::string topicKey;    // at most 4 characters
+  bool indexNext = false;  // the next load shows the index
   bool firstLoad = true;
-  std::string line;       // line buffer
+  std::string line;  // line buffer
 };
 
 // F1 anywhere: the topic page for topicKey, the index when it is empty,

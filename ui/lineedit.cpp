@@ -30,7 +30,8 @@ struct Edit {
 
 uint8_t CharAtCursor(const Edit& e, int column) {
   return column >= 1 && column <= static_cast<int>(e.buf.size())
-             ? static_cast<uint8_t>(e.buf[column - 1]) : ' ';
+             ? static_cast<uint8_t>(e.buf[column - 1])
+             : ' ';
 }
 
 void PadTo(Edit& e, int length) {
@@ -44,7 +45,8 @@ void FollowCursor(Edit& e) {
 }
 
 void Draw(const Edit& e, int16_t x, int16_t y, uint8_t attr, int16_t flags) {
-  std::string shown = e.offset < static_cast<int>(e.buf.size()) ? e.buf.substr(e.offset, e.width) : "";
+  std::string shown =
+      e.offset < static_cast<int>(e.buf.size()) ? e.buf.substr(e.offset, e.width) : "";
   if (flags & kFieldHidden) shown.assign(shown.size(), '*');
   shown.resize(e.width, ' ');
   if (flags & kFieldBrackets) {
@@ -96,7 +98,8 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
   const int len = static_cast<int>(e.buf.size());
   switch (key) {
     case kLeft:
-      if (e.cursor == 1) e.done = true; else --e.cursor;
+      if (e.cursor == 1) e.done = true;
+      else --e.cursor;
       return;
     case kRight:
       if (e.cursor < e.length) ++e.cursor;
@@ -109,7 +112,8 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
       return;
     case kIns: gCommon.insertMode = !gCommon.insertMode; return;
     case kDel:
-      if (e.cursor > len) e.done = true; else e.buf.erase(e.cursor - 1, 1);
+      if (e.cursor > len) e.done = true;
+      else e.buf.erase(e.cursor - 1, 1);
       return;
     case kBackspace:
       if (e.cursor == 1) {
@@ -122,12 +126,18 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
     case kCtrlLeft: WordLeft(e); return;
     case kCtrlRight: WordRight(e); return;
     case kTab:
-      if (tabWidth <= 0) { e.done = true; return; }
+      if (tabWidth <= 0) {
+        e.done = true;
+        return;
+      }
       e.cursor = std::min(tabWidth * (e.cursor / tabWidth + 1), e.length);
       PadTo(e, e.cursor - 1);
       return;
     case kShiftTab:
-      if (tabWidth <= 0) { e.done = true; return; }
+      if (tabWidth <= 0) {
+        e.done = true;
+        return;
+      }
       e.cursor = std::max(tabWidth * ((e.cursor - 1) / tabWidth), 1);
       return;
     case kEnter:
@@ -144,8 +154,8 @@ void ActOn(Edit& e, int16_t key, int16_t tabWidth, int16_t flags) {
 
 }  // namespace
 
-void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn,
-              uint8_t focusColour, uint8_t normalColour, int16_t tabWidth, int16_t flags) {
+void LineEdit(int16_t x, int16_t y, int16_t width, int16_t& cursorColumn, uint8_t focusColour,
+              uint8_t normalColour, int16_t tabWidth, int16_t flags) {
   int16_t offset = 0;
   LineEdit(x, y, width, width, cursorColumn, offset, focusColour, normalColour, tabWidth, flags);
 }

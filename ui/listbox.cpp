@@ -31,7 +31,9 @@ size_t NodeBytes(const ListBox& list) {
 }
 
 ListNode* First(const ListBox& list) { return list.sentinel ? list.sentinel->next : nullptr; }
-bool AtSentinel(const ListBox& list) { return list.current == nullptr || list.current == list.sentinel; }
+bool AtSentinel(const ListBox& list) {
+  return list.current == nullptr || list.current == list.sentinel;
+}
 
 // Moves the current entry without touching the screen; keeps the index cache right.
 void StepDown(ListBox& list) {
@@ -54,9 +56,11 @@ void StepUp(ListBox& list) {
 void DrawArrows(const ListBox& list) {
   const int16_t row = static_cast<int16_t>(list.window.y + 1);
   const int16_t col = static_cast<int16_t>(list.window.x + list.textWidth);
-  WriteAt(col, row, std::string(1, static_cast<char>(list.moreAbove ? kArrowUp : ' ')), Attr(list, kRoleWindow));
+  WriteAt(col, row, std::string(1, static_cast<char>(list.moreAbove ? kArrowUp : ' ')),
+          Attr(list, kRoleWindow));
   WriteAt(static_cast<int16_t>(col + 1), row,
-          std::string(1, static_cast<char>(list.moreBelow ? kArrowDown : ' ')), Attr(list, kRoleWindow));
+          std::string(1, static_cast<char>(list.moreBelow ? kArrowDown : ' ')),
+          Attr(list, kRoleWindow));
 }
 
 void DrawTitleRow(const ListBox& list) {
@@ -87,7 +91,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 // Moves to target as a run of non-scrolling steps would, so the cursor row stays on screen.
 void MoveTo(ListBox& list, int fromIndex, int toIndex, ListNode* target) {
   if (toIndex > fromIndex) {
-    list.cursorRow = static_cast<int16_t>(std::min<int>(list.cursorRow + (toIndex - fromIndex), list.visibleRows));
+    list.cursorRow = static_cast<int16_t>(
+        std::min<int>(list.cursorRow + (toIndex - fromIndex), list.visibleRows));
   } else {
     list.cursorRow = static_cast<int16_t>(std::max<int>(list.cursorRow - (fromIndex - toIndex), 1));
   }
@@ -156,11 +161,13 @@ void ThumbDrag(ListBox& list) {
   auto follow = [&](bool first) {
     if (ScrollBarDrag(list.bar, first, fraction) && list.count > 0 && !AtSentinel(list)) {
       int index = ListBoxIndex(list);
-      while (static_cast<double>(index) / list.count < fraction && list.current->next != list.sentinel) {
+      while (static_cast<double>(index) / list.count < fraction &&
+             list.current->next != list.sentinel) {
         StepDown(list);
         ++index;
       }
-      while (static_cast<double>(index) / list.count > fraction && list.current->prev != list.sentinel) {
+      while (static_cast<double>(index) / list.count > fraction &&
+             list.current->prev != list.sentinel) {
         StepUp(list);
         --index;
       }
@@ -178,9 +185,7 @@ bool ActOnKey(ListBox& list, int16_t key) {
   const int pageStep = std::max(1, list.visibleRows - 1);
   bool searchKey = false;
   switch (key) {
-    case kEntryArea:
-      ClickEntry(list);
-      break;
+    case kEntryArea: ClickEntry(list); break;
     case kEsc:
       if (!list.search.empty()) {
         list.search.clear();
@@ -196,24 +201,22 @@ bool ActOnKey(ListBox& list, int16_t key) {
       break;
     case kHome:
     case kCtrlHome:
-      while (list.cursorRow > 1 && !AtSentinel(list) && list.current->prev != list.sentinel) ListBoxUp(list, false, false);
+      while (list.cursorRow > 1 && !AtSentinel(list) && list.current->prev != list.sentinel)
+        ListBoxUp(list, false, false);
       break;
-    case kUp:
-      ListBoxUp(list, true, true);
-      break;
+    case kUp: ListBoxUp(list, true, true); break;
     case kPgUp:
       for (int i = 0; i < pageStep; ++i) ListBoxUp(list, false, false);
       list.redraw = true;
       break;
     case kEnd:
     case kCtrlEnd:
-      while (list.cursorRow < list.visibleRows && !AtSentinel(list) && list.current->next != list.sentinel) {
+      while (list.cursorRow < list.visibleRows && !AtSentinel(list) &&
+             list.current->next != list.sentinel) {
         ListBoxDown(list, false);
       }
       break;
-    case kDown:
-      ListBoxDown(list, true);
-      break;
+    case kDown: ListBoxDown(list, true); break;
     case kPgDn:
       for (int i = 0; i < pageStep; ++i) ListBoxDown(list, false);
       list.redraw = true;
@@ -229,9 +232,7 @@ bool ActOnKey(ListBox& list, int16_t key) {
       ListBoxRewind(list);
       list.redraw = true;
       break;
-    case kThumbZone:
-      ThumbDrag(list);
-      break;
+    case kThumbZone: ThumbDrag(list); break;
     default:
       if (key == kBackspace || (key >= 32 && key <= 255)) {
         searchKey = true;
@@ -257,8 +258,9 @@ void ListBoxInit(ListBox& list, int x, int y, int width, int visibleRows) {
   list.redraw = false;
   list.moreAbove = list.moreBelow = false;
   list.search.clear();
-  WindowInit(list.window, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
-             static_cast<int16_t>(list.visibleRows + 2), nullptr, 0, "");
+  WindowInit(list.window, static_cast<int16_t>(x), static_cast<int16_t>(y),
+             static_cast<int16_t>(width), static_cast<int16_t>(list.visibleRows + 2), nullptr, 0,
+             "");
 }
 
 void ListBoxOpen(ListBox& list) {
@@ -274,8 +276,8 @@ void ListBoxOpen(ListBox& list) {
   list.previousZones = CurrentZones();
   ZoneListClear(list.zones);
   WindowZones(list.window, list.zones);
-  ZoneAdd(list.zones, static_cast<int16_t>(w.x + 1), static_cast<int16_t>(w.y + 3), list.rightColumn,
-          static_cast<int16_t>(w.y + w.bodyHeight), kEntryArea);
+  ZoneAdd(list.zones, static_cast<int16_t>(w.x + 1), static_cast<int16_t>(w.y + 3),
+          list.rightColumn, static_cast<int16_t>(w.y + w.bodyHeight), kEntryArea);
   ZoneAdd(list.zones, static_cast<int16_t>(w.x + 1), static_cast<int16_t>(w.y + 1),
           static_cast<int16_t>(list.rightColumn - 4), static_cast<int16_t>(w.y + 1), kTitleZone);
   ZoneAdd(list.zones, static_cast<int16_t>(list.rightColumn - 2), static_cast<int16_t>(w.y + 1),
@@ -285,7 +287,8 @@ void ListBoxOpen(ListBox& list) {
           static_cast<int16_t>(list.rightColumn - 1), static_cast<int16_t>(w.y + 1), kDown);
   ZoneSetRepeat(list.zones);
   ScrollBarInit(list.bar, Attr(list, kRoleWindow));
-  ScrollBarPlace(list.bar, list.rightColumn + 1, w.y + 3, list.rightColumn + 1, w.y + list.visibleRows + 2);
+  ScrollBarPlace(list.bar, list.rightColumn + 1, w.y + 3, list.rightColumn + 1,
+                 w.y + list.visibleRows + 2);
   ScrollBarZones(list.bar, list.zones);
   SetCurrentZones(&list.zones);
   if (list.sentinel != nullptr) {
@@ -311,7 +314,8 @@ bool ListBoxAppend(ListBox& list, const std::string& text, const void* data) {
   auto* node = new ListNode;
   node->text = text.substr(0, kListTextMax);
   node->data.assign(static_cast<size_t>(std::max<int>(0, list.dataSize)), 0);
-  if (data != nullptr && !node->data.empty()) std::memcpy(node->data.data(), data, node->data.size());
+  if (data != nullptr && !node->data.empty())
+    std::memcpy(node->data.data(), data, node->data.size());
   ListNode* after = list.current != nullptr ? list.current : list.sentinel;
   const int afterIndex = ListBoxIndex(list);
   node->prev = after;
@@ -390,7 +394,9 @@ int ListBoxIndex(const ListBox& list) {
   if (AtSentinel(list)) return -1;
   if (list.indexedNode == list.current && list.indexedAt >= 0) return list.indexedAt;
   int index = 0;
-  for (const ListNode* n = list.sentinel->next; n != list.sentinel && n != list.current; n = n->next) ++index;
+  for (const ListNode* n = list.sentinel->next; n != list.sentinel && n != list.current;
+       n = n->next)
+    ++index;
   auto& self = const_cast<ListBox&>(list);
   self.indexedNode = list.current;
   self.indexedAt = index;
@@ -416,10 +422,14 @@ void ListBoxDrawEntry(ListBox& list, int colourRole, int marker, int hotPosition
   if (AtSentinel(list)) return;
   const int16_t column = static_cast<int16_t>(list.window.x + 1);
   const int16_t row = static_cast<int16_t>(list.window.y + list.cursorRow + 2);
-  const std::string text = list.current->text.substr(0, static_cast<size_t>(std::max<int>(0, list.textWidth)));
-  WriteBracketed(column, row, text, Attr(list, colourRole), list.textWidth, static_cast<int16_t>(marker));
-  if (hotPosition > 0 && colourRole != kRoleSelect && hotPosition <= static_cast<int>(text.size())) {
-    WriteAt(static_cast<int16_t>(column + hotPosition), row, text.substr(hotPosition - 1, 1), Attr(list, kRoleHot));
+  const std::string text =
+      list.current->text.substr(0, static_cast<size_t>(std::max<int>(0, list.textWidth)));
+  WriteBracketed(column, row, text, Attr(list, colourRole), list.textWidth,
+                 static_cast<int16_t>(marker));
+  if (hotPosition > 0 && colourRole != kRoleSelect &&
+      hotPosition <= static_cast<int>(text.size())) {
+    WriteAt(static_cast<int16_t>(column + hotPosition), row, text.substr(hotPosition - 1, 1),
+            Attr(list, kRoleHot));
   }
 }
 

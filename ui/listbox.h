@@ -20,7 +20,7 @@ struct ListNode {
   std::vector<uint8_t> data;  // the caller's block, of the list's data size
 };
 
-inline constexpr int kListNodeBytes = 89;   // counted against the heap budget per entry
+inline constexpr int kListNodeBytes = 89;  // counted against the heap budget per entry
 inline constexpr int kListTextMax = 76;
 
 // The last key ListBoxUp leaves when asked to signal a step above the first line: callers
@@ -31,7 +31,7 @@ struct ListBox {
   int16_t dataSize = 0;
   int16_t rightColumn = 0;
   int16_t rememberedRow = 0;
-  int16_t cursorRow = 1;      // 1-based row of the current entry among the visible rows
+  int16_t cursorRow = 1;  // 1-based row of the current entry among the visible rows
   int16_t opened = 0;
   int16_t visibleRows = 0;
   int16_t textWidth = 0;
@@ -40,8 +40,8 @@ struct ListBox {
   bool redraw = false;
   bool moreAbove = false, moreBelow = false;
   int16_t spare = 0;
-  std::string title;          // at most 79 characters
-  std::string search;         // at most 8 characters
+  std::string title;   // at most 79 characters
+  std::string search;  // at most 8 characters
   Window window;
   ScrollBar bar;
   ZoneList* previousZones = nullptr;

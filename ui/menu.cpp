@@ -133,10 +133,8 @@ void MenuAddItem(Menu& menu, int16_t id, int16_t labelMessage, int16_t enableWhe
   if (item == nullptr) return;
   item->enablingFlag = enablingFlag;
   const int16_t hot = MessageHotKey(labelMessage);
-  if (enableWhen == kEnableWhenSet)
-    item->hotWhenSet = hot;
-  else
-    item->hotWhenClear = hot;
+  if (enableWhen == kEnableWhenSet) item->hotWhenSet = hot;
+  else item->hotWhenClear = hot;
   SetHotPosition(*item, item->hotWhenClear);
   // The Alt key comes from the message's hot letter even while the item starts disabled:
   // an item enabled only while its flag is set would otherwise carry no command at all.
@@ -222,7 +220,8 @@ void MenuDrawItem(Menu& menu, int position, bool highlighted, bool marker) {
   } else if (!Enabled(&item)) {
     textAttr = hotAttr = Attr(kRoleDisabled);
   }
-  WriteBracketed(column, row, text, textAttr, padTo, marker ? gScreen.selectionMarkerStyle : int16_t{0});
+  WriteBracketed(column, row, text, textAttr, padTo,
+                 marker ? gScreen.selectionMarkerStyle : int16_t{0});
   if (item.hotPosition > 0 && item.hotPosition <= static_cast<int16_t>(item.label.size())) {
     const std::string hot(1, item.label[item.hotPosition - 1]);
     WriteAt(static_cast<int16_t>(column + item.hotPosition), row, hot, hotAttr);

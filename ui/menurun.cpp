@@ -156,17 +156,13 @@ void ActOnKey(Menu& menu, int16_t key) {
     }
     // A list-form menu hangs from no bar, so there is no neighbour to move to.
     case kLeft:
-      if (bar)
-        StepToEnabled(menu, -1);
-      else if (menu.parent != nullptr)
-        menu.state = kMenuClose;
+      if (bar) StepToEnabled(menu, -1);
+      else if (menu.parent != nullptr) menu.state = kMenuClose;
       break;
     case kUp: StepToEnabled(menu, -1); break;
     case kRight:
-      if (bar)
-        StepToEnabled(menu, 1);
-      else if (menu.parent != nullptr)
-        menu.state = kMenuClose;
+      if (bar) StepToEnabled(menu, 1);
+      else if (menu.parent != nullptr) menu.state = kMenuClose;
       break;
     case kDown:
       if (bar) {
@@ -292,7 +288,8 @@ void MenuBarRun(Menu& bar) {
         TranslateMenuCommand();
         // Translated to its own reopen code it would come round for ever; the item's
         // command is what the user chose.
-        if (gKeyboard.pendingCommand == cmdOpenPullDown + position - 1) gKeyboard.pendingCommand = item.command;
+        if (gKeyboard.pendingCommand == cmdOpenPullDown + position - 1)
+          gKeyboard.pendingCommand = item.command;
         served = gKeyboard.pendingCommand != 0;
       }
     }

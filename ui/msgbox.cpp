@@ -16,12 +16,8 @@ namespace {
 
 void AddButtons(Window& w, int16_t buttonSet) {
   switch (buttonSet) {
-    case kButtonsCancel:
-      WindowAddButton(w, msg::common::kCancel, kEsc, 1);
-      break;
-    case kButtonsOk:
-      WindowAddButton(w, msg::common::kOk, kEnter, 1);
-      break;
+    case kButtonsCancel: WindowAddButton(w, msg::common::kCancel, kEsc, 1); break;
+    case kButtonsOk: WindowAddButton(w, msg::common::kOk, kEnter, 1); break;
     case kButtonsOkCancel:
       WindowAddButton(w, msg::common::kOk, kEnter, 0);
       WindowAddButton(w, msg::common::kCancel, kEsc, 1);

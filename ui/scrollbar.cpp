@@ -48,7 +48,8 @@ void ScrollBarSetPosition(ScrollBar& bar, int above, int below) {
 void ScrollBarDraw(const ScrollBar& bar) {
   PutChar(bar.left, bar.top, kCharUp, bar.colour);
   PutChar(bar.right, bar.bottom, kCharDown, bar.colour);
-  for (int row = bar.top + 1; row < bar.bottom; ++row) PutChar(bar.right, row, kCharTrack, bar.colour);
+  for (int row = bar.top + 1; row < bar.bottom; ++row)
+    PutChar(bar.right, row, kCharTrack, bar.colour);
   if (bar.thumb >= 0) PutChar(bar.right, bar.top + bar.thumb + 1, kCharThumb, bar.colour);
 }
 

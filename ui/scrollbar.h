@@ -12,8 +12,8 @@ inline constexpr int16_t kThumbZone = -366;
 
 struct ScrollBar {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
-  int16_t changed = -1;     // set to -1 by initialisation and every position change
-  int16_t thumb = -1;       // thumb offset below the top arrow; -1: no thumb
+  int16_t changed = -1;  // set to -1 by initialisation and every position change
+  int16_t thumb = -1;    // thumb offset below the top arrow; -1: no thumb
   int16_t colour = 0;
 };
 

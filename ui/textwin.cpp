@@ -48,7 +48,8 @@ void ClampCursor(TextWindow& w) {
 }
 
 void Put(int column, int row, const std::string& text, int16_t colour) {
-  WriteAt(static_cast<int16_t>(column), static_cast<int16_t>(row), text, static_cast<uint8_t>(colour));
+  WriteAt(static_cast<int16_t>(column), static_cast<int16_t>(row), text,
+          static_cast<uint8_t>(colour));
 }
 
 void DrawPosition(const TextWindow& w) {
@@ -78,14 +79,15 @@ void TextWinSetup(int slotCount, int left, int top, int right, int bottom, bool 
   gDesktop.current = 0;
 }
 
-void TextWinOpen(bool showPosition, const std::string& title, int left, int top, int right, int bottom) {
+void TextWinOpen(bool showPosition, const std::string& title, int left, int top, int right,
+                 int bottom) {
   if (TextWinCount() > gDesktop.maxSlot || !EnoughMemory()) return;
   int slot = 0;
   while (slot <= gDesktop.maxSlot && gSlots[static_cast<size_t>(slot)]) ++slot;
   if (slot > gDesktop.maxSlot || !dos::MemoryTake(kTextWinBytes)) return;
   auto w = std::make_unique<TextWindow>();
   int16_t depth = 0;
-  for (bool used = true; used; ) {
+  for (bool used = true; used;) {
     used = false;
     for (const auto& other : gSlots) {
       if (other && other->depth == depth) {
@@ -112,7 +114,8 @@ void TextWinOpen(bool showPosition, const std::string& title, int left, int top,
 }
 
 int TextWinCount() {
-  return static_cast<int>(std::count_if(gSlots.begin(), gSlots.end(), [](const auto& w) { return w != nullptr; }));
+  return static_cast<int>(
+      std::count_if(gSlots.begin(), gSlots.end(), [](const auto& w) { return w != nullptr; }));
 }
 
 int TextWinRows() {
@@ -170,22 +173,27 @@ void TextWinDrawLine(int slot, int line) {
 void TextWinDrawLines() {
   const TextWindow* w = TextWinCurrent();
   if (w == nullptr) return;
-  for (int line = 1; line <= Rows(*w) && line <= kTextWinLines; ++line) TextWinDrawLine(gDesktop.current, line);
+  for (int line = 1; line <= Rows(*w) && line <= kTextWinLines; ++line)
+    TextWinDrawLine(gDesktop.current, line);
   if (w->active) TextWinScrollDraw();
 }
 
 void TextWinDraw() {
   TextWindow* w = TextWinCurrent();
   if (w == nullptr) return;
-  DrawBox(w->left, w->top, w->right, w->bottom, static_cast<uint8_t>(w->normalColour), w->active, false);
+  DrawBox(w->left, w->top, w->right, w->bottom, static_cast<uint8_t>(w->normalColour), w->active,
+          false);
   DrawPosition(*w);
   if (w->active && gMouse.present) {
-    Put(w->left + 1, w->top, std::string("[") + static_cast<char>(kCloseGlyph) + "]", w->normalColour);
-    Put(w->right - 3, w->top, std::string("[") + static_cast<char>(w->zoomed ? kZoomedGlyph : kZoomGlyph) + "]",
+    Put(w->left + 1, w->top, std::string("[") + static_cast<char>(kCloseGlyph) + "]",
+        w->normalColour);
+    Put(w->right - 3, w->top,
+        std::string("[") + static_cast<char>(w->zoomed ? kZoomedGlyph : kZoomGlyph) + "]",
         w->normalColour);
   }
   const int titleWidth = w->right - w->left - 11;
-  if (!w->title.empty() && titleWidth > 0) Put(w->left + 5, w->top, ShortenPath(w->title, titleWidth), w->normalColour);
+  if (!w->title.empty() && titleWidth > 0)
+    Put(w->left + 5, w->top, ShortenPath(w->title, titleWidth), w->normalColour);
   Put(w->right - 5, w->top, std::to_string(gDesktop.current + 1), w->normalColour);
   TextWinDrawLines();
 }
@@ -401,12 +409,13 @@ void TextWinZones(ZoneList& zones) {
   const int titleWidth = std::max(0, w->right - w->left - 11);
   const int titleLength = static_cast<int>(ShortenPath(w->title, titleWidth).size());
   if (titleLength > 0) {
-    ZoneAdd(zones, static_cast<int16_t>(w->left + 5), w->top, static_cast<int16_t>(w->left + 4 + titleLength), w->top,
-            kCtrlSpace);
+    ZoneAdd(zones, static_cast<int16_t>(w->left + 5), w->top,
+            static_cast<int16_t>(w->left + 4 + titleLength), w->top, kCtrlSpace);
   }
-  ZoneAdd(zones, static_cast<int16_t>(w->left + 1), w->top, static_cast<int16_t>(w->left + 3), w->top, kCtrlF4);
-  ZoneAdd(zones, static_cast<int16_t>(w->right - 3), w->top, static_cast<int16_t>(w->right - 1), w->top,
-          w->zoomed ? kAltF5 : kAltF10);
+  ZoneAdd(zones, static_cast<int16_t>(w->left + 1), w->top, static_cast<int16_t>(w->left + 3),
+          w->top, kCtrlF4);
+  ZoneAdd(zones, static_cast<int16_t>(w->right - 3), w->top, static_cast<int16_t>(w->right - 1),
+          w->top, w->zoomed ? kAltF5 : kAltF10);
   ZoneAdd(zones, gDesktop.left, gDesktop.top, gDesktop.right, gDesktop.bottom, 999);
 }
 

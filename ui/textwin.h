@@ -28,14 +28,14 @@ struct TextWindow {
   int16_t savedLeft = 0, savedTop = 0, savedRight = 0, savedBottom = 0;
   int32_t column = 1, line = 1;  // the position display: counters of long texts, never 16-bit
   int16_t cursorRow = 1;
-  int16_t fullRedraw = -1;       // -1: the program redraws all its lines
-  int16_t depth = 0;             // 0 for the topmost window
+  int16_t fullRedraw = -1;  // -1: the program redraws all its lines
+  int16_t depth = 0;        // 0 for the topmost window
   int16_t normalColour = 0, cursorColour = 0, markedColour = 0;
   bool active = false;
   bool showPosition = false;
-  bool flag1 = false;            // keeps the saved rectangle on zooming
+  bool flag1 = false;  // keeps the saved rectangle on zooming
   bool zoomed = false;
-  std::string title;             // at most 80 characters
+  std::string title;  // at most 80 characters
   std::array<TextLine, kTextWinLines> lines;
   ScrollBar bar;
 };

@@ -16,7 +16,7 @@ struct Menu;
 struct UserKeyList {
   Menu* parent = nullptr;  // the pull-down it opens from, and the item
   int16_t item = 0;
-  int16_t title = 0;       // messages: the list's title, the F10 button, the OK button
+  int16_t title = 0;  // messages: the list's title, the F10 button, the OK button
   int16_t showButton = 0;
   int16_t okButton = 0;
   std::function<std::string(int, const UserKey&)> row;  // one slot's row of text

@@ -153,28 +153,20 @@ void MovePoint(int16_t& x, int16_t& y, int16_t xMin, int16_t xMax, int16_t yMin,
     case kHome: x = xMin; break;
     case kEnd: x = xMax; break;
     case kUp:
-      if (y > yMin)
-        --y;
-      else
-        outcome = -2;
+      if (y > yMin) --y;
+      else outcome = -2;
       break;
     case kDown:
-      if (y < yMax)
-        ++y;
-      else
-        outcome = -3;
+      if (y < yMax) ++y;
+      else outcome = -3;
       break;
     case kLeft:
-      if (x > xMin)
-        --x;
-      else
-        outcome = -2;
+      if (x > xMin) --x;
+      else outcome = -2;
       break;
     case kRight:
-      if (x < xMax)
-        ++x;
-      else
-        outcome = -3;
+      if (x < xMax) ++x;
+      else outcome = -3;
       break;
     case kPgUp: y = yMin; break;
     case kPgDn: y = yMax; break;
@@ -192,7 +184,6 @@ void MovePoint(int16_t& x, int16_t& y, int16_t xMin, int16_t xMax, int16_t yMin,
 }
 
 namespace {
-
 
 void DrawMovingBox(int16_t x, int16_t y, int16_t width, int16_t height) {
   DrawBox(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height),
@@ -224,13 +215,15 @@ void MoveBox(int16_t& x, int16_t& y, int16_t width, int16_t height, int16_t& out
     const int grab = gMouse.column - x;
     DrawMovingBox(x, y, width, height);
     outcome = 0;
-    MouseDrag([&] {
-      auto nx = static_cast<int16_t>(gMouse.column - grab);
-      int16_t ny = gMouse.row;
-      ClampPoint(nx, ny, 1, xMax, 2, yMax);
-      MoveBoxTo(x, y, nx, ny, width, height);
-      return true;
-    }, DragButtons::Select);
+    MouseDrag(
+        [&] {
+          auto nx = static_cast<int16_t>(gMouse.column - grab);
+          int16_t ny = gMouse.row;
+          ClampPoint(nx, ny, 1, xMax, 2, yMax);
+          MoveBoxTo(x, y, nx, ny, width, height);
+          return true;
+        },
+        DragButtons::Select);
     return;
   }
   while (outcome < 0) {

@@ -153,9 +153,8 @@ std::string RootMenuName() {
 }
 
 std::string MenuPath(const std::string& name, const std::string& workDir) {
-  std::string path = name.find_first_of(":\\") != std::string::npos
-                         ? ExpandFileSpec(name)
-                         : AddBackslash(workDir) + name;
+  std::string path = name.find_first_of(":\\") != std::string::npos ? ExpandFileSpec(name)
+                                                                    : AddBackslash(workDir) + name;
   // Only the last name's extension goes: a dot in a directory name (C:\MY.DIR\GAMES) is
   // part of the directory.
   size_t nameStart = path.find_last_of(":\\");
@@ -227,7 +226,9 @@ MenuData ReadMenu(const std::string& path) {
 
 std::string EncodeMenu(const MenuData& menu, int skip, int insertAt, const Record* added) {
   std::string out;
-  auto put = [&out](const Record& r) { out.append(reinterpret_cast<const char*>(r.data()), r.size()); };
+  auto put = [&out](const Record& r) {
+    out.append(reinterpret_cast<const char*>(r.data()), r.size());
+  };
   const int last = std::min(menu.entries, kMaxEntries) + 1;
   for (int i = 0; i <= last; ++i) {
     // A new record without a title is dropped like any other untitled one.

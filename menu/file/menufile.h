@@ -50,9 +50,9 @@ void SetScrambleKeys(const ScrambleKeys& keys);
 const ScrambleKeys& CurrentScrambleKeys();
 // "ZKMKEYS" holds eight numbers separated by commas; anything else keeps the default.
 bool ScrambleKeysFromText(const std::string& text, ScrambleKeys& out);
-uint8_t ScrambleByte(uint8_t plain, int position);    // position 0..7
+uint8_t ScrambleByte(uint8_t plain, int position);  // position 0..7
 uint8_t UnscrambleByte(uint8_t stored, int position);
-std::string ReadPassword(const Record& entry);        // plain text, at most 8 characters
+std::string ReadPassword(const Record& entry);  // plain text, at most 8 characters
 // Stores the scrambled text; the bytes beyond its length are zero.
 void StorePassword(Record& entry, const std::string& plain);
 inline bool HasPassword(const Record& entry) { return entry[kPassword.offset] != 0; }
@@ -90,10 +90,10 @@ int RoomFor(int row, int screenRows);
 
 struct MenuData {
   std::array<Record, kMaxEntries + 2> records{};  // header, entries 1..25, the zero record
-  int entries = 0;        // entry records held (all of the file, up to 25)
-  bool opened = false;    // the file existed and could be read
-  int readError = 0;      // DOS code of a failed read after opening, else 0
-  std::string tail;       // bytes past the 25th entry or a cut last record: kept, never lost
+  int entries = 0;                                // entry records held (all of the file, up to 25)
+  bool opened = false;                            // the file existed and could be read
+  int readError = 0;                              // DOS code of a failed read after opening, else 0
+  std::string tail;  // bytes past the 25th entry or a cut last record: kept, never lost
 };
 
 // Reads every record of the file; a missing file is an empty menu. The header's colours

@@ -25,7 +25,8 @@ ChildResult CheckWithLine(const TempTree& tree, size_t width) {
   fs::remove_all(tree.Path("texts"));
   fs::create_directories(tree.Path("texts"));
   for (const auto& e : fs::directory_iterator(texts)) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), tree.Path("texts/" + e.path().filename().string()));
+    if (e.is_regular_file())
+      fs::copy_file(e.path(), tree.Path("texts/" + e.path().filename().string()));
   }
   fs::copy(texts + "/ids", tree.Path("texts/ids"), fs::copy_options::recursive);
   std::string help = Slurp(tree.Path("texts/ZKFUK.HLP"));

@@ -22,7 +22,7 @@ TEST_F(DateTime, DisplayTextFollowsOrderSeparatorAndMaxima) {
       {210, '.', ':', "921221", false, "92.12.21"}, {12, '.', ':', "921221", false, "21.12.92"},
       {102, '/', ':', "921221", false, "12/21/92"}, {999, '-', ':', "921221", false, "21-12-92"},
       {21, '.', ':', "921221", false, "21.92.12"},  {110, '.', ':', "921221", false, "21.12.92"},
-      {12, '.', ':', "921399", false, "00.00.92"}, {12, '.', ':', "090507", true, "09:05"},
+      {12, '.', ':', "921399", false, "00.00.92"},  {12, '.', ':', "090507", true, "09:05"},
       {12, '.', '.', "235959", true, "23.59"},      {12, '.', ':', "246107", true, "00:00"},
   };
   for (const Row& r : rows) {
@@ -54,8 +54,9 @@ TEST_F(DateTime, TwoDigitYearsFrom80AreThisCenturysAndBelowTheNext) {
     bool ok;
     int year;
   };
-  for (const Row& r : {Row{"800101", true, 1980}, Row{"790101", true, 2079}, Row{"000229", true, 2000},
-                       Row{"010229", false, 2000}, Row{"991301", false, 2000}}) {
+  for (const Row& r :
+       {Row{"800101", true, 1980}, Row{"790101", true, 2079}, Row{"000229", true, 2000},
+        Row{"010229", false, 2000}, Row{"991301", false, 2000}}) {
     EXPECT_EQ(SetSystemDateTime(r.text, false), r.ok) << r.text;
     EXPECT_EQ(dos::Now().year, r.year) << r.text;  // a refused date leaves the clock
   }
@@ -64,7 +65,8 @@ TEST_F(DateTime, TwoDigitYearsFrom80AreThisCenturysAndBelowTheNext) {
 TEST_F(DateTime, FileDateTimeTexts) {
   uint16_t date = static_cast<uint16_t>((2005 - 1980) << 9 | 3 << 5 | 7);
   uint16_t time = static_cast<uint16_t>(10 << 11 | 4 << 5 | 9);
-  EXPECT_EQ(FileDateTimeTexts(date, time), (std::array<std::string, 5>{" 5", "03", "07", "10", "04"}));
+  EXPECT_EQ(FileDateTimeTexts(date, time),
+            (std::array<std::string, 5>{" 5", "03", "07", "10", "04"}));
   date = static_cast<uint16_t>((1992 - 1980) << 9 | 12 << 5 | 21);
   EXPECT_EQ(FileDateTimeTexts(date, 0)[0], "92");
 }
@@ -107,6 +109,5 @@ TEST_F(DateTime, EscLeavesTheValueAndShowsIt) {
   EXPECT_EQ(text, "921221");
   EXPECT_EQ(Text(10, 3, 8), "21.12.92");
 }
-
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(DosFile, ErrorFlagIsSetOnFailureAndNeverCleared) {
   EXPECT_EQ(LastResult(), dos::kErrPathNotFound);
   EXPECT_EQ(FileOpen("NEW.TXT", 0, kModeAppend), -1);  // append creates nothing
   EXPECT_FALSE(Exists("NEW.TXT"));
-  EXPECT_EQ(FileOpen("X.DAT", 8, kModeAppend), -1);    // text files only
+  EXPECT_EQ(FileOpen("X.DAT", 8, kModeAppend), -1);  // text files only
   FileErase("NONE.TXT", err);
   EXPECT_TRUE(err);
   EXPECT_EQ(LastResult(), dos::kErrFileNotFound);
@@ -134,11 +134,23 @@ TEST_F(DosFile, LineReaderReportsCutLinesAndDataAfterCtrlZ) {
       {"plain", "one\r\ntwo\n", {{"one", 0}, {"two", 0}}, 0},
       {"255 fit", l255 + "\r\nx", {{l255, 0}, {"x", 0}}, 0},
       {"256 cut", l256 + "\r\nx", {{l256.substr(0, 255), kReadLineCut}, {"x", 0}}, kReadLineCut},
-      {"300 cut without CR", l300 + "\nx", {{l300.substr(0, 255), kReadLineCut}, {"x", 0}}, kReadLineCut},
+      {"300 cut without CR",
+       l300 + "\nx",
+       {{l300.substr(0, 255), kReadLineCut}, {"x", 0}},
+       kReadLineCut},
       {"final ^Z", "one\r\n\x1A", {{"one", 0}}, 0},
-      {"^Z then more", "one\r\n\x1Asecret\r\n", {{"one", 0}, {"", kReadDataAfterEnd}}, kReadDataAfterEnd},
-      {"^Z inside a line", "ab\x1A" "cd", {{"ab", kReadDataAfterEnd}}, kReadDataAfterEnd},
-      {"both", l300 + "\r\n\x1A\x1A", {{l300.substr(0, 255), kReadLineCut}, {"", kReadDataAfterEnd}},
+      {"^Z then more",
+       "one\r\n\x1Asecret\r\n",
+       {{"one", 0}, {"", kReadDataAfterEnd}},
+       kReadDataAfterEnd},
+      {"^Z inside a line",
+       "ab\x1A"
+       "cd",
+       {{"ab", kReadDataAfterEnd}},
+       kReadDataAfterEnd},
+      {"both",
+       l300 + "\r\n\x1A\x1A",
+       {{l300.substr(0, 255), kReadLineCut}, {"", kReadDataAfterEnd}},
        kReadLineCut | kReadDataAfterEnd},
   };
   for (const Row& r : rows) {
@@ -291,10 +303,13 @@ TEST_F(DosFile, ExpandFileSpecCompletesDriveDirectoryAndMask) {
   MakeDir("C:\\WORK", err);
   ChangeDir("C:\\WORK\\", err);
   ASSERT_FALSE(err);
-  struct Case { const char* in; const char* out; };
-  for (Case c : {Case{"*.TXT", "C:\\WORK\\*.TXT"}, Case{"\\DOC", "C:\\DOC"}, Case{"C:", "C:\\WORK\\*.*"},
-                 Case{"A:*.TXT", "A:\\*.TXT"}, Case{"C:\\X\\", "C:\\X\\*.*"}, Case{"", "C:\\WORK\\*.*"},
-                 Case{"D:\\", "D:\\*.*"}})
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (Case c : {Case{"*.TXT", "C:\\WORK\\*.TXT"}, Case{"\\DOC", "C:\\DOC"},
+                 Case{"C:", "C:\\WORK\\*.*"}, Case{"A:*.TXT", "A:\\*.TXT"},
+                 Case{"C:\\X\\", "C:\\X\\*.*"}, Case{"", "C:\\WORK\\*.*"}, Case{"D:\\", "D:\\*.*"}})
     EXPECT_EQ(ExpandFileSpec(c.in), c.out) << c.in;
 }
 
@@ -313,11 +328,15 @@ TEST_F(DosFile, FindOnPathSearchesPathThenCurrentDirectory) {
 
 TEST_F(DosFile, KindsSystemFilesAndRunLines) {
   Mkdir("DOS");
-  struct Case { const char* name; int kind; };
-  for (Case c : {Case{"C:\\DOS", kKindDirectory}, Case{"PROG.BAT", kKindBatch}, Case{"X.BTM", kKindBatch},
-                 Case{"WP.EXE", kKindProgram}, Case{"A.COM", kKindProgram}, Case{"NONAME", kKindOther},
-                 Case{"prog.bat", kKindOther}, Case{"..\\X", kKindOther},
-                 Case{"C:\\ZK.BAT\\RUN", kKindOther}, Case{"..\\BIN\\GO.BAT", kKindBatch}})
+  struct Case {
+    const char* name;
+    int kind;
+  };
+  for (Case c :
+       {Case{"C:\\DOS", kKindDirectory}, Case{"PROG.BAT", kKindBatch}, Case{"X.BTM", kKindBatch},
+        Case{"WP.EXE", kKindProgram}, Case{"A.COM", kKindProgram}, Case{"NONAME", kKindOther},
+        Case{"prog.bat", kKindOther}, Case{"..\\X", kKindOther},
+        Case{"C:\\ZK.BAT\\RUN", kKindOther}, Case{"..\\BIN\\GO.BAT", kKindBatch}})
     EXPECT_EQ(FileKind(c.name), c.kind) << c.name;
   EXPECT_TRUE(IsSystemFile("C:\\AUTOEXEC.BAT"));
   EXPECT_FALSE(IsSystemFile("c:\\autoexec.bat"));

@@ -22,16 +22,16 @@ TEST(KeyNames, NamesAsTheKeyBarShowsThem) {
     std::string name;
   };
   const std::vector<Row> rows = {
-      {10, "Ctrl+Enter"}, {13, "Enter"},      {27, "Esc"},       {9, "Ctrl+I"},
-      {8, "Ctrl+H"},      {1, "Ctrl+A"},      {26, "Ctrl+Z"},    {32, " "},
-      {65, "A"},          {0x86, "\x86"},     {-338, "Shift+Ins"}, {-339, "Shift+Del"},
-      {-16, "Ctrl+Ins"},  {338, "Ins"},       {339, "Del"},      {328, "\x18"},
-      {336, "\x19"},      {327, "Home"},      {335, "End"},      {315, "F1"},
-      {324, "F10"},       {340, "Shift+F1"},  {349, "Shift+F10"}, {356, "Ctrl+F7"},
-      {360, "Alt+F1"},    {369, "Alt+F10"},   {286, "Alt+A"},    {300, "Alt+Z"},
-      {376, "Alt+1"},     {385, "Alt+0"},     {331, ""},         {333, ""},
-      {329, ""},          {337, ""},          {271, ""},         {-328, ""},
-      {-32, ""},          {-4, ""},           {-12, ""},         {0, ""},
+      {10, "Ctrl+Enter"}, {13, "Enter"},     {27, "Esc"},         {9, "Ctrl+I"},
+      {8, "Ctrl+H"},      {1, "Ctrl+A"},     {26, "Ctrl+Z"},      {32, " "},
+      {65, "A"},          {0x86, "\x86"},    {-338, "Shift+Ins"}, {-339, "Shift+Del"},
+      {-16, "Ctrl+Ins"},  {338, "Ins"},      {339, "Del"},        {328, "\x18"},
+      {336, "\x19"},      {327, "Home"},     {335, "End"},        {315, "F1"},
+      {324, "F10"},       {340, "Shift+F1"}, {349, "Shift+F10"},  {356, "Ctrl+F7"},
+      {360, "Alt+F1"},    {369, "Alt+F10"},  {286, "Alt+A"},      {300, "Alt+Z"},
+      {376, "Alt+1"},     {385, "Alt+0"},    {331, ""},           {333, ""},
+      {329, ""},          {337, ""},         {271, ""},           {-328, ""},
+      {-32, ""},          {-4, ""},          {-12, ""},           {0, ""},
   };
   for (const Row& r : rows) EXPECT_EQ(KeyName(r.key), r.name) << r.key;
 }
@@ -66,7 +66,8 @@ TEST_F(Keyboard, ScriptedKeysGiveTheirCodes) {
       {{"Ctrl+Left", "a"}, {371, 97}},  // Ctrl held from before and released: no tap
       {{"Ctrl+Space", "Space"}, {-32, 32}},
       {{"Ctrl+Ins", "b"}, {-16, 98}},
-      {{"F10", "Alt+X", "Ctrl+Enter", "Shift+Tab", "key 65", "text hi"}, {324, 301, 10, 271, 65, 'h', 'i'}},
+      {{"F10", "Alt+X", "Ctrl+Enter", "Shift+Tab", "key 65", "text hi"},
+       {324, 301, 10, 271, 65, 'h', 'i'}},
       {{"Backspace", "Esc", "Tab", "Enter", "Ctrl+PgDn", "Shift+F5"}, {8, 27, 9, 13, 374, 344}},
   };
   for (const Row& r : rows) {
@@ -114,7 +115,8 @@ TEST_F(Keyboard, MenuKeysAndUserKeysLeaveAPendingCommand) {
   EXPECT_EQ(MenuKeyCount(), 3);
   EXPECT_TRUE(IsMenuKey(kF3));
   EXPECT_FALSE(IsMenuKey(kF4));
-  const uint8_t raw[10] = {0x3C, 0x01, 0x2D, 0x01, 1, 'u', 0, 0x3D, 0x01, 0};  // F2 -> Alt+X; 'u' -> F3
+  const uint8_t raw[10] = {0x3C, 0x01, 0x2D, 0x01, 1,
+                           'u',  0,    0x3D, 0x01, 0};  // F2 -> Alt+X; 'u' -> F3
   SetUserKeysRaw(raw, 2);
   Keys({"Alt+E", "F3", "F2", "u", "z"});
   WaitKey();
@@ -147,7 +149,8 @@ TEST_F(Keyboard, ClockIsDrawnAndFollowsVirtualTime) {
 }
 
 TEST_F(Keyboard, SaverRunsAfterMinutesOfIdlenessAndSwallowsTheKeyThatEndsIt) {
-  std::string dump = (std::filesystem::temp_directory_path() / ("zksaver_" + std::to_string(getpid()))).string();
+  std::string dump =
+      (std::filesystem::temp_directory_path() / ("zksaver_" + std::to_string(getpid()))).string();
   WriteAt(5, 5, "visible", 0x1E);
   SetCursorPos(7, 9);
   SetCursorShape(2);
@@ -229,7 +232,8 @@ TEST_F(Keyboard, TranslateKeyIsWaitKeysTranslationForCallersWithTheirOwnKeys) {
   AddMenuKey(kAltE);
   AddMenuKey(kF3);
   gKeyboard.menuBarKeyCount = 2;
-  const std::array<UserKey, 4> users = {{{kF2, kAltX, 1}, {kAltE, kF9, 0}, {kF2, kF9, 0}, {0, kF5, 0}}};
+  const std::array<UserKey, 4> users = {
+      {{kF2, kAltX, 1}, {kAltE, kF9, 0}, {kF2, kF9, 0}, {0, kF5, 0}}};
   SetUserKeys(users.data(), static_cast<int>(users.size()));
   struct Row {
     int16_t key;
@@ -246,7 +250,6 @@ TEST_F(Keyboard, TranslateKeyIsWaitKeysTranslationForCallersWithTheirOwnKeys) {
     EXPECT_EQ(gKeyboard.pendingCommand, r.pending) << r.key;
   }
 }
-
 
 // WaitKeyFor: what each timed wait gives and how far virtual time moved during it.
 TEST_F(Keyboard, TimedWaitGivesKeysTapsAndClicksOrGivesUpAfterItsTime) {

@@ -24,7 +24,8 @@ class Messages : public ::testing::Test {
 };
 
 TEST_F(Messages, NumberSchemeSelectsTableSlotOrDrive) {
-  zk::base::internal::SetMessageBlockForTest(0, MessageFile({{1, "common one"}, {0, "common two"}}));
+  zk::base::internal::SetMessageBlockForTest(0,
+                                             MessageFile({{1, "common one"}, {0, "common two"}}));
   zk::base::internal::SetMessageBlockForTest(1, MessageFile({{2, "prog one"}, {3, "prog two"}}));
   zk::base::SetRuntimeMessage(2030, "last slot", 4);
   struct Case {
@@ -32,10 +33,14 @@ TEST_F(Messages, NumberSchemeSelectsTableSlotOrDrive) {
     const char* text;
     int16_t hot;
   } cases[] = {
-      {-1, "common one", 1}, {-2, "common two", 0}, {1, "prog one", 2},  {2, "prog two", 3},
-      {-99, "", 0},          {0, "", 0},            {-3, "", 0},         {3, "", 0},
-      {-60, "", 0},          {-32768, "", 0},       {1000, "A:", 1},     {1025, "Z:", 1},
-      {2000, "", 0},         {2030, "last slot", 4}, {2031, "", 0},     {999, "", 0},
+      {-1, "common one", 1}, {-2, "common two", 0},
+      {1, "prog one", 2},    {2, "prog two", 3},
+      {-99, "", 0},          {0, "", 0},
+      {-3, "", 0},           {3, "", 0},
+      {-60, "", 0},          {-32768, "", 0},
+      {1000, "A:", 1},       {1025, "Z:", 1},
+      {2000, "", 0},         {2030, "last slot", 4},
+      {2031, "", 0},         {999, "", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(zk::base::MessageText(c.number), c.text) << c.number;
@@ -80,8 +85,7 @@ TEST_F(Messages, DamagedBlocksGiveEmptyTexts) {
     for (int16_t n : {int16_t{0}, int16_t{1}, int16_t{3}, int16_t{200}, int16_t{32767}}) {
       std::string t = zk::base::MessageText(n);  // under the sanitizers: no read outside the block
       EXPECT_LE(t.size(), 79u) << c.name;
-      EXPECT_LE(zk::base::MessageHotKey(n), static_cast<int16_t>(t.size()))
-          << c.name << " " << n;
+      EXPECT_LE(zk::base::MessageHotKey(n), static_cast<int16_t>(t.size())) << c.name << " " << n;
     }
   }
 }
@@ -107,17 +111,14 @@ TEST_F(Messages, LocaleFromCommonMessages) {
     const char* format;
     uint16_t date, time, order;
   } cases[] = {
-      {"YYMMDDHHMM046058012", '.', ':', 12},
-      {"YYMMDDHHMM047058210", '/', ':', 210},
-      {"AAMMDDTTMM045046102", '-', '.', 102},
-      {"YYMMDDHHMM046058999", '.', ':', 12},
-      {"YYMMDDHHMM046058", '.', ':', 12},
-      {"short", '.', ':', 12},
+      {"YYMMDDHHMM046058012", '.', ':', 12},  {"YYMMDDHHMM047058210", '/', ':', 210},
+      {"AAMMDDTTMM045046102", '-', '.', 102}, {"YYMMDDHHMM046058999", '.', ':', 12},
+      {"YYMMDDHHMM046058", '.', ':', 12},     {"short", '.', ':', 12},
   };
   zk::base::gProgram.displayName = "ZKfiler";
   for (const Case& c : cases) {
-    zk::base::internal::SetMessageBlockForTest(
-        0, MessageFile({{1, "Nei"}, {1, "Ja"}, {0, c.format}}));
+    zk::base::internal::SetMessageBlockForTest(0,
+                                               MessageFile({{1, "Nei"}, {1, "Ja"}, {0, c.format}}));
     zk::base::internal::DeriveLocale();
     EXPECT_EQ(zk::base::gLocale.dateSeparator, c.date) << c.format;
     EXPECT_EQ(zk::base::gLocale.timeSeparator, c.time) << c.format;

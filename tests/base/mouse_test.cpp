@@ -57,7 +57,8 @@ TEST_F(Mouse, AWheelNotchIsThreeUpOrDownKeysWithoutZones) {
   // The terminal's SGR report (button 64 up, 65 down), then the key script's notches.
   con::internal::FeedTerminalBytes("\x1b[<64;10;5M", true);
   Keys({"wheel down 10 10", "wheel up 70 3", "x"});
-  EXPECT_EQ(WaitKeys(10), (std::vector<int16_t>{kUp, kUp, kUp, kDown, kDown, kDown, kUp, kUp, kUp, 'x'}));
+  EXPECT_EQ(WaitKeys(10),
+            (std::vector<int16_t>{kUp, kUp, kUp, kDown, kDown, kDown, kUp, kUp, kUp, 'x'}));
   EXPECT_EQ(gMouse.column, 70) << "the pointer is where the last notch was turned";
   EXPECT_EQ(gMouse.row, 3);
 }
@@ -98,7 +99,7 @@ TEST_F(Mouse, HeldButtonRepeatsOnlyOverARepeatingZone) {
       ++fired;
     }
     if (repeat) {
-      EXPECT_GE(fired, 5);   // first repeat after the 0.7 s delay, then about five a second
+      EXPECT_GE(fired, 5);  // first repeat after the 0.7 s delay, then about five a second
       EXPECT_LE(fired, 30);
     } else {
       EXPECT_EQ(fired, 1);
@@ -106,19 +107,23 @@ TEST_F(Mouse, HeldButtonRepeatsOnlyOverARepeatingZone) {
   }
 }
 
-
 // One drag helper serves every drag: what it saw and how it ended, for a script after a press.
 TEST_F(Mouse, DragFollowsThePointerUntilReleaseKeyOrStop) {
   struct Row {
     const char* name;
     std::vector<std::string> script;  // after "press 5 5"
     DragButtons buttons;
-    int stopAt;                       // step count at which step says stop; 0 never
+    int stopAt;  // step count at which step says stop; 0 never
     DragEnd end;
-    std::vector<int> columns;         // the pointer column at each step
+    std::vector<int> columns;  // the pointer column at each step
   };
   const Row rows[] = {
-      {"release", {"move 6 5", "move 9 5", "release"}, DragButtons::Any, 0, DragEnd::Released, {6, 9, 9}},
+      {"release",
+       {"move 6 5", "move 9 5", "release"},
+       DragButtons::Any,
+       0,
+       DragEnd::Released,
+       {6, 9, 9}},
       {"key", {"move 7 5", "x", "move 8 5"}, DragButtons::Any, 0, DragEnd::Key, {7}},
       {"stop", {"move 6 5", "move 7 5", "move 8 5"}, DragButtons::Any, 2, DragEnd::Stopped, {6, 7}},
       {"select", {"release", "move 7 5"}, DragButtons::Select, 0, DragEnd::Released, {5}},
@@ -131,10 +136,12 @@ TEST_F(Mouse, DragFollowsThePointerUntilReleaseKeyOrStop) {
     con::WaitInput(100);
     MousePoll();
     std::vector<int> columns;
-    DragEnd end = MouseDrag([&] {
-      columns.push_back(gMouse.column);
-      return r.stopAt == 0 || static_cast<int>(columns.size()) < r.stopAt;
-    }, r.buttons);
+    DragEnd end = MouseDrag(
+        [&] {
+          columns.push_back(gMouse.column);
+          return r.stopAt == 0 || static_cast<int>(columns.size()) < r.stopAt;
+        },
+        r.buttons);
     EXPECT_EQ(end, r.end) << r.name;
     EXPECT_EQ(columns, r.columns) << r.name;
     if (r.end == DragEnd::Key) {

@@ -30,9 +30,9 @@ TEST(PressEnter, ReadsOneLineAndLeavesTheRestForTheKeyboard) {
     zk::test::TempDir dir;
     std::string out = (dir / "out.txt").string();
     auto r = zk::test::RunChild(ZK_STARTUP_PROBE, {},
-                              {"ZKDRIVES=C=" + dir.str(), std::string("ZKCONSOLE=") + c.console,
-                               "PROBE_PRESS=plain", "PROBE_OUT=" + out},
-                              dir.str(), c.input);
+                                {"ZKDRIVES=C=" + dir.str(), std::string("ZKCONSOLE=") + c.console,
+                                 "PROBE_PRESS=plain", "PROBE_OUT=" + out},
+                                dir.str(), c.input);
     EXPECT_EQ(r.out, "Press Enter") << c.input;
     EXPECT_EQ(r.exitCode, 0) << c.input;
     EXPECT_EQ(ReadBytes(out), "pressed\nrest=" + c.rest) << c.input;
@@ -87,7 +87,8 @@ struct Pty {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
       int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      if (waitpid(pid, &status, WNOHANG) == pid)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
       // Keep the terminal drained so the program never blocks writing to it.
       if (!WaitFor("\x01never", 10)) usleep(10000);
     }

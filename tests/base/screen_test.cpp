@@ -24,7 +24,8 @@ TEST_F(Screen, WriteAtCentresWithinTheFirstColumnsOfANegativeColumn) {
   for (const Row& r : rows) {
     internal::ScreenResetForTest();
     WriteAt(r.column, 3, r.text, 0x1E);
-    EXPECT_EQ(Text(r.start, 3, static_cast<int>(r.text.size())), r.text) << r.column << " " << r.text;
+    EXPECT_EQ(Text(r.start, 3, static_cast<int>(r.text.size())), r.text)
+        << r.column << " " << r.text;
     EXPECT_EQ(AttrAt(r.start, 3), 0x1E);
     if (r.start > 1) {
       EXPECT_EQ(CharAt(static_cast<int16_t>(r.start - 1), 3), 0) << r.column;
@@ -75,7 +76,7 @@ TEST_F(Screen, ShadowBoxDarkensTwoColumnsRightAndTheRowBelow) {
   EXPECT_EQ(AttrAt(11, 9), 0x1F);  // the shadow starts two columns in
   EXPECT_EQ(AttrAt(21, 5), 0x1F);  // and one row down
   EXPECT_EQ(AttrAt(23, 7), 0x1F);
-  EXPECT_EQ(CharAt(21, 6), ' ');   // only attributes change under the shadow
+  EXPECT_EQ(CharAt(21, 6), ' ');  // only attributes change under the shadow
 }
 
 TEST_F(Screen, DoubleBoxAndDividerEnds) {
@@ -99,7 +100,8 @@ TEST_F(Screen, DoubleBoxAndDividerEnds) {
 }
 
 TEST_F(Screen, ScrollMovesWholeCellsOrOnlyCharacters) {
-  for (int16_t r = 1; r <= 4; ++r) WriteAt(1, r, std::string(3, static_cast<char>('0' + r)), static_cast<uint8_t>(0x10 * r));
+  for (int16_t r = 1; r <= 4; ++r)
+    WriteAt(1, r, std::string(3, static_cast<char>('0' + r)), static_cast<uint8_t>(0x10 * r));
   ScrollUp(1, 1, 2, 4, true);
   EXPECT_EQ(Text(1, 1, 3), "221");  // column 3 lies outside the rectangle
   EXPECT_EQ(AttrAt(1, 1), 0x20);

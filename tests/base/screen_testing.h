@@ -44,7 +44,8 @@ class HeadlessScreen : public ::testing::Test {
   }
   static std::string Text(int16_t column, int16_t row, int length) {
     std::string s;
-    for (int i = 0; i < length; ++i) s += static_cast<char>(CharAt(static_cast<int16_t>(column + i), row));
+    for (int i = 0; i < length; ++i)
+      s += static_cast<char>(CharAt(static_cast<int16_t>(column + i), row));
     return s;
   }
 };

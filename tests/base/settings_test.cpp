@@ -93,7 +93,8 @@ TEST_F(Settings, LoadCommonSettingsFallbacks) {
   EXPECT_EQ(zk::base::gCommon.tabWidth, 8);
 
   // A whole record without a language keeps the rest and takes the default language.
-  WriteBytes(dir_ / "ZK_30.CNF", std::string("\x00\x00\x00\x00\x01\x00\x00\x01\x00\x00\x04\x00", 12));
+  WriteBytes(dir_ / "ZK_30.CNF",
+             std::string("\x00\x00\x00\x00\x01\x00\x00\x01\x00\x00\x04\x00", 12));
   zk::base::LoadCommonSettings();
   EXPECT_EQ(zk::base::gCommon.language, "UK");
   EXPECT_TRUE(zk::base::gCommon.manyLines);
@@ -168,7 +169,6 @@ TEST_F(Settings, SaveProgramSettingsOnlyWhenChanged) {
   EXPECT_EQ(f.substr(40), std::string(984, '\0'));
 }
 
-
 // A settings file is replaced whole or not at all: under a file-size limit smaller than
 // the record (a full disk) the old file stays byte for byte.
 TEST_F(Settings, SaveOnAFullDiskKeepsTheOldFile) {
@@ -178,7 +178,9 @@ TEST_F(Settings, SaveOnAFullDiskKeepsTheOldFile) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {512, 512};
+    struct rlimit lim {
+      512, 512
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     std::array<uint8_t, 40> record{};
     zk::base::LoadProgramSettings(record.data(), record.size());

@@ -51,22 +51,22 @@ int main(int argc, char** argv) {
   zk::base::gProgram.displayName = Env("PROBE_NAME", "ZKprobe");
   zk::base::ScreenInit();
   zk::base::StartUp(static_cast<int16_t>(std::atoi(Env("PROBE_INDEX", "0").c_str())),
-              Env("PROBE_WARN", "1") == "1");
+                    Env("PROBE_WARN", "1") == "1");
   static uint8_t record[100];
   bool read = zk::base::LoadProgramSettings(record, sizeof record);
   std::ofstream out(Env("PROBE_OUT", "/dev/null"), std::ios::binary);
   out << "run=" << zk::base::gProgram.runState << "\n"
-      << "switches=" << zk::base::gProgram.startSwitches[0] << zk::base::gProgram.startSwitches[1] << zk::base::gProgram.startSwitches[2]
-      << zk::base::gProgram.startSwitches[3] << "\n"
+      << "switches=" << zk::base::gProgram.startSwitches[0] << zk::base::gProgram.startSwitches[1]
+      << zk::base::gProgram.startSwitches[2] << zk::base::gProgram.startSwitches[3] << "\n"
       << "home=" << zk::base::gProgram.homeDir << "\nwork=" << zk::base::gProgram.workDir << "\n"
-      << "files=" << zk::base::gProgram.messageFile << " " << zk::base::gProgram.commonMessageFile << " "
-      << zk::base::gProgram.helpFile << " " << zk::base::gProgram.commonHelpFile << " " << zk::base::gProgram.settingsFile
-      << " " << zk::base::gProgram.commonSettingsFile << "\n"
+      << "files=" << zk::base::gProgram.messageFile << " " << zk::base::gProgram.commonMessageFile
+      << " " << zk::base::gProgram.helpFile << " " << zk::base::gProgram.commonHelpFile << " "
+      << zk::base::gProgram.settingsFile << " " << zk::base::gProgram.commonSettingsFile << "\n"
       << "title=" << zk::base::gProgram.titleLine << "|" << zk::base::gProgram.versionDate << "\n"
       << "language=" << zk::base::gCommon.language << "\n"
       << "letters=" << zk::base::gLocale.yesLetter << zk::base::gLocale.noLetter << "\n"
-      << "order=" << zk::base::gLocale.dateOrder << " " << zk::base::gLocale.dateSeparator << " " << zk::base::gLocale.timeSeparator
-      << "\n"
+      << "order=" << zk::base::gLocale.dateOrder << " " << zk::base::gLocale.dateSeparator << " "
+      << zk::base::gLocale.timeSeparator << "\n"
       << "texts=" << zk::base::MessageText(-1) << "|" << zk::base::MessageText(1) << "|"
       << zk::base::MessageText(2001) << "|" << zk::base::MessageText(1003) << "\n"
       << "languages=" << zk::base::ListLanguages() << "\n"

@@ -34,9 +34,7 @@ TEST(ConfirmQuit, AsksOnlyWhenLeaveWasAskedAndEscCancels) {
   } cases[] = {
       {100, 27, -1, 1},   // Esc: keep running
       {100, 13, 100, 1},  // Enter: leave
-      {-1, 27, -1, 0},
-      {99, 27, 99, 0},
-      {12, 27, 12, 0},
+      {-1, 27, -1, 0},   {99, 27, 99, 0}, {12, 27, 12, 0},
   };
   zk::base::gMessageBoxHook = FakeBox;
   for (const Case& c : cases) {

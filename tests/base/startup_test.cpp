@@ -13,10 +13,10 @@ using zk::test::WriteBytes;
 const std::string kNlsGen = std::string(ZK_DIST_DIR) + "/ZKNLSGEN.EXE";
 const std::string kPad = std::string("Starting ZKprobe...") + std::string(60, ' ');
 
-std::string CommonSection(const std::string& name, const std::string& no,
-                          const std::string& yes, const std::string& format) {
-  std::string s = ":" + name + "\r\n    ~\r\n  1 " + no + "\r\n  2 " + yes + "\r\n  3 " + format +
-                  "\r\n";
+std::string CommonSection(const std::string& name, const std::string& no, const std::string& yes,
+                          const std::string& format) {
+  std::string s =
+      ":" + name + "\r\n    ~\r\n  1 " + no + "\r\n  2 " + yes + "\r\n  3 " + format + "\r\n";
   for (int i = 4; i <= 36; ++i) s += "    common " + std::to_string(i) + "\r\n";
   return s + " 37 ~About %\r\n";
 }
@@ -35,7 +35,7 @@ class StartUp : public ::testing::Test {
   }
 
   zk::test::ChildResult Run(const std::vector<std::string>& args,
-                          std::vector<std::string> env = {}) {
+                            std::vector<std::string> env = {}) {
     std::vector<std::string> all = {"ZKDRIVES=C=" + dir_.str(), "ZKCONSOLE=headless",
                                     "ZKFLAGS=", "PROBE_OUT=" + (dir_ / "out.txt").string()};
     all.insert(all.end(), env.begin(), env.end());
@@ -91,11 +91,14 @@ TEST_F(StartUp, HomeDirectoryAndFileNamesFollowTheExecutableAndIndex) {
   }
   std::filesystem::copy_file(dir_ / "ZKFUK.NLS", dir_ / "ZKU" / "ZKEUK.NLS");
   std::filesystem::copy_file(ZK_STARTUP_PROBE, dir_ / "ZKU" / "PROBE.EXE");
-  std::vector<std::string> env = {"ZKDRIVES=C=" + dir_.str(), "ZKCONSOLE=headless", "ZKFLAGS=",
-                                  "PROBE_OUT=" + (dir_ / "out.txt").string(), "PROBE_INDEX=2",
+  std::vector<std::string> env = {"ZKDRIVES=C=" + dir_.str(),
+                                  "ZKCONSOLE=headless",
+                                  "ZKFLAGS=",
+                                  "PROBE_OUT=" + (dir_ / "out.txt").string(),
+                                  "PROBE_INDEX=2",
                                   "PROBE_NAME=ZKeditorWithANameTooLong"};
-  auto r = zk::test::RunChild((dir_ / "ZKU" / "PROBE.EXE").string(), {"c:\\zku\\work"}, env,
-                            dir_.str());
+  auto r =
+      zk::test::RunChild((dir_ / "ZKU" / "PROBE.EXE").string(), {"c:\\zku\\work"}, env, dir_.str());
   EXPECT_EQ(r.out, "Starting ZKeditorWithANameToo..." + std::string(47, ' '));
   auto m = Report();
   EXPECT_EQ(m["home"], "C:\\ZKU\\");
@@ -128,7 +131,9 @@ TEST_F(StartUp, BadWorkDirectoryWarnsAndUsesTheCurrentDirectory) {
     std::string out;
   } cases[] = {
       {{}, "1", kPad + "WARNING: \"\" is not a directory.\r\nPress Enter"},
-      {{"c:\\probe.exe"}, "1", kPad + "WARNING: \"C:\\PROBE.EXE\" is not a directory.\r\nPress Enter"},
+      {{"c:\\probe.exe"},
+       "1",
+       kPad + "WARNING: \"C:\\PROBE.EXE\" is not a directory.\r\nPress Enter"},
       {{"C:\\NOWHERE"}, "1", kPad + "WARNING: \"C:\\NOWHERE\" is not a directory.\r\nPress Enter"},
       {{"C:\\NOWHERE"}, "0", kPad},
   };
@@ -176,8 +181,11 @@ TEST_F(StartUp, SettingsChangedDuringTheRunAreWrittenAtShutDown) {
 }
 
 TEST_F(StartUp, LanguageFromTheCommonSettingsFile) {
-  WriteBytes(dir_ / "WORK" / "ZK_30.CNF", std::string("\x02NO\x01\x00\x01\x00\x01\x00\x00\x08\x00", 12));
-  WriteBytes(dir_ / "ZKFNO.NLS", std::string("\x02\x00\x00\x03" "Ein", 7));
+  WriteBytes(dir_ / "WORK" / "ZK_30.CNF",
+             std::string("\x02NO\x01\x00\x01\x00\x01\x00\x00\x08\x00", 12));
+  WriteBytes(dir_ / "ZKFNO.NLS", std::string("\x02\x00\x00\x03"
+                                             "Ein",
+                                             7));
   Run({"C:\\WORK"});
   auto m = Report();
   EXPECT_EQ(m["letters"], "JN");
@@ -193,9 +201,15 @@ TEST_F(StartUp, MessageFilesThatCannotBeLoadedEndTheProgram) {
     std::vector<std::string> hidden;
     std::string out;
   } cases[] = {
-      {"program file missing", "", {}, {"ZKFUK.NLS"},
+      {"program file missing",
+       "",
+       {},
+       {"ZKFUK.NLS"},
        kPad + "Unable to open C:\\ZKFUK.NLS\r\nPress Enter"},
-      {"both missing: the common one is named", "", {}, {"ZKFUK.NLS", "ZK_UK.NLS"},
+      {"both missing: the common one is named",
+       "",
+       {},
+       {"ZKFUK.NLS", "ZK_UK.NLS"},
        kPad + "Unable to open C:\\ZK_UK.NLS\r\nPress Enter"},
       {"memory", "", {"ZKMEM=1000"}, {}, kPad + "Out of memory\r\nPress Enter"},
   };

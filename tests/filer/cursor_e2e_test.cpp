@@ -35,14 +35,14 @@ TEST_F(FilerCursor, UpDownMoveOneEntryAndPagesMoveVisibleRowsLessOne) {
       {"", "WORK", 3},
       {"Down\n", "F00", 4},
       {"Down\nDown\nDown\nUp\n", "F01", 5},
-      {"Up\n", "WORK", 3},                        // nothing above the first entry
-      {"PgDn\n", "F18", 3},                       // 19 entries on, the cursor row kept
+      {"Up\n", "WORK", 3},   // nothing above the first entry
+      {"PgDn\n", "F18", 3},  // 19 entries on, the cursor row kept
       {"Down\nDown\nPgDn\n", "F20", 5},
       {"PgDn\nPgDn\n", "F37", 3},
-      {"PgDn\nPgDn\nPgDn\n", "F39", 0},           // fewer when the list ends first
+      {"PgDn\nPgDn\nPgDn\n", "F39", 0},  // fewer when the list ends first
       {"PgDn\nPgDn\nPgUp\n", "F18", 3},
-      {"Ctrl+PgDn\n", "F39", 22},                 // the last page fills the window
-      {"Ctrl+PgDn\nDown\n", "F39", 22},           // nothing below the last entry
+      {"Ctrl+PgDn\n", "F39", 22},        // the last page fills the window
+      {"Ctrl+PgDn\nDown\n", "F39", 22},  // nothing below the last entry
   };
   std::string down22;
   for (int i = 0; i < 22; ++i) down22 += "Down\n";

@@ -18,8 +18,8 @@ class FilerTmux : public TmuxTest {
     home.Write("MARK.BAT", "ECHO listed\r\nECHO ran>>C:\\MARK.TXT\r\n");
     std::string env =
         "env -u ZKCONSOLE -u ZKKEYS -u ZKSCREEN -u ZKFLAGS -u ZKDRIVES -u ZKPATH -u ZKWORK "
-        "-u ZKBATCH -u ZKKEYSHANDOVER HOME='" + home.Root() + "' ZKBUILD='" ZK_BINARY_DIR
-        "' ZKCLOCK=1992-12-21T12:00:00 ZKCODEPAGE=437";
+        "-u ZKBATCH -u ZKKEYSHANDOVER HOME='" +
+        home.Root() + "' ZKBUILD='" ZK_BINARY_DIR "' ZKCLOCK=1992-12-21T12:00:00 ZKCODEPAGE=437";
     Tm("-f /dev/null new-session -d -x 80 -y 25 -c '" + home.Root() + "' -s f \"" + env + " " +
        ZK_SOURCE_DIR + "/zk filer; echo EXIT=\\$?; sleep 60\"");
     Tm("set -s escape-time 0");

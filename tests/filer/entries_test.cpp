@@ -16,23 +16,32 @@ struct MatchCase {
 
 TEST(Wildcard, MasksMatchAsTheFileManagerDoes) {
   const MatchCase cases[] = {
-      {"*.BAK;*.TMP", "X.BAK", true},  {"*.BAK;*.TMP", "Y.TMP", true},
-      {"*.BAK;*.TMP", "Z.TXT", false}, {"A*", "ABC.TXT", true},
-      {"*B*.*", "ABC.X", true},        {"?B.C", "AB.CD", false},
-      {"?B.C", "AB.C", true},          {"*.*", "README", true},
-      {"*.TXT", "readme.txt", true},   {"", "A.B", false},
-      {"*C", "ABC", true},             {"*C", "ABCD", false},
-      {"READ*.*", "README.TXT", true}, {"R?AD*", "READ", true},
-      {"*.T?T", "A.TXT", true},        {"*.T?T", "A.TX", false},
-      {"A", "A.TXT", true},            {"A.", "A.TXT", false},
+      {"*.BAK;*.TMP", "X.BAK", true},
+      {"*.BAK;*.TMP", "Y.TMP", true},
+      {"*.BAK;*.TMP", "Z.TXT", false},
+      {"A*", "ABC.TXT", true},
+      {"*B*.*", "ABC.X", true},
+      {"?B.C", "AB.CD", false},
+      {"?B.C", "AB.C", true},
+      {"*.*", "README", true},
+      {"*.TXT", "readme.txt", true},
+      {"", "A.B", false},
+      {"*C", "ABC", true},
+      {"*C", "ABCD", false},
+      {"READ*.*", "README.TXT", true},
+      {"R?AD*", "READ", true},
+      {"*.T?T", "A.TXT", true},
+      {"*.T?T", "A.TX", false},
+      {"A", "A.TXT", true},
+      {"A.", "A.TXT", false},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(WildcardMatch(c.masks, c.name), c.match) << c.masks << " vs " << c.name;
   }
 }
 
-std::unique_ptr<Entry> MakeEntry(const std::string& name, const std::string& ext,
-                                 uint64_t size, const std::string& key, bool dir = false) {
+std::unique_ptr<Entry> MakeEntry(const std::string& name, const std::string& ext, uint64_t size,
+                                 const std::string& key, bool dir = false) {
   auto e = std::make_unique<Entry>();
   e->name = name;
   e->ext = ext;
@@ -184,9 +193,7 @@ TEST(Position, IndexAgreesWithAWalkAcrossMovesEditsAndSorts) {
     while (n-- > 0) e = e->next;
     return e;
   };
-  auto check = [&](const Entry* e, const char* what) {
-    ASSERT_EQ(IndexOf(w, e), walk(e)) << what;
-  };
+  auto check = [&](const Entry* e, const char* what) { ASSERT_EQ(IndexOf(w, e), walk(e)) << what; };
   EXPECT_EQ(w.list.Count(), 20000u);
   for (int i : {0, 1, 2, 30, 10000, 10001, 9980, 19999, 19998, 5000, 4900}) check(nth(i), "moves");
   check(&w.list.head, "head");

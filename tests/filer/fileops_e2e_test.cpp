@@ -147,7 +147,8 @@ TEST_F(FileOps, ProtectedFilesStayProtectedThroughAnotherDriveLetterOrALink) {
   Layout({"D:\\", "C:\\DST\\"}, "AUTOEXEC.BAT");
   auto runD = [&](const std::string& keys) {
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"},
-                      FilerEnv(tree, {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR}}),
+                      FilerEnv(tree, {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() +
+                                                       ";E=" + ZK_DIST_DIR}}),
                       tree.Root(), keys);
   };
   // Marked AUTOEXEC.BAT, CONFIG.SYS and LINK.SYS: deleted, none goes.
@@ -340,8 +341,8 @@ TEST_F(FileOps, TypedTargetPaths) {
 
 TEST_F(FileOps, TheSameFileByAnotherDriveIsRefusedAndKept) {
   Layout({"C:\\SRC\\", "D:\\SRC\\"}, "A.TXT");
-  const std::map<std::string, std::string> env =
-      FilerEnv(tree, {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR}});
+  const std::map<std::string, std::string> env = FilerEnv(
+      tree, {{"ZKDRIVES", "C=" + tree.Root() + ";D=" + tree.Root() + ";E=" + ZK_DIST_DIR}});
   RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Root(),
                            "Alt+F6\nEnter\n");
   EXPECT_TRUE(r.screen.Contains("Target is the same as the source")) << r.screen.Text();

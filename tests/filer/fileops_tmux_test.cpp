@@ -30,7 +30,8 @@ TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
     // 1 GiB of data (no holes, so the copy has to move every byte).
     std::ofstream big(tree.Path("SRC/BIG.DAT"), std::ios::binary);
     std::string block(1 << 20, 'z');
-    for (int i = 0; i < 1024; ++i) big.write(block.data(), static_cast<std::streamsize>(block.size()));
+    for (int i = 0; i < 1024; ++i)
+      big.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   std::string raw;
   int16_t seq = 0;
@@ -43,7 +44,8 @@ TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
   tree.Write("WORK/ZKF.WIN", raw);
   Serve("zkfo", "fo");
   std::string run = "cd " + tree.Root() + " && ZKDRIVES='C=" + tree.Root() + ";E=" + ZK_DIST_DIR +
-                    "' ZKCODEPAGE=437 " + ZK_DIST_DIR + "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
+                    "' ZKCODEPAGE=437 " + ZK_DIST_DIR +
+                    "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
   Tm("-f /dev/null new-session -d -x 80 -y 25 -s fo \"" + run + "\"");
   Tm("set -s escape-time 0");
   ASSERT_TRUE(WaitFor("BIG")) << Screen();
@@ -59,9 +61,9 @@ TEST_F(BigCopy, EscInsideALargeFileStopsAndRemovesThePartialTarget) {
   if (Screen().find("Files copied: 1") != std::string::npos) {
     // A file system that copies by reference finishes before Esc arrives: then the copy
     // must be whole.
-    EXPECT_EQ(Shell("cmp " + tree.Path("SRC/BIG.DAT") + " " + tree.Path("DST/BIG.DAT") +
-                    " && echo same"),
-              "same\n");
+    EXPECT_EQ(
+        Shell("cmp " + tree.Path("SRC/BIG.DAT") + " " + tree.Path("DST/BIG.DAT") + " && echo same"),
+        "same\n");
     Shell("rm -f " + tree.Path("DST/BIG.DAT"));
   } else {
     EXPECT_TRUE(WaitFor("Files copied: none")) << Screen();
@@ -91,7 +93,8 @@ TEST_F(BigCopy, ASourceDirectoryRemovedUnderItsWindowIsReportedAsTheSource) {
   tree.Write("WORK/ZKF.WIN", raw);
   Serve("zkfg", "fg");
   std::string run = "cd " + tree.Root() + " && ZKDRIVES='C=" + tree.Root() + ";E=" + ZK_DIST_DIR +
-                    "' ZKCODEPAGE=437 " + ZK_DIST_DIR + "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
+                    "' ZKCODEPAGE=437 " + ZK_DIST_DIR +
+                    "/ZKFRUN.EXE 'C:\\WORK'; echo EXIT=$?; sleep 60";
   Tm("-f /dev/null new-session -d -x 80 -y 25 -s fg \"" + run + "\"");
   Tm("set -s escape-time 0");
   ASSERT_TRUE(WaitFor("F1")) << Screen();

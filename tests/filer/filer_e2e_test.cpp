@@ -173,7 +173,8 @@ std::vector<std::string> Names(const RunResult& r) {
     size_t start = line.find("║");
     if (start == std::string::npos) continue;
     std::string rest = line.substr(start + 3);
-    if (rest.size() < 13 || rest.substr(1, 12).find_first_not_of(' ') == std::string::npos) continue;
+    if (rest.size() < 13 || rest.substr(1, 12).find_first_not_of(' ') == std::string::npos)
+      continue;
     std::string name = rest.substr(1, 8), ext = rest.substr(10, 3);
     name = name.substr(0, name.find_last_not_of(' ') + 1);
     ext = ext.substr(0, ext.find_last_not_of(' ') + 1);
@@ -252,8 +253,8 @@ std::string Marked(const RunResult& r) {
   for (int row = 3; row <= 22; ++row) {
     std::string line = r.screen.Row(row);
     if (line.find("•") != std::string::npos) {
-      std::vector<std::string> one = Names(RunResult{0, "", zk::test::ParseDump(
-          "#\n\n\n" + line + "\n")});
+      std::vector<std::string> one =
+          Names(RunResult{0, "", zk::test::ParseDump("#\n\n\n" + line + "\n")});
       if (!one.empty()) s += one[0] + " ";
     }
   }

@@ -12,7 +12,7 @@ namespace zk::test {
 
 // One 170-byte record of ZKF.WIN, written here by hand rather than by the code under test.
 inline std::string LayoutRecordBytes(int sequence, int kind, int mode, const std::string& path,
-                         const std::string& current, int row) {
+                                     const std::string& current, int row) {
   std::string r(170, '\0');
   auto word = [&](size_t at, int v) {
     r[at] = static_cast<char>(v & 0xFF);
@@ -30,8 +30,8 @@ inline std::string LayoutRecordBytes(int sequence, int kind, int mode, const std
 }
 
 // The file manager's environment on tree, with extra's variables added or put in their place.
-inline std::map<std::string, std::string> FilerEnv(const TempTree& tree,
-                                                   const std::map<std::string, std::string>& extra = {}) {
+inline std::map<std::string, std::string> FilerEnv(
+    const TempTree& tree, const std::map<std::string, std::string>& extra = {}) {
   std::map<std::string, std::string> env = {
       {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
       {"ZKCLOCK", "1992-12-21T12:00:00"},

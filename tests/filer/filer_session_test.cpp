@@ -142,7 +142,8 @@ TEST_F(FilerSession, SettingsDialogStoresTheSwitchesAndForgettingDropsTheLayout)
 
 TEST_F(FilerSession, SettingsDialogKeepsACommandLongerThanItsFieldUnlessItIsEdited) {
   zk::filer::Settings s = zk::filer::DefaultSettings("C:\\ZK\\", "C:\\WORK\\");
-  const std::string longCommand = "C:\\TOOLS\\EDITORS\\BIGEDIT\\BIGEDIT.EXE /NOLOGO /TABS=4 /WORK=C:\\WORK";
+  const std::string longCommand =
+      "C:\\TOOLS\\EDITORS\\BIGEDIT\\BIGEDIT.EXE /NOLOGO /TABS=4 /WORK=C:\\WORK";
   ASSERT_GT(longCommand.size(), 50u);
   s.editorCommand = longCommand;
   auto block = zk::filer::EncodeSettings(s);
@@ -169,7 +170,8 @@ TEST_F(FilerSession, SortingAllWindowsResortsEachAndKeepsItsCursorEntry) {
   };
   // Directories stay among themselves (equal sizes: by name, descending too); files by
   // size, biggest first.
-  EXPECT_TRUE(at(3, "WORK") && at(4, "UTIL") && at(5, "DOS") && at(6, "CONFIG") && at(7, "README") && at(8, "DATA"))
+  EXPECT_TRUE(at(3, "WORK") && at(4, "UTIL") && at(5, "DOS") && at(6, "CONFIG") &&
+              at(7, "README") && at(8, "DATA"))
       << r.screen.Text();
   // The other window was sorted too: EDIT.EXE, now below Z.COM, keeps the cursor and
   // its row 2, so ".." is above the top.
@@ -214,8 +216,7 @@ TEST_F(FilerSession, AnEmptyDirectoryListsItsParentAloneAndThePositionCountsEntr
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Row(2).find("C:\\UTIL\\") != std::string::npos) << r.screen.Row(2);
   EXPECT_NE(r.screen.Row(3).find(".."), std::string::npos);
-  EXPECT_EQ(r.screen.Row(4).find_first_not_of(" ║▒▲▼■", 3), std::string::npos)
-      << r.screen.Text();
+  EXPECT_EQ(r.screen.Row(4).find_first_not_of(" ║▒▲▼■", 3), std::string::npos) << r.screen.Text();
   // Entries above and below the current one on the bottom edge of the frame.
   EXPECT_NE(r.screen.Row(23).find("0:0"), std::string::npos) << r.screen.Row(23);
   RunResult top = Run("Down\n");
@@ -237,7 +238,6 @@ TEST_F(FilerSession, AClickIntoAnotherWindowMovesThereWithoutMarking) {
   EXPECT_NE(marked.screen.Row(4).find("EXE•"), std::string::npos) << marked.screen.Text();
 }
 
-
 // Under a file-size limit that the 8000-byte screen image passes (a full disk), leaving
 // keeps the previous screen image and layout byte for byte: no empty layout next time.
 TEST_F(FilerSession, LeavingOnAFullDiskKeepsThePreviousLayoutAndScreen) {
@@ -249,7 +249,9 @@ TEST_F(FilerSession, LeavingOnAFullDiskKeepsThePreviousLayoutAndScreen) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);  // inherited by the program: its writes fail instead
-    struct rlimit lim {4096, 4096};
+    struct rlimit lim {
+      4096, 4096
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     _exit(Run("Tab\nAlt+X\n").exitCode);
   }

@@ -41,7 +41,6 @@ TEST(FilerBudget, EveryKeyScriptEndsAtEveryMemoryBudget) {
   }
 }
 
-
 // A layout file of file windows, as the program writes it at its end.
 void WriteLayout(const TempTree& tree, const std::vector<std::string>& paths) {
   std::string raw;
@@ -62,7 +61,11 @@ TEST(FilerWindows, AVanishedDirectoryStillLeadsBackToItsParent) {
   tree.Mkdir("WORK");
   tree.Write("HERE.TXT", "x");
   WriteLayout(tree, {"C:\\GONE\\DEEP\\"});
-  struct Row { std::string keys; std::string title; std::string firstEntry; } rows[] = {
+  struct Row {
+    std::string keys;
+    std::string title;
+    std::string firstEntry;
+  } rows[] = {
       {"", "C:\\GONE\\DEEP\\", " ..             <DIR> 01/01/80"},
       {"Enter\n", "C:\\GONE\\", " ..             <DIR> 01/01/80"},
       {"Enter\nEnter\n", "C:\\═", " WORK"},
@@ -100,9 +103,13 @@ std::string SortedOrder(const std::vector<std::string>& names, int type) {
 TEST(FilerSort, EqualKeysGoOnToTheExtensionAndTheFullName) {
   setenv("ZKMEM", "1000000", 1);
   zk::platform::dos::ResetForTest();
-  std::vector<std::string> names = {"README.TXT", "README.BAT", "A-.X", "README", "A.X", "README.DOC"};
+  std::vector<std::string> names = {"README.TXT", "README.BAT", "A-.X",
+                                    "README",     "A.X",        "README.DOC"};
   // type: 2 name, 6 date, 8 size (all dates and sizes equal), 1 name descending.
-  struct Row { int type; const char* order; } rows[] = {
+  struct Row {
+    int type;
+    const char* order;
+  } rows[] = {
       {2, "A.X A-.X README README.BAT README.DOC README.TXT "},
       {6, "README README.BAT README.DOC README.TXT A-.X A.X "},
       {8, "README README.BAT README.DOC README.TXT A-.X A.X "},
@@ -141,9 +148,11 @@ TEST(FilerSort, YearsCompareInFullInTheDateSortAndTheSelectionFilter) {
   // By date, ascending: the display keeps two-digit years.
   RunResult r = RunFiler(tree, "Shift+F3\nDown\nDown\nEnter\n", {"C:\\WORK"}, tree.Root());
   ASSERT_EQ(r.exitCode, 124) << r.output;
-  EXPECT_NE(r.screen.Row(4).find("OLD      TXT       1 01/03/99"), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(4).find("OLD      TXT       1 01/03/99"), std::string::npos)
+      << r.screen.Text();
   EXPECT_NE(r.screen.Row(5).find("MID"), std::string::npos) << r.screen.Text();
-  EXPECT_NE(r.screen.Row(6).find("NEW      TXT       1 01/03/26"), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(6).find("NEW      TXT       1 01/03/26"), std::string::npos)
+      << r.screen.Text();
 
   zk::filer::Entry e;
   e.name = "NEW";
@@ -151,11 +160,13 @@ TEST(FilerSort, YearsCompareInFullInTheDateSortAndTheSelectionFilter) {
   e.sizeText = zk::filer::SizeText(1);
   e.sortKey = "202603011000";
   e.date = "260301";
-  struct Row { const char* from; const char* to; uint8_t mark; } rows[] = {
-      {"900101", "000000", zk::filer::kMarked},
-      {"000000", "991231", zk::filer::kUnmarked},
-      {"260301", "260301", zk::filer::kMarked},
-      {"050101", "251231", zk::filer::kUnmarked},
+  struct Row {
+    const char* from;
+    const char* to;
+    uint8_t mark;
+  } rows[] = {
+      {"900101", "000000", zk::filer::kMarked}, {"000000", "991231", zk::filer::kUnmarked},
+      {"260301", "260301", zk::filer::kMarked}, {"050101", "251231", zk::filer::kUnmarked},
       {"050101", "301231", zk::filer::kMarked},
   };
   for (const Row& row : rows) {
@@ -170,9 +181,14 @@ TEST(FilerKeys, TheKeyBarShowsAsManyUserKeysAsFitAndAlwaysF10) {
   TempTree tree;
   tree.Mkdir("WORK");
   // Four more user keys shown (six in all), then two: the bar keeps F10 either way.
-  struct Row { std::string keys; std::vector<std::string> shown; std::string gone; } rows[] = {
+  struct Row {
+    std::string keys;
+    std::vector<std::string> shown;
+    std::string gone;
+  } rows[] = {
       {"Alt+O\nU\nF10\nDown\nF10\nDown\nF10\nDown\nF10\nEnter\n",
-       {"Shift+F9=Rename", "F10=Menu"}, "Alt+F6="},
+       {"Shift+F9=Rename", "F10=Menu"},
+       "Alt+F6="},
       {"Alt+O\nU\nF10\nDown\nF10\nEnter\n", {"Shift+F6=Move", "F10=Menu"}, "Shift+F9="},
   };
   for (const Row& r : rows) {
@@ -190,8 +206,8 @@ TEST(FilerKeys, AFieldReachedByItsHotLetterKeepsItsValueFreeOfBlanks) {
   tree.Mkdir("WORK");
   // The cursor stands at column 4 of the include field when Alt+X jumps to the exclude
   // field; the dialog opened again shows what was stored.
-  RunResult r = RunFiler(tree, "Alt+F3\nEnd\nAlt+X\ntext *.BAK\nEnter\nAlt+F3\n", {"C:\\WORK"},
-                         tree.Root());
+  RunResult r =
+      RunFiler(tree, "Alt+F3\nEnd\nAlt+X\ntext *.BAK\nEnter\nAlt+F3\n", {"C:\\WORK"}, tree.Root());
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Contains("Exclude files..........[*.BAK ")) << r.screen.Text();
 }
@@ -201,20 +217,29 @@ TEST(FilerLanguage, NorwegianBringsTheNordicCodePageUnlessZkcodepageNamesOne) {
   tree.Mkdir("WORK");
   // The common settings with the language NO.
   tree.Write("WORK/ZK_30.CNF", std::string("\x02NO\x01\x00\x00\x00\x00\x01\x00\x08\x00", 12));
-  struct Row { std::string page; std::string shown; } rows[] = {
-      {"", "Kjør"},       // a host locale of code page 437
+  struct Row {
+    std::string page;
+    std::string shown;
+  } rows[] = {
+      {"", "Kjør"},  // a host locale of code page 437
       {"865", "Kjør"},
-      {"437", "Kj¢r"},    // the page the user named stays
+      {"437", "Kj¢r"},  // the page the user named stays
   };
   for (const Row& r : rows) {
     std::map<std::string, std::string> env = {
-        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR}, {"ZKCLOCK", "1992-12-21T12:00:00"},
-        {"ZKCODEPAGE", r.page}, {"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"ZKPATH", ""},
+        {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
+        {"ZKCLOCK", "1992-12-21T12:00:00"},
+        {"ZKCODEPAGE", r.page},
+        {"LANG", "C"},
+        {"LC_ALL", ""},
+        {"LC_CTYPE", ""},
+        {"ZKPATH", ""},
         {"TZ", "UTC"}};
-    RunResult got = zk::test::RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env,
-                                         tree.Root(), "Alt+F\n");
+    RunResult got = zk::test::RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"},
+                                         env, tree.Root(), "Alt+F\n");
     ASSERT_EQ(got.exitCode, 124) << got.output;
-    EXPECT_TRUE(got.screen.Contains("│ " + r.shown + " ")) << "ZKCODEPAGE=" << r.page << "\n" << got.screen.Text();
+    EXPECT_TRUE(got.screen.Contains("│ " + r.shown + " ")) << "ZKCODEPAGE=" << r.page << "\n"
+                                                           << got.screen.Text();
   }
 }
 
@@ -224,7 +249,10 @@ TEST(FilerMouse, AZoomedWindowKeepsItsClicksAndItsZoomBoxRestoresIt) {
   tree.Write("DOS/A.TXT", "x");
   WriteLayout(tree, {"C:\\", "C:\\DOS\\"});
   // Window 1 zoomed over window 2; the click lands where window 2 lay hidden.
-  struct Row { std::string keys; std::string top; } rows[] = {
+  struct Row {
+    std::string keys;
+    std::string top;
+  } rows[] = {
       {"Alt+F10\nclick 60 10\n", "╔[■]═C:\\══"},
       {"Alt+F10\nclick 78 2\n", "┌────C:\\DOS\\"},  // restored: both windows again
   };

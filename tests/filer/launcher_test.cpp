@@ -15,9 +15,15 @@ TEST(FilerLauncher, RunsAProgramAndComesBackThroughZkfBat) {
   TempTree home;
   home.Write("MARK.BAT", "ECHO ran>>C:\\MARK.TXT\r\n");
   const std::map<std::string, std::string> env = {
-      {"HOME", home.Root()},          {"ZKBUILD", ZK_BINARY_DIR}, {"ZKDRIVES", ""},
-      {"ZKPATH", ""},                 {"ZKWORK", ""},             {"ZKBATCH", ""},
-      {"ZKCLOCK", "1992-12-21T12:00:00"}, {"ZKCODEPAGE", "437"},  {"ZKKEYSHANDOVER", ""},
+      {"HOME", home.Root()},
+      {"ZKBUILD", ZK_BINARY_DIR},
+      {"ZKDRIVES", ""},
+      {"ZKPATH", ""},
+      {"ZKWORK", ""},
+      {"ZKBATCH", ""},
+      {"ZKCLOCK", "1992-12-21T12:00:00"},
+      {"ZKCODEPAGE", "437"},
+      {"ZKKEYSHANDOVER", ""},
   };
   // C:\ is the home: MARK.BAT below the ZKU directory; run it twice, then quit.
   RunResult r = RunProgram(std::string(ZK_SOURCE_DIR) + "/zk", {"filer"}, env, home.Root(),

@@ -27,8 +27,8 @@ std::string Repeat(const std::string& s, int n) {
   return r;
 }
 
-const std::string kPause = Lines({"ECHO \xFF", "ECHO \xFF",
-                                  "ECHO Press any key to return to ZKfiler", "PAUSE > NUL"});
+const std::string kPause =
+    Lines({"ECHO \xFF", "ECHO \xFF", "ECHO Press any key to return to ZKfiler", "PAUSE > NUL"});
 
 class Run : public ::testing::Test {
  protected:
@@ -90,11 +90,10 @@ TEST_F(Run, ExitBatchFileForEveryRunState) {
        Lines({"ECHO OFF", "CLS", "PKUNZIP /V C:\\DATA.ZIP"}) + kPause + Lines({"ZKF 0"})},
       {"backup with /S", "1", "F10\nEnter\ntext b\nRight\nEnter\nEnter\n", "",
        Lines({"ECHO OFF", "CLS", "BACKUP C:\\DOS\\*.* E: /S"}) + kPause + Lines({"ZKF 1"})},
-      {"backup with /S and /M", "1", "F10\nEnter\ntext b\nRight\nEnter\nTab\nSpace\nEnter\n",
-       "", Lines({"ECHO OFF", "CLS", "BACKUP C:\\DOS\\*.* E: /S/M"}) + kPause + Lines({"ZKF 1"})},
-      {"backup with /M alone", "1",
-       "F10\nEnter\ntext b\nRight\nEnter\nSpace\nTab\nSpace\nEnter\n", "",
-       Lines({"ECHO OFF", "CLS", "BACKUP C:\\DOS\\*.* E: /M"}) + kPause + Lines({"ZKF 1"})},
+      {"backup with /S and /M", "1", "F10\nEnter\ntext b\nRight\nEnter\nTab\nSpace\nEnter\n", "",
+       Lines({"ECHO OFF", "CLS", "BACKUP C:\\DOS\\*.* E: /S/M"}) + kPause + Lines({"ZKF 1"})},
+      {"backup with /M alone", "1", "F10\nEnter\ntext b\nRight\nEnter\nSpace\nTab\nSpace\nEnter\n",
+       "", Lines({"ECHO OFF", "CLS", "BACKUP C:\\DOS\\*.* E: /M"}) + kPause + Lines({"ZKF 1"})},
       {"backup with neither: the line ends in a blank", "1",
        "F10\nEnter\ntext b\nRight\nEnter\nSpace\nEnter\n", "",
        Lines({"ECHO OFF", "CLS", "BACKUP C:\\DOS\\*.* E: "}) + kPause + Lines({"ZKF 1"})},
@@ -124,9 +123,10 @@ TEST_F(Run, ViewerCommandAndTheSettingsBlock) {
   // Associations dialog: a second line, then the block holds both (offset 323, 62 each)
   // and the pause byte (184) turned off by the parameters dialog.
   SetUp();
-  r = Filer("F10\nRight\nRight\nEnter\ntext a\nTab\ntext *.txt\nDown\ntext TYPE %\nEnter\n"
-            "Enter\nTab\nSpace\nEsc\nAlt+X\n",
-            "2");
+  r = Filer(
+      "F10\nRight\nRight\nEnter\ntext a\nTab\ntext *.txt\nDown\ntext TYPE %\nEnter\n"
+      "Enter\nTab\nSpace\nEsc\nAlt+X\n",
+      "2");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   std::string cnf = tree.Read("WORK/ZKF30.CNF");
   ASSERT_EQ(cnf.size(), 1024u);
@@ -139,8 +139,8 @@ TEST_F(Run, ViewerCommandAndTheSettingsBlock) {
   // Now an association runs a text file.
   r = Filer("Up\nEnter\n", "2");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
-  EXPECT_EQ(ExitBatch(), Lines({"ECHO OFF", "CLS", "TYPE C:\\UTIL\\NOTES.TXT"}) + kPause +
-                             Lines({"ZKF 2"}));
+  EXPECT_EQ(ExitBatch(),
+            Lines({"ECHO OFF", "CLS", "TYPE C:\\UTIL\\NOTES.TXT"}) + kPause + Lines({"ZKF 2"}));
 }
 
 TEST_F(Run, CommandsThatStayInTheFileManager) {
@@ -151,11 +151,11 @@ TEST_F(Run, CommandsThatStayInTheFileManager) {
   const Case cases[] = {
       {"F5 on a program file", "2", "F5\n", "Not possible here"},
       {"F5 on a directory", "2", "Up\nUp\nF5\n", "Not possible here"},
-      {"F5 without an editor command", "2", "Shift+F8\n" + Repeat("Del\n", 20) + "Enter\nDown\nDown\nF5\n",
+      {"F5 without an editor command", "2",
+       "Shift+F8\n" + Repeat("Del\n", 20) + "Enter\nDown\nDown\nF5\n",
        "No editor command (see Settings)"},
       {"Shift+F5 on a program views it in hex", "2", "Shift+F5\n", "4D5A0000 00000000"},
-      {"Enter on a file no association matches views it", "2", "Up\nEnter\n",
-       "notes"},
+      {"Enter on a file no association matches views it", "2", "Up\nEnter\n", "notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,8 +183,8 @@ TEST_F(Run, AnAssociationLineThatWouldBeCutIsRefused) {
   tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, path, "ARCHIVE1.ZIP", 1));
   RunResult r = Filer("Enter\n", "");
   ASSERT_EQ(r.exitCode, 0) << r.screen.Text();
-  EXPECT_EQ(ExitBatch(), Lines({"ECHO OFF", "CLS", "PKUNZIP /V " + path + "ARCHIVE1.ZIP"}) + kPause +
-                             Lines({"ZKF 0"}));
+  EXPECT_EQ(ExitBatch(), Lines({"ECHO OFF", "CLS", "PKUNZIP /V " + path + "ARCHIVE1.ZIP"}) +
+                             kPause + Lines({"ZKF 0"}));
   tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, path + "FFFF\\", "ARCHIVE1.ZIP", 1));
   r = Filer("Enter\n", "");
   EXPECT_EQ(r.exitCode, 124);
@@ -204,7 +204,8 @@ TEST_F(Run, AnExitBatchFileThatCannotBeWrittenNeverRunsTheOldOne) {
   // and come back here again and again.
   std::filesystem::remove(tree.Path("WORK/ZKFDO.BAT"));
   tree.Write("WORK/ZKFDO.BAT", Lines({"ECHO OFF", "OLD.EXE", "ZKF 0"}));
-  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1));  // no tree log to write
+  tree.Write("WORK/ZKF.WIN",
+             LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1));  // no tree log to write
   // The run above left to run a program: its claim names this process, the fork's child
   // below is another parent.
   std::filesystem::remove(tree.Path("WORK/ZKF.LCK"));
@@ -212,7 +213,9 @@ TEST_F(Run, AnExitBatchFileThatCannotBeWrittenNeverRunsTheOldOne) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);  // inherited by the program: its writes fail instead
-    struct rlimit lim {40, 40};
+    struct rlimit lim {
+      40, 40
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     _exit(Filer("Alt+X\n", "").exitCode);
   }
@@ -237,7 +240,8 @@ TEST_F(Run, ASecondFileManagerLeavesTheBatchFilesAlone) {
   tree.Write("WORK/ZKF.LCK", "1 \n");  // pid 1 lives and is no parent of ours
   tree.Write("WORK/ZKFDO.BAT", "theirs\r\n");
   std::string layout = tree.Read("WORK/ZKF.WIN");
-  RunResult r = Filer("dump " + tree.Path("first") + "\nEsc\nEnter\ntext /Q\nEnter\nEsc\nAlt+X\n", "2");
+  RunResult r =
+      Filer("dump " + tree.Path("first") + "\nEsc\nEnter\ntext /Q\nEnter\nEsc\nAlt+X\n", "2");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(tree.Read("first").find("Another ZKfiler uses this work directory"), std::string::npos)
       << tree.Read("first");
@@ -261,16 +265,17 @@ TEST_F(Run, TheWholeCycleThroughCommandCom) {
   tree.Write("UTIL/MARK.BAT", Lines({"ECHO ran>>C:\\MARK.TXT"}));
   tree.Write("WORK/ZKFEND.BAT", Lines({"ECHO end>C:\\END.TXT"}));
   // Window 2, MARK.BAT (second entry), twice; then the screen, then quit.
-  std::string keys = "Down\nEnter\nEnter\nEnter\nEnter\ndump " + tree.Path("HOST/back") +
-                     "\nAlt+X\n";
+  std::string keys =
+      "Down\nEnter\nEnter\nEnter\nEnter\ndump " + tree.Path("HOST/back") + "\nAlt+X\n";
   tree.Write("HOST/keys", keys);
-  std::map<std::string, std::string> env = FilerEnv(tree, {
-      {"ZKPATH", "C:\\BAT;E:\\"},
-      {"ZKCONSOLE", "headless"},
-      {"ZKKEYS", tree.Path("HOST/keys")},
-      {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
-      {"ZKSCREEN", tree.Path("HOST/screen")},
-  });
+  std::map<std::string, std::string> env =
+      FilerEnv(tree, {
+                         {"ZKPATH", "C:\\BAT;E:\\"},
+                         {"ZKCONSOLE", "headless"},
+                         {"ZKKEYS", tree.Path("HOST/keys")},
+                         {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
+                         {"ZKSCREEN", tree.Path("HOST/screen")},
+                     });
   tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "DATA.ZIP", 1) +
                                  LayoutRecordBytes(1, 2, 0, "C:\\DOS\\", "..", 1) +
                                  LayoutRecordBytes(2, 2, 0, "C:\\UTIL\\", "..", 1));
@@ -309,15 +314,16 @@ TEST_F(Run, APercentInANameIsNotExpandedByTheBatchFile) {
   std::filesystem::remove(tree.Path("WORK/ZKFDO.BAT"));
   tree.Write("WORK/ZKF.WIN", window);
   tree.Write("HOST/keys", "Enter\nTab\nSpace\nEnter\nAlt+X\n");
-  std::map<std::string, std::string> env = FilerEnv(tree, {
-      {"ZKPATH", "C:\\BAT;E:\\"},
-      {"ZKCONSOLE", "headless"},
-      {"ZKKEYS", tree.Path("HOST/keys")},
-      {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
-      {"ZKSCREEN", tree.Path("HOST/screen")},
-  });
-  RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM",
-                           {"/C", "C:\\BAT\\ZKF.BAT 0"}, env, tree.Root(), "", false);
+  std::map<std::string, std::string> env =
+      FilerEnv(tree, {
+                         {"ZKPATH", "C:\\BAT;E:\\"},
+                         {"ZKCONSOLE", "headless"},
+                         {"ZKKEYS", tree.Path("HOST/keys")},
+                         {"ZKKEYSHANDOVER", tree.Path("HOST/keys")},
+                         {"ZKSCREEN", tree.Path("HOST/screen")},
+                     });
+  RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/COMMAND.COM", {"/C", "C:\\BAT\\ZKF.BAT 0"},
+                           env, tree.Root(), "", false);
   EXPECT_EQ(tree.Read("MARK.TXT"), "ran\r\n") << r.output;
 }
 

@@ -34,9 +34,9 @@ class Trees : public ::testing::Test {
 
   // C: the fixture, D: a drive without directories, F: a drive that is not logged.
   RunResult Run(const std::string& keys, const std::string& memory = "") {
-    std::map<std::string, std::string> env = FilerEnv(tree, {
-        {"ZKDRIVES", "C=" + tree.Path("C") + ";D=" + tree.Path("EMPTY") + ";E=" + ZK_DIST_DIR +
-                         ";F=" + tree.Path("OTHER")}});
+    std::map<std::string, std::string> env =
+        FilerEnv(tree, {{"ZKDRIVES", "C=" + tree.Path("C") + ";D=" + tree.Path("EMPTY") +
+                                         ";E=" + ZK_DIST_DIR + ";F=" + tree.Path("OTHER")}});
     if (!memory.empty()) env["ZKMEM"] = memory;
     return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, env, tree.Path("C"),
                       keys);
@@ -72,7 +72,10 @@ TEST_F(Trees, ScanWritesTheLogRootFirstAndDrawsTheLines) {
   // The record bytes themselves: level, length, name, zeros.
   std::string log = Log('C');
   ASSERT_EQ(log.size(), 75u);
-  EXPECT_EQ(log.substr(15, 15), std::string("\x01\x00\x03" "DOS", 6) + std::string(9, '\0'));
+  EXPECT_EQ(log.substr(15, 15), std::string("\x01\x00\x03"
+                                            "DOS",
+                                            6) +
+                                    std::string(9, '\0'));
   std::string rows = Rows(r);
   EXPECT_NE(rows.find("\\"), std::string::npos) << rows;
   EXPECT_NE(rows.find("├─ DOS"), std::string::npos) << rows;
@@ -95,10 +98,10 @@ TEST_F(Trees, CtrlLeftAndCtrlRightMoveByLevel) {
     const char* keys;
     const char* line;
   } rows[] = {
-      {"Ctrl+Left\n", "TEMP"},                 // up to the parent
-      {"Ctrl+Left\nCtrl+Left\n", "DOS"},      // and its parent
+      {"Ctrl+Left\n", "TEMP"},                         // up to the parent
+      {"Ctrl+Left\nCtrl+Left\n", "DOS"},               // and its parent
       {"Ctrl+Left\nCtrl+Left\nCtrl+Right\n", "UTIL"},  // on to the next of DOS's level
-      {"Ctrl+PgUp\nCtrl+Right\n", "DOS"},     // from the root: the level of the line below
+      {"Ctrl+PgUp\nCtrl+Right\n", "DOS"},              // from the root: the level of the line below
   };
   for (const auto& row : rows) {
     RunResult r = Run(row.keys);
@@ -147,7 +150,8 @@ TEST_F(Trees, RootWithoutDirectoriesAndAnUnloggedDrive) {
 TEST_F(Trees, TheLoggedDrivesDialogDecidesWhichTreesAreLogged) {
   Layout({{0, 2, 0, "C:\\", "DOS", 1}});
   // C: unticked (the first box), F: ticked (the fourth): F: is logged, C: no more.
-  RunResult r = Run("Alt+O\ntext L\nSpace\nDown\nDown\nDown\nSpace\nEnter\nF8\nF9\ntext F\nAlt+X\n");
+  RunResult r =
+      Run("Alt+O\ntext L\nSpace\nDown\nDown\nDown\nSpace\nEnter\nF8\nF9\ntext F\nAlt+X\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_FALSE(tree.Exists("C/WORK/ZKFC.LOG"));
   EXPECT_EQ(Log('F'), EncodeTreeLog({{0, ""}, {1, "SUB"}}));
@@ -296,7 +300,8 @@ TEST_F(Trees, FindFilesStopsAtEachMatchAndEndsInItsDirectory) {
 }
 
 TEST_F(Trees, LowMemoryStopsTheScanAndTheTreeReadSoFarIsLogged) {
-  for (int i = 0; i < 3000; ++i) tree.Mkdir("C/D" + std::to_string(i % 30) + "/S" + std::to_string(i));
+  for (int i = 0; i < 3000; ++i)
+    tree.Mkdir("C/D" + std::to_string(i % 30) + "/S" + std::to_string(i));
   Layout({{0, 2, 0, "C:\\", "WORK", 1}});
   // A budget the whole tree does not fit in: the report, then the partial tree stays.
   RunResult r = Run("F8\ndump /dev/null\n", "200000");

@@ -27,15 +27,17 @@ TEST(HexLine, GroupsCharactersPaddingAndEndOfFile) {
        "41424344 45464748 494A4B4C 4D4E4F50 51525354 55565758 ABCDEFGHIJKLMNOPQRSTUVWX"},
       {"a short last record is padded with zero bytes", Bytes('Y', 6),
        "595A5B5C 5D5E0000 00000000 00000000 00000000 00000000 YZ[\\]^" + std::string(18, '\0')},
-      {"byte 26 ends the character part", "AB\x1A" "CD",
+      {"byte 26 ends the character part",
+       "AB\x1A"
+       "CD",
        "41421A43 44000000 00000000 00000000 00000000 00000000 AB<eof>"},
       {"late in a record <eof> is cut at 80 columns", Bytes('a', 23) + "\x1A",
        "61626364 65666768 696A6B6C 6D6E6F70 71727374 7576771A abcdefghijklmnopqrstuvw<eo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string line = zk::filer::HexLine(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                          c.bytes.size());
+    std::string line =
+        zk::filer::HexLine(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
     EXPECT_EQ(line, c.expected);
     EXPECT_LE(line.size(), 80u);
   }
@@ -49,7 +51,9 @@ class Viewer : public ::testing::Test {
     tree.Mkdir("MANY");
     for (int i = 10; i < 40; ++i) tree.Write("MANY/F" + std::to_string(i) + ".TXT", "x");
     tree.Write("UTIL/T30.BIN", Bytes('A', 30));
-    tree.Write("UTIL/EOF.TXT", "line one\r\n" + std::string(100, 'x') + "\r\nbefore\x1A" "after\r\n");
+    tree.Write("UTIL/EOF.TXT", "line one\r\n" + std::string(100, 'x') +
+                                   "\r\nbefore\x1A"
+                                   "after\r\n");
     tree.Write("UTIL/PROG.COM", "\xB4\x09\xCD\x21");
   }
 
@@ -78,14 +82,16 @@ TEST_F(Viewer, TextAndHexModes) {
   r = Filer("Down\nShift+F5\nAlt+F10\nF8\n");
   EXPECT_EQ(Inner(r, 3).substr(0, 54), "6C696E65 206F6E65 0D0A7878 78787878 78787878 78787878 ");
   EXPECT_EQ(Inner(r, 7).substr(0, 54), "78787878 78787878 78787878 78780D0A 6265666F 72651A61 ");
-  EXPECT_NE(r.screen.Row(7).find("before<e"), std::string::npos) << r.screen.Text();  // <eof>, cut by the frame
+  EXPECT_NE(r.screen.Row(7).find("before<e"), std::string::npos)
+      << r.screen.Text();  // <eof>, cut by the frame
   EXPECT_EQ(Inner(r, 8).substr(0, 54), "66746572 0D0A0000 00000000 00000000 00000000 00000000 ")
       << r.screen.Text();
   // A 30-byte file: two hex lines, the second padded with zero bytes.
   r = Filer("End\nShift+F5\nAlt+F10\nF8\n");
   EXPECT_EQ(Inner(r, 3),
             "41424344 45464748 494A4B4C 4D4E4F50 51525354 55565758 ABCDEFGHIJKLMNOPQRSTUVWX");
-  EXPECT_EQ(Inner(r, 4).substr(0, 60), "595A5B5C 5D5E0000 00000000 00000000 00000000 00000000 YZ[\\]^");
+  EXPECT_EQ(Inner(r, 4).substr(0, 60),
+            "595A5B5C 5D5E0000 00000000 00000000 00000000 00000000 YZ[\\]^");
   EXPECT_EQ(Inner(r, 5).substr(0, 3), "   ");
 }
 
@@ -133,7 +139,8 @@ TEST_F(Viewer, NineWindowsAtMost) {
   RunResult r = Filer("Down\n" + keys);
   int viewers = 0;
   for (const std::string& row : r.screen.rows) {
-    for (size_t at = row.find("EOF.TXT"); at != std::string::npos; at = row.find("EOF.TXT", at + 1)) ++viewers;
+    for (size_t at = row.find("EOF.TXT"); at != std::string::npos; at = row.find("EOF.TXT", at + 1))
+      ++viewers;
   }
   EXPECT_EQ(viewers, 8) << r.screen.Text();
 }
@@ -179,8 +186,8 @@ TEST_F(Viewer, TheAttributeFilterRereadsTheWindow) {
   RunResult before = Filer("");
   ASSERT_FALSE(before.screen.Contains("SECRET")) << before.screen.Text();
   // Directory menu, Attribute filter, tick Hidden.
-  RunResult r = Filer("F10\nRight\nEnter\ntext a\ntext h\nEnter\ndump " + tree.Path("after") +
-                      "\nAlt+X\n");
+  RunResult r =
+      Filer("F10\nRight\nEnter\ntext a\ntext h\nEnter\ndump " + tree.Path("after") + "\nAlt+X\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(tree.Read("after").find("SECRET"), std::string::npos) << tree.Read("after");
   std::string cnf = tree.Read("WORK/ZKF30.CNF");

@@ -37,8 +37,10 @@ bool RealBelowRoot(const std::string& host) {
 void CheckResolved(const std::string& dosPath, const dos::Resolved& r) {
   if (r.device != dos::Device::None) return;
   if (!BelowRoot(r.host)) Fail("resolved outside the drive", dosPath + " -> " + r.host);
-  if (r.exists && !RealBelowRoot(r.host)) Fail("entry outside the drive", dosPath + " -> " + r.host);
-  if (r.dos.compare(0, 3, "C:\\") != 0) Fail("canonical path off drive C:", dosPath + " -> " + r.dos);
+  if (r.exists && !RealBelowRoot(r.host))
+    Fail("entry outside the drive", dosPath + " -> " + r.host);
+  if (r.dos.compare(0, 3, "C:\\") != 0)
+    Fail("canonical path off drive C:", dosPath + " -> " + r.dos);
 }
 
 void CheckHostCwd(const std::string& what) {
@@ -86,7 +88,8 @@ void TryPath(const std::string& p, uint8_t ops) {
   if (resolved) CheckResolved(p, r);
   std::string full;
   // A device's true name is the device itself.
-  const bool device = dos::DeviceOf(p) != dos::Device::None || (resolved && r.device != dos::Device::None);
+  const bool device =
+      dos::DeviceOf(p) != dos::Device::None || (resolved && r.device != dos::Device::None);
   if (dos::FullPath(p, full) == dos::kOk && full.compare(0, 3, "C:\\") != 0 && !device) {
     Fail("full path off drive C:", p + " -> " + full);
   }
@@ -111,8 +114,8 @@ void TryPath(const std::string& p, uint8_t ops) {
   if (ops & 64) {
     dos::FindState st;
     dos::FindEntry e;
-    for (int rc = dos::FindFirst(p, dos::kAttrAllEntries, st, e); rc == dos::kOk; rc = dos::FindNext(st, e)) {
-    }
+    for (int rc = dos::FindFirst(p, dos::kAttrAllEntries, st, e); rc == dos::kOk;
+         rc = dos::FindNext(st, e)) {}
   }
   if (!SandboxClean()) Fail("a file appeared outside the drive", p);
 }
@@ -145,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (kind == 2) {
         if (::mkdir((base + name).c_str(), 0755) == 0) lastDir = name;
       } else {
-        const std::string host = kind == 3 && !lastDir.empty() ? base + lastDir + "/" + name : base + name;
+        const std::string host =
+            kind == 3 && !lastDir.empty() ? base + lastDir + "/" + name : base + name;
         int fd = ::open(host.c_str(), O_CREAT | O_WRONLY, 0644);
         if (fd >= 0) ::close(fd);
       }
@@ -162,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckListing("C:\\");
   dos::FindState st;
   dos::FindEntry e;
-  for (int rc = dos::FindFirst("C:\\*.*", dos::kAttrDirectory, st, e); rc == dos::kOk; rc = dos::FindNext(st, e)) {
+  for (int rc = dos::FindFirst("C:\\*.*", dos::kAttrDirectory, st, e); rc == dos::kOk;
+       rc = dos::FindNext(st, e)) {
     if ((e.attr & dos::kAttrDirectory) != 0) CheckListing("C:\\" + e.name + "\\");
   }
   return 0;

@@ -54,8 +54,7 @@ inline void SetUpDrive(const char* name) {
     const pid_t pid = static_cast<pid_t>(std::atoi(n.substr(n.rfind('-') + 1).c_str()));
     if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
   }
-  d.sandbox = tmp /
-              ("zkfuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
+  d.sandbox = tmp / ("zkfuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(d.sandbox);
   d.root = d.sandbox / "drive";
   std::filesystem::create_directories(d.root);
@@ -81,7 +80,8 @@ inline void ClearDrive() {
 }
 
 inline void WriteHost(const std::string& rel, std::string_view bytes) {
-  std::ofstream(Drive().root / rel, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(Drive().root / rel, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // True when host is the drive root or lies below it.
@@ -114,7 +114,8 @@ inline void SilenceStdout() {
 inline void AbsoluteArgs(int* argc, char*** argv) {
   static std::vector<std::string> kept;
   kept.reserve(static_cast<size_t>(*argc));
-  const std::string options[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
+  const std::string options[] = {
+      "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs="};
   for (int i = 1; i < *argc; ++i) {
     std::string arg = (*argv)[i];
     std::string head, value = arg;

@@ -41,7 +41,8 @@ void CheckOutput(const std::filesystem::path& file) {
   }
   internal::SetMessageBlockForTest(1, block);
   for (size_t k = 1; k <= count; ++k) {
-    if (MessageText(static_cast<int16_t>(k)).size() != block[(block[2 * (k - 1)] | (block[2 * k - 1] << 8)) + 1]) {
+    if (MessageText(static_cast<int16_t>(k)).size() !=
+        block[(block[2 * (k - 1)] | (block[2 * k - 1] << 8)) + 1]) {
       Fail("catalogue reads another text", file.string());
     }
   }

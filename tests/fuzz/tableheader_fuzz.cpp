@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseTableHeader(input, t, bytes)) {
     if (t.last < -1 || t.last >= kMaxFields) Fail("field count", std::to_string(t.last));
     if (bytes <= 0 || static_cast<size_t>(bytes) > input.size()) Fail("header length", "");
-    if (t.sortField < 0 || t.sortField > std::max<int>(0, t.last)) Fail("sort field", std::to_string(t.sortField));
+    if (t.sortField < 0 || t.sortField > std::max<int>(0, t.last))
+      Fail("sort field", std::to_string(t.sortField));
     for (int i = 0; i <= t.last; ++i) {
       const Field& f = t.fields[static_cast<size_t>(i)];
       if (f.width < 1 || f.width > kMaxFieldWidth || f.type < 0 || f.type > 3 || f.name.empty()) {

@@ -27,8 +27,7 @@ int DropsUntilOver(const std::string& clock) {
     next = r.Next(zk::game::kPieceCount);
     if (zk::game::Blocked(w, p)) return drops;
     zk::game::PutIn(w, p);
-    while (zk::game::MovePiece(w, p, 0, 1, 23)) {
-    }
+    while (zk::game::MovePiece(w, p, 0, 1, 23)) {}
     zk::game::ClearFullRows(w, 23, nullptr);
     zk::game::Settle(w, 31);
   }
@@ -66,7 +65,8 @@ TEST_F(Game, ScreenAtItsCoordinates) {
   auto at = [&](int column, int row, size_t n) {
     auto cells = Cells(d.Row(row));
     std::string text;
-    for (size_t i = 0; i < n; ++i) text += static_cast<char>(cells[static_cast<size_t>(column - 1) + i]);
+    for (size_t i = 0; i < n; ++i)
+      text += static_cast<char>(cells[static_cast<size_t>(column - 1) + i]);
     return text;
   };
   EXPECT_EQ(at(34, 3, 5), "Score");
@@ -114,8 +114,9 @@ TEST_F(Game, PiecesMoveToBothWallsAndStop) {
   std::string clock = ClockForPieces({4});
   ASSERT_FALSE(clock.empty());
   const std::string dumpLeft = tree.Path("left"), dumpRight = tree.Path("right");
-  RunResult r = RunGame(tree, Repeat("Left", 2) + Repeat("text 7", 5) + "dump " + dumpLeft +
-                                  "\n" + Repeat("Right", 4) + Repeat("text 9", 5),
+  RunResult r = RunGame(tree,
+                        Repeat("Left", 2) + Repeat("text 7", 5) + "dump " + dumpLeft + "\n" +
+                            Repeat("Right", 4) + Repeat("text 9", 5),
                         clock);
   ASSERT_EQ(r.exitCode, 124) << r.output;
   ScreenDump left = ParseDump(tree.Read("left"));
@@ -129,8 +130,8 @@ TEST_F(Game, TurnsNextToAWallAreRefused) {
   RunResult r = RunGame(tree, "wait 600\nUp\n" + Repeat("Right", 6) + "Up\ntext 8\n", clock);
   ASSERT_EQ(r.exitCode, 124) << r.output;
   std::string pic = WellPicture(r.screen);
-  EXPECT_EQ(pic.substr(0, 5 * 11), std::string(".........#\n") + ".........#\n" +
-                                       ".........#\n" + ".........#\n" + "..........\n")
+  EXPECT_EQ(pic.substr(0, 5 * 11), std::string(".........#\n") + ".........#\n" + ".........#\n" +
+                                       ".........#\n" + "..........\n")
       << pic;
 }
 
@@ -146,8 +147,9 @@ TEST_F(Game, TurnsAgainstSettledBlocksAreRefused) {
   // Two rows higher (15 steps) the same bar has room and stands up on the square.
   RunResult free = RunGame(tree, "Down\nwait 7700\nUp\n", clock);
   std::string up = WellPicture(free.screen);
-  EXPECT_EQ(up.substr(14 * 11), "....#.....\n....#.....\n....#.....\n....#.....\n"
-                                "....%#....\n....#%....\n")
+  EXPECT_EQ(up.substr(14 * 11),
+            "....#.....\n....#.....\n....#.....\n....#.....\n"
+            "....%#....\n....#%....\n")
       << up;
 }
 
@@ -155,9 +157,8 @@ TEST_F(Game, AFullRowVanishesAndTheRowAboveComesDown) {
   // Two bars to the walls, then the square in the gap: the bottom row fills.
   std::string clock = ClockForPieces({4, 4, 3});
   ASSERT_FALSE(clock.empty());
-  RunResult r = RunGame(tree, Repeat("Left", 3) + "Down\n" + Repeat("Right", 3) + "Space\n" +
-                                  "Enter\n",
-                        clock);
+  RunResult r = RunGame(
+      tree, Repeat("Left", 3) + "Down\n" + Repeat("Right", 3) + "Space\n" + "Enter\n", clock);
   ASSERT_EQ(r.exitCode, 124) << r.output;
   std::string pic = WellPicture(r.screen);
   // The square's upper half, settled at row 19 as the chequer: (4,19) odd, (5,19) even.
@@ -175,7 +176,8 @@ TEST_F(Game, GameOverEntersTheNameAndWritesTheBestScores) {
   const GameSettings full = [] {
     GameSettings s;
     const char* names[] = {"ANN", "BOB", "CY", "DAN", "EVE", "FAY"};
-    for (int i = 0; i < 6; ++i) s.best[static_cast<size_t>(i)] = {names[i], static_cast<int16_t>(5000 - 100 * i)};
+    for (int i = 0; i < 6; ++i)
+      s.best[static_cast<size_t>(i)] = {names[i], static_cast<int16_t>(5000 - 100 * i)};
     return s;
   }();
   struct Row {
@@ -188,7 +190,8 @@ TEST_F(Game, GameOverEntersTheNameAndWritesTheBestScores) {
   GameSettings first;
   first.best[0] = {"ZOE", score};
   GameSettings sixthLeaves = full;
-  for (int i = 5; i > 0; --i) sixthLeaves.best[static_cast<size_t>(i)] = sixthLeaves.best[static_cast<size_t>(i - 1)];
+  for (int i = 5; i > 0; --i)
+    sixthLeaves.best[static_cast<size_t>(i)] = sixthLeaves.best[static_cast<size_t>(i - 1)];
   sixthLeaves.best[0] = {"ZOE", score};
   // The new entry sinks below the higher ones; FAY's entry left the table.
   RecordScore(sixthLeaves.best, "ZOE", score);
@@ -203,9 +206,9 @@ TEST_F(Game, GameOverEntersTheNameAndWritesTheBestScores) {
     t.Mkdir("WORK");
     if (row.before) t.Write("WORK/ZKT30.CNF", SettingsFile(row.start));
     const std::string dialog = t.Path("dialog");
-    RunResult r = RunGame(t, Repeat("Down", drops) + "dump " + dialog + "\ntext " + row.name +
-                                 "\nEnter\nAlt+X\n",
-                          clock);
+    RunResult r = RunGame(
+        t, Repeat("Down", drops) + "dump " + dialog + "\ntext " + row.name + "\nEnter\nAlt+X\n",
+        clock);
     EXPECT_EQ(r.exitCode, 0) << row.what << r.output;
     ScreenDump d = ParseDump(t.Read("dialog"));
     EXPECT_TRUE(d.Contains("Game over")) << row.what << d.Text();

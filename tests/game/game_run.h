@@ -22,8 +22,7 @@ inline RunResult RunGame(const TempTree& tree, const std::string& keys,
       {"ZKPATH", ""},
       {"TZ", "UTC"},
   };
-  return RunProgram(std::string(ZK_DIST_DIR) + "/ZKTRUN.EXE", {"C:\\WORK"}, env,
-                    tree.Root(), keys);
+  return RunProgram(std::string(ZK_DIST_DIR) + "/ZKTRUN.EXE", {"C:\\WORK"}, env, tree.Root(), keys);
 }
 
 // A dump row as code points, one per screen column.

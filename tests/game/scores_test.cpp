@@ -30,8 +30,8 @@ TEST(BestScores, RecordingRules) {
     int16_t score;
     std::string after;
   };
-  const BestTable full = Table({{"ANN", 900}, {"BOB", 700}, {"CY", 500}, {"DAN", 300},
-                                {"EVE", 200}, {"FAY", 100}});
+  const BestTable full =
+      Table({{"ANN", 900}, {"BOB", 700}, {"CY", 500}, {"DAN", 300}, {"EVE", 200}, {"FAY", 100}});
   const Row rows[] = {
       {"first game", Table({}), "ANN", 120, "ANN=120 =0 =0 =0 =0 =0 "},
       {"a new name enters, the last leaves, even when lower than all", full, "GUS", 50,

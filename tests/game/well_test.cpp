@@ -105,8 +105,7 @@ TEST(Moving, SettledBlocksStopThePieceButItsOwnSquaresDoNot) {
   int left = 0;
   while (MovePiece(w, p, -1, 0, kEmpty)) ++left;
   EXPECT_EQ(left, 4);  // the wall stops it
-  while (MovePiece(w, p, 0, 1, kEmpty)) {
-  }
+  while (MovePiece(w, p, 0, 1, kEmpty)) {}
   // Column 0 holds blocks in rows 18 and 19.
   EXPECT_EQ(Squares(p), (std::vector<std::pair<int, int>>{{0, 16}, {1, 16}, {0, 17}, {1, 17}}));
   EXPECT_FALSE(MovePiece(w, p, -1, 0, kEmpty));
@@ -120,12 +119,9 @@ TEST(Turning, QuarterTurnsAboutThePivot) {
   };
   const Row rows[] = {
       // The bar turns upright about its second square.
-      {4, 2, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
-      {1, 0, {{4, 0}, {4, 1}}},
-      {2, 0, {{4, 0}, {4, 1}, {3, 0}}},
-      {5, 1, {{3, 0}, {3, 1}, {3, 2}, {2, 2}}},
-      {7, 1, {{4, 0}, {4, 1}, {4, 2}, {3, 1}}},
-      {8, 1, {{5, 1}, {5, 2}, {4, 0}, {4, 1}}},
+      {4, 2, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}}, {1, 0, {{4, 0}, {4, 1}}},
+      {2, 0, {{4, 0}, {4, 1}, {3, 0}}},         {5, 1, {{3, 0}, {3, 1}, {3, 2}, {2, 2}}},
+      {7, 1, {{4, 0}, {4, 1}, {4, 2}, {3, 1}}}, {8, 1, {{5, 1}, {5, 2}, {4, 0}, {4, 1}}},
   };
   for (const Row& row : rows) {
     Well w;
@@ -153,8 +149,7 @@ TEST(Turning, RefusedAtTheTopAtAWallAndAgainstBlocks) {
   // Upright at the right wall, turning back would reach column 10.
   for (int i = 0; i < 3; ++i) MovePiece(w, bar, 0, 1, kEmpty);
   ASSERT_TRUE(TurnPiece(w, bar, kEmpty));
-  while (MovePiece(w, bar, 1, 0, kEmpty)) {
-  }
+  while (MovePiece(w, bar, 1, 0, kEmpty)) {}
   EXPECT_EQ(Squares(bar).front().first, 9);
   auto before = Squares(bar);
   EXPECT_FALSE(TurnPiece(w, bar, kEmpty));
@@ -165,8 +160,7 @@ TEST(Turning, RefusedAtTheTopAtAWallAndAgainstBlocks) {
   Well b = WithBottom({"....x.....", "....x.....", "....x....."});
   Piece t = PieceOf(4);
   PutIn(b, t);
-  while (MovePiece(b, t, 0, 1, kEmpty)) {
-  }
+  while (MovePiece(b, t, 0, 1, kEmpty)) {}
   before = Squares(t);
   ASSERT_EQ(before.front().second, 16);  // resting on the blocks of column 4
   EXPECT_FALSE(TurnPiece(b, t, kEmpty));
@@ -233,8 +227,8 @@ TEST(Spawning, BlockedByAnySettledSquare) {
 
 TEST(Score, IntervalRuleAndNoWrap) {
   const std::pair<int16_t, int16_t> rows[] = {
-      {0, 50}, {299, 50}, {300, 47}, {599, 47}, {600, 44}, {4199, 11}, {4200, 8},
-      {4499, 8}, {4500, 5}, {9000, 5}, {32767, 5},
+      {0, 50},   {299, 50}, {300, 47}, {599, 47}, {600, 44},  {4199, 11},
+      {4200, 8}, {4499, 8}, {4500, 5}, {9000, 5}, {32767, 5},
   };
   for (auto [score, interval] : rows) EXPECT_EQ(FallInterval(score), interval) << score;
   EXPECT_EQ(AddScore(32760, 20), 32767);

@@ -65,7 +65,8 @@ class Install : public ::testing::Test {
   void SetUp() override {
     // Each distribution file with contents of its own and a date of its own.
     for (size_t i = 0; i < kCopied.size(); ++i) {
-      dist.Write(kCopied[i], kCopied[i] + ":" + std::string(100 + 37 * i, static_cast<char>('a' + i % 26)));
+      dist.Write(kCopied[i],
+                 kCopied[i] + ":" + std::string(100 + 37 * i, static_cast<char>('a' + i % 26)));
       struct utimbuf t;
       t.actime = t.modtime = Moment(1 + static_cast<int>(i % 28), 10);
       utime(dist.Path(kCopied[i]).c_str(), &t);
@@ -87,8 +88,9 @@ class Install : public ::testing::Test {
     const std::string dir = cwd.empty() ? dist.Root() : cwd;
     if (fileLimitK.empty()) return RunProgram(exe, {}, env, dir, keys);
     // A full disk: no file may grow past the limit (the signal ignored, the write short).
-    return RunProgram("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f " + fileLimitK + "; exec " + exe},
-                      env, dir, keys);
+    return RunProgram("/bin/bash",
+                      {"-c", "trap '' XFSZ; ulimit -f " + fileLimitK + "; exec " + exe}, env, dir,
+                      keys);
   }
 
   // Home, the text, and Del for what is left of the old text.
@@ -136,8 +138,10 @@ TEST_F(Install, CopiesEveryFileWithItsDateAndAttributesAndWritesTheStarterFiles)
             Header("Games", 25, 13) +
                 Record({{0, "ZKtumble"}, {41, "C:\\ZKU\\ZKTRUN.EXE"}, {82, "C:\\ZKU\\WORK"}}));
   EXPECT_EQ(target().Read("ZKU/M.BAT"), "@ECHO OFF\r\nC:\\ZKU\\ZKM\r\n");
-  EXPECT_EQ(target().Read("ZKU/ZKM.BAT"), "@ECHO OFF\r\nC:\\ZKU\\ZKMRUN C:\\ZKU\\WORK\r\nC:\\ZKU\\WORK\\ZKMDO\r\n");
-  EXPECT_EQ(target().Read("ZKU/ZKF.BAT"), "@ECHO OFF\r\nC:\\ZKU\\ZKFRUN C:\\ZKU\\WORK %1\r\nC:\\ZKU\\WORK\\ZKFDO\r\n");
+  EXPECT_EQ(target().Read("ZKU/ZKM.BAT"),
+            "@ECHO OFF\r\nC:\\ZKU\\ZKMRUN C:\\ZKU\\WORK\r\nC:\\ZKU\\WORK\\ZKMDO\r\n");
+  EXPECT_EQ(target().Read("ZKU/ZKF.BAT"),
+            "@ECHO OFF\r\nC:\\ZKU\\ZKFRUN C:\\ZKU\\WORK %1\r\nC:\\ZKU\\WORK\\ZKFDO\r\n");
   EXPECT_EQ(target().Read("ZKU/ED.BAT"),
             "@ECHO OFF\r\nC:\\ZKU\\ZKERUN C:\\ZKU\\WORK %1 %2 %3 %4 %5 %6 %7 %8 %9\r\nCLS\r\n");
 
@@ -163,12 +167,16 @@ TEST_F(Install, BatchFilesByDosVersionAndABareDriveAsWorkDirectory) {
     ASSERT_EQ(r.exitCode, 0) << row.version << r.output;
     const std::string e = std::string(row.echo) + "\r\n";
     EXPECT_EQ(target().Read("ZKU/M.BAT"), e + "C:\\ZKU\\ZKM\r\n") << row.version;
-    EXPECT_EQ(target().Read("ZKU/ZKM.BAT"), e + "C:\\ZKU\\ZKMRUN D:\\\r\nD:\\ZKMDO\r\n") << row.version;
-    EXPECT_EQ(target().Read("ZKU/ZKF.BAT"), e + "C:\\ZKU\\ZKFRUN D:\\ %1\r\nD:\\ZKFDO\r\n") << row.version;
-    EXPECT_EQ(target().Read("ZKU/ED.BAT"), e + "C:\\ZKU\\ZKERUN D:\\ %1 %2 %3 %4 %5 %6 %7 %8 %9\r\nCLS\r\n")
+    EXPECT_EQ(target().Read("ZKU/ZKM.BAT"), e + "C:\\ZKU\\ZKMRUN D:\\\r\nD:\\ZKMDO\r\n")
+        << row.version;
+    EXPECT_EQ(target().Read("ZKU/ZKF.BAT"), e + "C:\\ZKU\\ZKFRUN D:\\ %1\r\nD:\\ZKFDO\r\n")
+        << row.version;
+    EXPECT_EQ(target().Read("ZKU/ED.BAT"),
+              e + "C:\\ZKU\\ZKERUN D:\\ %1 %2 %3 %4 %5 %6 %7 %8 %9\r\nCLS\r\n")
         << row.version;
     // The menus went to the root of D:, the games entry passes "D:\".
-    EXPECT_EQ(dist.Read("GAMES.MEN").substr(182 + 82, 4), std::string("\x03") + "D:\\") << row.version;
+    EXPECT_EQ(dist.Read("GAMES.MEN").substr(182 + 82, 4), std::string("\x03") + "D:\\")
+        << row.version;
     EXPECT_TRUE(dist.Exists("ZKM.MEN"));
     std::remove(dist.Path("GAMES.MEN").c_str());
     std::remove(dist.Path("ZKM.MEN").c_str());
@@ -249,8 +257,8 @@ TEST_F(Install, AnExistingMenuAnsweredNoYesAndEsc) {
     bool replaced;
     bool stopped;
   };
-  for (const Row& row : {Row{"text N", false, false}, Row{"text Y", true, false},
-                         Row{"Esc", false, true}}) {
+  for (const Row& row :
+       {Row{"text N", false, false}, Row{"text Y", true, false}, Row{"Esc", false, true}}) {
     FreshTarget();
     target().Write("ZKU/WORK/ZKM.MEN", "old menu");
     const std::string question = dist.Path("question");

@@ -13,9 +13,10 @@ using namespace zk::test;
 
 RunResult Launch(const TempTree& home, const std::string& keys) {
   const std::map<std::string, std::string> env = {
-      {"HOME", home.Root()},       {"ZKBUILD", ZK_BINARY_DIR}, {"ZKDRIVES", ""},
-      {"ZKPATH", ""},              {"ZKWORK", ""},             {"ZKCLOCK", "1992-12-21T12:00:00"},
-      {"ZKCODEPAGE", "437"},       {"ZKKEYSHANDOVER", ""},
+      {"HOME", home.Root()}, {"ZKBUILD", ZK_BINARY_DIR},
+      {"ZKDRIVES", ""},      {"ZKPATH", ""},
+      {"ZKWORK", ""},        {"ZKCLOCK", "1992-12-21T12:00:00"},
+      {"ZKCODEPAGE", "437"}, {"ZKKEYSHANDOVER", ""},
   };
   return RunProgram(std::string(ZK_SOURCE_DIR) + "/zk", {}, env, home.Root(), keys);
 }

@@ -20,9 +20,9 @@ namespace {
 
 using namespace zk::test;
 
-constexpr uint8_t kFrame = 0x1F;    // bright white on blue
-constexpr uint8_t kText = 0x1E;     // yellow on blue
-constexpr uint8_t kButton = 0x70;   // black on grey
+constexpr uint8_t kFrame = 0x1F;   // bright white on blue
+constexpr uint8_t kText = 0x1E;    // yellow on blue
+constexpr uint8_t kButton = 0x70;  // black on grey
 constexpr int16_t kQuitKey = kAltX;
 constexpr int16_t kBeepKey = kAltB;
 constexpr int16_t kChildKey = kAltS;  // runs a child program around the terminal hand-over
@@ -41,7 +41,8 @@ void DrawFrame() {
   DrawBox(64, 3, 77, 9, kFrame, false, true);
   WriteAt(66, 5, " Quit  ", kButton);
   WriteAt(66, 7, " Beep  ", kButton);
-  WriteAt(1, static_cast<int16_t>(gScreen.rows), Pad(" Esc Esc or Alt+X leaves  Alt+S child", 80), ColourAttr(kRoleKeyBar));
+  WriteAt(1, static_cast<int16_t>(gScreen.rows), Pad(" Esc Esc or Alt+X leaves  Alt+S child", 80),
+          ColourAttr(kRoleKeyBar));
   DrawStatusRow();
 }
 

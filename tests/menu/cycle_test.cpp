@@ -17,12 +17,12 @@ class Cycle : public ::testing::Test {
     tree.Mkdir("BAT");
     tree.Mkdir("HOST");
     tree.Write("WORK/ZKM.MEN",
-               MenuHeader("Main menu", 25, 10) +
-                   MenuEntry({"Nothing", "*REM", "", "", "", ""}) +
+               MenuHeader("Main menu", 25, 10) + MenuEntry({"Nothing", "*REM", "", "", "", ""}) +
                    MenuEntry({"Logged", "*ECHO hello>C:\\OUT.TXT", "", "", "", "USE"}) +
                    MenuEntry({"Games", "MENU GAMES", "", "", "", ""}));
-    tree.Write("WORK/GAMES.MEN", MenuHeader("Games", 0, 0) +
-                                     MenuEntry({"Tumble", "*ECHO tumble>>C:\\OUT.TXT", "", "", "", "USE"}));
+    tree.Write("WORK/GAMES.MEN",
+               MenuHeader("Games", 0, 0) +
+                   MenuEntry({"Tumble", "*ECHO tumble>>C:\\OUT.TXT", "", "", "", "USE"}));
     tree.Write("BAT/M.BAT", "@ECHO OFF\r\nC:\\BAT\\ZKM\r\n");
     tree.Write("BAT/ZKM.BAT", "@ECHO OFF\r\nE:\\ZKMRUN C:\\WORK\r\nC:\\WORK\\ZKMDO\r\n");
   }
@@ -36,8 +36,10 @@ class Cycle : public ::testing::Test {
                               {"ZKKEYS", keyFile},
                               {"ZKKEYSHANDOVER", keyFile},
                               {"ZKSCREEN", tree.Path("HOST/screen")}});
-    RunResult r = RunProgram("/usr/bin/timeout", {kLimit, std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C",
-                             "C:\\BAT\\M.BAT"}, env, tree.Root(), "", false);
+    RunResult r =
+        RunProgram("/usr/bin/timeout",
+                   {kLimit, std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C", "C:\\BAT\\M.BAT"}, env,
+                   tree.Root(), "", false);
     r.screen = ParseDump(tree.Read("HOST/screen"));
     return r;
   }
@@ -48,8 +50,9 @@ class Cycle : public ::testing::Test {
 TEST_F(Cycle, ThreeChoicesRunAndTheShellComesBackEachTime) {
   // Nothing; Logged; Games, Tumble; the date set with F8 (back in the submenu) lasts for
   // the next programs; Tumble again, then Esc to the main menu and Alt+X ends the cycle.
-  RunResult r = RunCycle("Enter\nDown\nEnter\ntext g\nEnter\nF8\ntext 010193\nTab\ntext 0830\n"
-                         "Enter\nEnter\nEsc\nAlt+X\n");
+  RunResult r = RunCycle(
+      "Enter\nDown\nEnter\ntext g\nEnter\nF8\ntext 010193\nTab\ntext 0830\n"
+      "Enter\nEnter\nEsc\nAlt+X\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\ntumble\r\ntumble\r\n");
   // Each start and end of a logged entry is one line, stamped with the machine's clock.
@@ -76,7 +79,8 @@ TEST_F(Cycle, AScriptUsedUpEndsTheWholeRun) {
   RunResult r = RunCycle("F6\n");
   EXPECT_EQ(r.exitCode, 124) << r.output;
   size_t prompts = 0;
-  for (size_t at = r.output.find("Type EXIT"); at != std::string::npos; at = r.output.find("Type EXIT", at + 1)) {
+  for (size_t at = r.output.find("Type EXIT"); at != std::string::npos;
+       at = r.output.find("Type EXIT", at + 1)) {
     ++prompts;
   }
   EXPECT_EQ(prompts, 1u) << r.output.substr(0, 2000);
@@ -87,16 +91,21 @@ TEST_F(Cycle, EndingReturnsToTheStartDirectory) {
   // Started in C:\UTIL, an entry that changes to C:\WORK, then the end: the interpreter is
   // back in C:\UTIL for whatever follows.
   tree.Mkdir("UTIL");
-  tree.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) +
-                                 MenuEntry({"Work", "*REM", "", "C:\\WORK", "", ""}));
+  tree.Write("WORK/ZKM.MEN",
+             MenuHeader("Main menu", 25, 10) + MenuEntry({"Work", "*REM", "", "C:\\WORK", "", ""}));
   tree.Write("BAT/RUN.BAT", "@ECHO OFF\r\nCALL C:\\BAT\\M.BAT\r\nCD > C:\\WHERE.TXT\r\n");
   tree.Write("HOST/keys", "Enter\nAlt+X\n");
   const std::string keyFile = tree.Path("HOST/keys");
-  auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"}, {"ZKCWD", ""},
-                            {"ZKCONSOLE", "headless"}, {"ZKKEYS", keyFile}, {"ZKKEYSHANDOVER", keyFile}});
+  auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"},
+                            {"ZKCWD", ""},
+                            {"ZKCONSOLE", "headless"},
+                            {"ZKKEYS", keyFile},
+                            {"ZKKEYSHANDOVER", keyFile}});
   // The host working directory is the current directory of its drive.
-  RunResult r = RunProgram("/usr/bin/timeout", {kLimit, std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C",
-                           "C:\\BAT\\RUN.BAT"}, env, tree.Path("UTIL"), "", false);
+  RunResult r =
+      RunProgram("/usr/bin/timeout",
+                 {kLimit, std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C", "C:\\BAT\\RUN.BAT"}, env,
+                 tree.Path("UTIL"), "", false);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(tree.Read("WHERE.TXT"), "C:\\UTIL\r\n");
   EXPECT_FALSE(tree.Exists("WORK/ZKM.STK"));
@@ -108,15 +117,16 @@ TEST_F(Cycle, F4GoesToTheFileManagerAndItsEndComesBackToTheShell) {
   const std::string dump = tree.Path("HOST/filer.txt");
   RunResult r = RunCycle("F4\ndump " + dump + "\nAlt+X\nDown\nEnter\nAlt+X\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(tree.Read("HOST/filer.txt").find("ZKfiler"), std::string::npos) << tree.Read("HOST/filer.txt");
+  EXPECT_NE(tree.Read("HOST/filer.txt").find("ZKfiler"), std::string::npos)
+      << tree.Read("HOST/filer.txt");
   EXPECT_EQ(tree.Read("WORK/ZKFEND.BAT"), "ZKM\r\n");
   EXPECT_EQ(tree.Read("OUT.TXT"), "hello\r\n") << "the shell came back and ran Logged";
   EXPECT_NE(r.output.find("ZKmenu has ended."), std::string::npos) << r.output;
 }
 
 TEST_F(Cycle, AMissingProgramIsReportedAndTheShellComesBack) {
-  tree.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) +
-                                 MenuEntry({"Missing", "NOSUCH", "/X", "", "", ""}));
+  tree.Write("WORK/ZKM.MEN",
+             MenuHeader("Main menu", 25, 10) + MenuEntry({"Missing", "NOSUCH", "/X", "", "", ""}));
   RunResult r = RunCycle("Enter\nAlt+X\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Bad command or file name"), std::string::npos) << r.output;
@@ -130,12 +140,15 @@ TEST_F(Cycle, ARunBatchFileThatCannotBeWrittenDoesNotLeaveTheOldOneToRun) {
   tree.Write("WORK/ZKMDO.BAT", "@ECHO STALE CHOICE\r\nZKM\r\n");
   tree.Write("HOST/keys", "Enter\nEnter\nEnter\n");
   const std::string keyFile = tree.Path("HOST/keys");
-  auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"}, {"ZKCONSOLE", "headless"},
-                            {"ZKKEYS", keyFile}, {"ZKKEYSHANDOVER", keyFile}});
-  RunResult r = RunProgram("/bin/bash",
-                           {"-c", "(ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\") 2>&1 | cat", "/usr/bin/timeout", "10",
-                            std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C", "C:\\BAT\\M.BAT"},
-                           env, tree.Root(), "", false);
+  auto env = MenuEnv(tree, {{"ZKPATH", "C:\\BAT;E:\\"},
+                            {"ZKCONSOLE", "headless"},
+                            {"ZKKEYS", keyFile},
+                            {"ZKKEYSHANDOVER", keyFile}});
+  RunResult r = RunProgram(
+      "/bin/bash",
+      {"-c", "(ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\") 2>&1 | cat", "/usr/bin/timeout", "10",
+       std::string(ZK_DIST_DIR) + "/COMMAND.COM", "/C", "C:\\BAT\\M.BAT"},
+      env, tree.Root(), "", false);
   EXPECT_EQ(r.output.find("STALE CHOICE"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Bad command or file name"), std::string::npos) << r.output;
   EXPECT_FALSE(tree.Exists("WORK/ZKMDO.BAT"));

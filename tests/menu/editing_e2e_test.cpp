@@ -29,7 +29,8 @@ class Editing : public ::testing::Test {
     two = MenuEntry({"Two", "*REM 2", "", "", "", ""});
     locked = MenuEntry({"Locked", "*REM 3", "", "", Scrambled("OPEN"), "LOG"});
     tree.Write("WORK/ZKM.MEN", header + one + two + locked);
-    tree.Write("WORK/GAMES.MEN", MenuHeader("Games", 5, 4) + MenuEntry({"Tumble", "*REM t", "", "", "", ""}));
+    tree.Write("WORK/GAMES.MEN",
+               MenuHeader("Games", 5, 4) + MenuEntry({"Tumble", "*REM t", "", "", "", ""}));
   }
   std::string Menu() const { return tree.Read("WORK/ZKM.MEN"); }
 
@@ -39,22 +40,25 @@ class Editing : public ::testing::Test {
 
 TEST_F(Editing, InsertPutsANewZeroedRecordBelowOrAbove) {
   // Check box clear: below the current entry (One).
-  RunResult r = RunMenu(tree, "Ins\ntext New\nTab\ntext *rem new\nTab\ntext /p\nTab\ntext \\util\n"
-                              "Tab\ntext pw\nTab\ntext log\nEnter\nAlt+X\n");
+  RunResult r = RunMenu(tree,
+                        "Ins\ntext New\nTab\ntext *rem new\nTab\ntext /p\nTab\ntext \\util\n"
+                        "Tab\ntext pw\nTab\ntext log\nEnter\nAlt+X\n");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   std::string added = MenuEntry({"New", "*REM NEW", "/p", "\\UTIL", Scrambled("PW"), "LOG"});
   EXPECT_EQ(Menu(), header + one + added + two + locked);
   // Checked (Space on the box): above the current entry, which is the new one.
   tree.Write("WORK/ZKM.MEN", header + one + two);
-  r = RunMenu(tree, "Down\nIns\ntext Top\nTab\ntext *x\nTab\nTab\nTab\nTab\nTab\nSpace\nEnter\nAlt+X\n");
+  r = RunMenu(tree,
+              "Down\nIns\ntext Top\nTab\ntext *x\nTab\nTab\nTab\nTab\nTab\nSpace\nEnter\nAlt+X\n");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   EXPECT_EQ(Menu(), header + one + MenuEntry({"Top", "*X", "", "", "", ""}) + two);
 }
 
 TEST_F(Editing, EditKeepsCarriedBytesAndZeroesThePasswordPastItsLength) {
   // Title and password changed; the other fields' clutter stays where it was.
-  RunResult r = RunMenu(tree, "Alt+F8\nBackspace\nBackspace\nBackspace\ntext Uno\nTab\nTab\nTab\nTab\n"
-                              "text ab\nEnter\nAlt+X\n");
+  RunResult r = RunMenu(tree,
+                        "Alt+F8\nBackspace\nBackspace\nBackspace\ntext Uno\nTab\nTab\nTab\nTab\n"
+                        "text ab\nEnter\nAlt+X\n");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   std::string edited = one;
   edited.replace(0, 4, "\x03Uno");
@@ -107,14 +111,15 @@ TEST_F(Editing, PasswordIsAskedBeforeEditDeleteAndCut) {
   // The right password opens the form with the password in it, hidden.
   RunResult right = RunMenu(tree, "End\nAlt+F8\ntext open\nEnter\n");
   EXPECT_EQ(right.exitCode, 124);
-  EXPECT_TRUE(right.screen.Contains("Password....................[****    ]")) << right.screen.Text();
+  EXPECT_TRUE(right.screen.Contains("Password....................[****    ]"))
+      << right.screen.Text();
   EXPECT_FALSE(right.screen.Contains("OPEN")) << right.screen.Text();
 }
 
 TEST_F(Editing, UnderAMinusOnlyCopyWorks) {
   const std::map<std::string, std::string> noEdit = {{"ZKFLAGS", "A-"}};
-  RunResult r = RunMenu(tree, "Ins\nDel\nAlt+F8\nCtrl+F8\nAlt+F7\nShift+Del\nCtrl+Ins\nShift+Ins\nAlt+X\n",
-                        noEdit);
+  RunResult r = RunMenu(
+      tree, "Ins\nDel\nAlt+F8\nCtrl+F8\nAlt+F7\nShift+Del\nCtrl+Ins\nShift+Ins\nAlt+X\n", noEdit);
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   EXPECT_EQ(Menu(), header + one + two + locked);
   EXPECT_EQ(tree.Read("WORK/ZKM.$$$"), one);
@@ -122,13 +127,15 @@ TEST_F(Editing, UnderAMinusOnlyCopyWorks) {
 
 TEST_F(Editing, NoRoomForATwentySixthEntry) {
   std::string full = MenuHeader("Full", 2, 2);
-  for (int i = 1; i <= 25; ++i) full += MenuEntry({"E" + std::to_string(i), "*REM", "", "", "", ""});
+  for (int i = 1; i <= 25; ++i)
+    full += MenuEntry({"E" + std::to_string(i), "*REM", "", "", "", ""});
   tree.Write("WORK/ZKM.MEN", full);
   tree.Write("WORK/ZKM.$$$", one);
   for (const char* key : {"Ins", "Shift+Ins"}) {
     RunResult r = RunMenu(tree, std::string(key) + "\n", {{"ZKSCREENROWS", ""}});
     EXPECT_EQ(r.exitCode, 124);
-    EXPECT_TRUE(r.screen.Contains("No room for another entry in this menu")) << key << r.screen.Text();
+    EXPECT_TRUE(r.screen.Contains("No room for another entry in this menu"))
+        << key << r.screen.Text();
     EXPECT_EQ(Menu(), full);
   }
 }
@@ -136,7 +143,8 @@ TEST_F(Editing, NoRoomForATwentySixthEntry) {
 TEST_F(Editing, MovingTheWindowKeepsEveryEntry) {
   // 25 entries at row 10 on 25 rows: 11 show, all 25 stay in the file.
   std::string full = MenuHeader("Full", 2, 10);
-  for (int i = 1; i <= 25; ++i) full += MenuEntry({"E" + std::to_string(i), "*REM", "", "", "", ""});
+  for (int i = 1; i <= 25; ++i)
+    full += MenuEntry({"E" + std::to_string(i), "*REM", "", "", "", ""});
   tree.Write("WORK/ZKM.MEN", full);
   std::string keys = "Alt+F7\n";
   for (int i = 0; i < 10; ++i) keys += "Right\n";
@@ -169,7 +177,8 @@ TEST_F(Editing, F5MakesABatchFileOnlyForABatchName) {
                                   "\nAlt+X\nEsc\nAlt+X\n");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
   EXPECT_EQ(tree.Read("BAT/BACKUP.BAT"), "REM ZKmenu batch file\r\n");
-  EXPECT_NE(tree.Read("ed.txt").find("C:\\BAT\\BACKUP.BAT"), std::string::npos) << tree.Read("ed.txt");
+  EXPECT_NE(tree.Read("ed.txt").find("C:\\BAT\\BACKUP.BAT"), std::string::npos)
+      << tree.Read("ed.txt");
   EXPECT_EQ(Menu(), header + one + two + locked) << "Esc in the form changes nothing";
   // Refused with message 5: a program, a submenu, DOS commands, a batch file that cannot be
   // read (left as it was).
@@ -189,14 +198,18 @@ TEST_F(Editing, F5MakesABatchFileOnlyForABatchName) {
 TEST_F(Editing, F6ChoosesTheCommandAndRefusesOneTooLong) {
   tree.Write("BAT/RUN.EXE", "");
   tree.Write("DIRNAME1/DIRNAME2/DIRNAME3/DIRNAME4/PROGRAMS.EXE", "");
-  RunResult r = RunMenu(tree, "Ins\ntext Run\nTab\nF6\ntext BAT\nEnter\ntext RUN\nEnter\nEnter\nAlt+X\n");
+  RunResult r =
+      RunMenu(tree, "Ins\ntext Run\nTab\nF6\ntext BAT\nEnter\ntext RUN\nEnter\nEnter\nAlt+X\n");
   ASSERT_EQ(r.exitCode, 0) << r.output << r.screen.Text();
-  EXPECT_EQ(Menu(), header + one + MenuEntry({"Run", "C:\\BAT\\RUN.EXE", "", "", "", ""}) + two + locked);
+  EXPECT_EQ(Menu(),
+            header + one + MenuEntry({"Run", "C:\\BAT\\RUN.EXE", "", "", "", ""}) + two + locked);
   // 51 characters do not fit the command field: refused, the field keeps what it had.
   std::string keys = "Ins\ntext Long\nTab\ntext old\nF6\n";
-  for (const char* d : {"DIRNAME1", "DIRNAME2", "DIRNAME3", "DIRNAME4", "PROGRAMS"}) keys += std::string("text ") + d + "\nEnter\n";
+  for (const char* d : {"DIRNAME1", "DIRNAME2", "DIRNAME3", "DIRNAME4", "PROGRAMS"})
+    keys += std::string("text ") + d + "\nEnter\n";
   RunResult refused = RunMenu(tree, keys);
-  EXPECT_TRUE(refused.screen.Contains("longer than the command field: C:\\DIRNAME1\\DIRNAME2\\DIRNAME3"))
+  EXPECT_TRUE(
+      refused.screen.Contains("longer than the command field: C:\\DIRNAME1\\DIRNAME2\\DIRNAME3"))
       << refused.screen.Text();
   EXPECT_TRUE(refused.screen.Contains("[OLD ")) << refused.screen.Text();
 }
@@ -217,7 +230,8 @@ TEST_F(Editing, AMenuFileThatCannotBeRewrittenStaysWhole) {
   chmod(tree.Path("WORK/ZKM.MEN").c_str(), 0444);
   RunResult r = RunMenu(tree, "Del\nEnter\n");
   EXPECT_EQ(r.exitCode, 124);
-  EXPECT_TRUE(r.screen.Contains("Unable to write C:\\WORK\\ZKM.MEN (DOS error code 5)")) << r.screen.Text();
+  EXPECT_TRUE(r.screen.Contains("Unable to write C:\\WORK\\ZKM.MEN (DOS error code 5)"))
+      << r.screen.Text();
   chmod(tree.Path("WORK/ZKM.MEN").c_str(), 0644);
   EXPECT_EQ(Menu(), header + one + two + locked);
   // A full disk: the rewrite fails, the old file is whole and nothing is left beside it.
@@ -226,11 +240,13 @@ TEST_F(Editing, AMenuFileThatCannotBeRewrittenStaysWhole) {
   tree.Write("WORK/ZKM.MEN", big);
   const std::string dump = tree.Path("full.txt");
   RunMenu(tree, "Alt+F8\ntext x\nEnter\ndump " + dump + "\nEnter\n", {}, 4);
-  EXPECT_NE(tree.Read("full.txt").find("(DOS error code 39)"), std::string::npos) << tree.Read("full.txt");
+  EXPECT_NE(tree.Read("full.txt").find("(DOS error code 39)"), std::string::npos)
+      << tree.Read("full.txt");
   std::filesystem::remove(dump);
   EXPECT_EQ(Menu(), big);
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(tree.Path("WORK"))) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(tree.Path("WORK")))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 2) << "ZKM.MEN and GAMES.MEN only";
 }
 
@@ -257,9 +273,18 @@ TEST_F(Editing, TheEditMenuShowsWhatIsAvailable) {
     bool clip;
     std::vector<std::pair<const char*, bool>> items;  // label, enabled
   } rows[] = {
-      {"", false, {{"Cut", true}, {"Paste", false}, {"Insert entry", true}, {"Start-up files", true}}},
-      {"A-", true, {{"Copy", true}, {"Paste", true}, {"Insert entry", false}, {"Edit entry", false},
-                    {"Delete entry", false}, {"Menu title", false}, {"Move", false}}},
+      {"",
+       false,
+       {{"Cut", true}, {"Paste", false}, {"Insert entry", true}, {"Start-up files", true}}},
+      {"A-",
+       true,
+       {{"Copy", true},
+        {"Paste", true},
+        {"Insert entry", false},
+        {"Edit entry", false},
+        {"Delete entry", false},
+        {"Menu title", false},
+        {"Move", false}}},
       {"S-", true, {{"Start-up files", false}, {"Date and time", true}}},
   };
   for (const Row& row : rows) {

@@ -36,7 +36,8 @@ struct EntryDef {
 inline std::string Scrambled(const std::string& plain) {
   const uint8_t keys[8] = {0x5A, 0x4B, 0xA7, 0x31, 0xC3, 0x6E, 0x92, 0x1D};
   std::string s;
-  for (size_t i = 0; i < plain.size(); ++i) s += static_cast<char>((static_cast<uint8_t>(plain[i]) + keys[i]) & 0xFF);
+  for (size_t i = 0; i < plain.size(); ++i)
+    s += static_cast<char>((static_cast<uint8_t>(plain[i]) + keys[i]) & 0xFF);
   return s;
 }
 

@@ -25,7 +25,9 @@ Record Entry(const std::string& title, const std::string& command = "", uint8_t 
   return r;
 }
 
-std::string Bytes(const Record& r) { return std::string(reinterpret_cast<const char*>(r.data()), r.size()); }
+std::string Bytes(const Record& r) {
+  return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+}
 
 TEST(MenuRecord, FieldsKeepTheBytesBehindTheirText) {
   Record r{};
@@ -82,8 +84,8 @@ TEST(MenuPassword, KeysComeFromASettingOnlyWhenItIsWhole) {
   ScrambleKeys k{};
   EXPECT_TRUE(ScrambleKeysFromText("1,2,3,4,5,6,7,65535", k));
   EXPECT_EQ(k[7], 65535);
-  for (const char* bad : {"", "1,2,3", "1,2,3,4,5,6,7,8,9", "1,2,3,4,5,6,7,65536", "1,2,3,4,5,6,7,x",
-                          "1,,3,4,5,6,7,8"}) {
+  for (const char* bad : {"", "1,2,3", "1,2,3,4,5,6,7,8,9", "1,2,3,4,5,6,7,65536",
+                          "1,2,3,4,5,6,7,x", "1,,3,4,5,6,7,8"}) {
     EXPECT_FALSE(ScrambleKeysFromText(bad, k)) << bad;
   }
   SetScrambleKeys({1, 1, 1, 1, 1, 1, 1, 1});
@@ -98,9 +100,12 @@ TEST(MenuCommand, KindsAndPieces) {
     const char* command;
     CommandKind kind;
   } rows[] = {
-      {"", CommandKind::Empty},           {"MENU GAMES", CommandKind::Submenu},
-      {"menu GAMES", CommandKind::Program}, {"MENU", CommandKind::Program},
-      {"*PAUSE", CommandKind::DosCommands}, {"C:\\WP51\\WP.EXE", CommandKind::Program},
+      {"", CommandKind::Empty},
+      {"MENU GAMES", CommandKind::Submenu},
+      {"menu GAMES", CommandKind::Program},
+      {"MENU", CommandKind::Program},
+      {"*PAUSE", CommandKind::DosCommands},
+      {"C:\\WP51\\WP.EXE", CommandKind::Program},
   };
   for (const Row& row : rows) EXPECT_EQ(KindOf(row.command), row.kind) << row.command;
   EXPECT_EQ(SubmenuName("MENU games"), "GAMES");
@@ -232,7 +237,8 @@ TEST_F(MenuFiles, MissingShortAndZeroedFiles) {
 TEST_F(MenuFiles, WriterSkipsAndInsertsByIndex) {
   MenuData m;
   m.records[0] = Entry("Head");
-  for (int i = 1; i <= 3; ++i) m.records[static_cast<size_t>(i)] = Entry(std::string(1, static_cast<char>('A' + i - 1)));
+  for (int i = 1; i <= 3; ++i)
+    m.records[static_cast<size_t>(i)] = Entry(std::string(1, static_cast<char>('A' + i - 1)));
   m.entries = 3;
   Record n = Entry("N");
   auto titles = [](const std::string& bytes) {

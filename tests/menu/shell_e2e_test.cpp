@@ -38,7 +38,8 @@ TEST_F(Shell, ShowsTheMenuAtItsPlaceWithTheKeyLine) {
   EXPECT_EQ(r.screen.Row(10).find("┌"), 24u);  // column 25
   EXPECT_NE(r.screen.Row(11).find("WordPerfect"), std::string::npos);
   EXPECT_NE(r.screen.Row(25).find("Alt+X=Exit  F4=Filer  F5=Editor  F6=DOS  F10=Menu"),
-            std::string::npos) << r.screen.Row(25);
+            std::string::npos)
+      << r.screen.Row(25);
   EXPECT_NE(r.screen.Row(1).find("Edit   Options   Help"), std::string::npos) << r.screen.Row(1);
 }
 
@@ -50,21 +51,29 @@ TEST_F(Shell, RunBatchFileForEveryRunState) {
     std::map<std::string, std::string> env;
     std::string batch;
   } rows[] = {
-      {"program with directory and log", "Enter\n", {},
+      {"program with directory and log",
+       "Enter\n",
+       {},
        "E:\\ZKMLOG I >> C:\\WORK\\WP51.TML\r\nCLS\r\nD:\r\nCD D:\\DATA\\WP\r\nC:\\WP51\\WP.EXE \r\n"
        "E:\\ZKMLOG O >> C:\\WORK\\WP51.TML\r\nZKM\r\n"},
       {"DOS commands", "Down\nEnter\n", {}, "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n"},
       {"hot letter", "text d\n", {}, "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n"},
-      {"DOS prompt", "F6\n", {},
+      {"DOS prompt",
+       "F6\n",
+       {},
        "CLS\r\n@ECHO Type EXIT to return to ZKmenu.\r\nE:\\COMMAND.COM\r\nZKM\r\n"},
-      {"DOS prompt without COMMAND.COM", "F6\n", {{"ZKPATH", "C:\\UTIL"}},
+      {"DOS prompt without COMMAND.COM",
+       "F6\n",
+       {{"ZKPATH", "C:\\UTIL"}},
        "CLS\r\n@ECHO Type EXIT to return to ZKmenu.\r\n\r\nZKM\r\n"},
       {"file manager", "F4\n", {}, "ZKF\r\n"},
       {"Alt+X", "Alt+X\n", {}, end},
       {"F3", "F3\n", {}, end},
       {"Esc then confirmed", "Esc\nEnter\n", {}, end},
       {"under X- Esc ends after message 17", "Esc\nEnter\n", {{"ZKFLAGS", "X-"}}, end},
-      {"prompt answered", "text s\ntext /Q\nEnter\n", {},
+      {"prompt answered",
+       "text s\ntext /Q\nEnter\n",
+       {},
        "CLS\r\nCD \\UTIL\r\nSETUP /Q\r\nZKM\r\n"},
   };
   for (const Row& row : rows) {
@@ -92,7 +101,10 @@ TEST_F(Shell, ProgramLinesLookForBatchFilesInTheEntryDirectory) {
       {"BAT from 3.30 on", "SETUP", "5.00", {"SETUP.BAT"}, "CALL SETUP.BAT /Q"},
       {"BAT below 3.30", "SETUP", "3.20", {"SETUP.BAT"}, "COMMAND /C SETUP.BAT /Q"},
       {"BTM wins over BAT", "SETUP", "5.00", {"SETUP.BAT", "SETUP.BTM"}, "CALL SETUP.BTM /Q"},
-      {"fixed arguments keep their place", "SETUP -V", "5.00", {"SETUP.BAT"},
+      {"fixed arguments keep their place",
+       "SETUP -V",
+       "5.00",
+       {"SETUP.BAT"},
        "CALL SETUP.BAT -V /Q"},
       {"an extension is not looked up", "SETUP.EXE", "5.00", {"SETUP.BAT"}, "SETUP.EXE /Q"},
       {"a named batch file", "GO.BAT", "3.20", {}, "COMMAND /C GO.BAT /Q"},
@@ -102,11 +114,12 @@ TEST_F(Shell, ProgramLinesLookForBatchFilesInTheEntryDirectory) {
     std::filesystem::remove_all(tree.Path("UTIL"), ec);
     tree.Mkdir("UTIL");
     for (const char* f : row.files) tree.Write(std::string("UTIL/") + f, "@ECHO OFF\r\n");
-    tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) +
-                                   MenuEntry({"Setup", row.command, "%Options%", "\\UTIL", "", ""}));
+    tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"Setup", row.command, "%Options%",
+                                                                  "\\UTIL", "", ""}));
     RunResult r = RunMenu(tree, "Enter\ntext /Q\nEnter\n", {{"ZKDOSVER", row.dosVersion}});
     EXPECT_EQ(r.exitCode, 0) << row.name << r.output;
-    EXPECT_EQ(RunBatch(), std::string("CLS\r\nCD \\UTIL\r\n") + row.line + "\r\nZKM\r\n") << row.name;
+    EXPECT_EQ(RunBatch(), std::string("CLS\r\nCD \\UTIL\r\n") + row.line + "\r\nZKM\r\n")
+        << row.name;
   }
 }
 
@@ -119,10 +132,12 @@ TEST_F(Shell, SubmenuLevelsSurviveTheRestartAndGoBack) {
   ASSERT_EQ(stack.size(), 902u);
   EXPECT_EQ(stack.substr(0, 18), Field("C:\\WORK\\ZKM.MEN", 16).substr(0, 17) + '\0');
   EXPECT_EQ(stack[80], 3) << "Games was current at level 0";
-  EXPECT_EQ(stack.substr(82, 18), std::string("\x11" "C:\\WORK\\GAMES.MEN"));
+  EXPECT_EQ(stack.substr(82, 18), std::string("\x11"
+                                              "C:\\WORK\\GAMES.MEN"));
   EXPECT_EQ(stack[82 + 80], 1);
   EXPECT_EQ(stack[820], 1) << "depth";
-  EXPECT_EQ(stack.substr(822, 4), std::string("\x03" "C:\\"));
+  EXPECT_EQ(stack.substr(822, 4), std::string("\x03"
+                                              "C:\\"));
   // The restart shows the submenu at column 5, row 4 (a zeroed header at depth 1).
   r = RunMenu(tree, "");
   EXPECT_NE(r.screen.Row(4).find("┌ Games"), std::string::npos) << r.screen.Text();
@@ -220,7 +235,8 @@ TEST_F(Shell, DamagedStackFilesFallBackToAGoodLevel) {
 
 TEST_F(Shell, EveryEntryOfALongMenuIsKeptThoughFewerShow) {
   std::string file = MenuHeader("Long", 5, 10);
-  for (int i = 1; i <= 30; ++i) file += MenuEntry({"Entry " + std::to_string(i), "*CLS", "", "", "", ""});
+  for (int i = 1; i <= 30; ++i)
+    file += MenuEntry({"Entry " + std::to_string(i), "*CLS", "", "", "", ""});
   tree.Write("WORK/ZKM.MEN", file);
   RunResult r = RunMenu(tree, "End\nEnter\n");
   EXPECT_EQ(r.exitCode, 0);
@@ -230,7 +246,8 @@ TEST_F(Shell, EveryEntryOfALongMenuIsKeptThoughFewerShow) {
 }
 
 TEST_F(Shell, MissingAndBrokenMenuFilesShowAnEmptyMenu) {
-  for (const std::string& bytes : {std::string(), std::string(7, 'x'), std::string(182 * 3, '\0')}) {
+  for (const std::string& bytes :
+       {std::string(), std::string(7, 'x'), std::string(182 * 3, '\0')}) {
     tree.Write("WORK/ZKM.MEN", bytes);
     RunResult r = RunMenu(tree, "Enter\n");
     EXPECT_EQ(r.exitCode, 124) << r.output;
@@ -267,11 +284,12 @@ TEST_F(Shell, AMissingEditorIsReported) {
   // A home directory of its own without ZKERUN.EXE.
   tree.Mkdir("HOME");
   for (const char* f : {"ZKMRUN.EXE", "ZK_UK.NLS", "ZKMUK.NLS", "ZK_NO.NLS", "ZKMNO.NLS"}) {
-    std::filesystem::copy_file(std::string(ZK_DIST_DIR) + "/" + f, tree.Path(std::string("HOME/") + f));
+    std::filesystem::copy_file(std::string(ZK_DIST_DIR) + "/" + f,
+                               tree.Path(std::string("HOME/") + f));
   }
   std::filesystem::permissions(tree.Path("HOME/ZKMRUN.EXE"), std::filesystem::perms::owner_all);
-  RunResult r = RunProgram(tree.Path("HOME/ZKMRUN.EXE"), {"C:\\WORK"}, MenuEnv(tree), tree.Root(),
-                           "F5\n");
+  RunResult r =
+      RunProgram(tree.Path("HOME/ZKMRUN.EXE"), {"C:\\WORK"}, MenuEnv(tree), tree.Root(), "F5\n");
   EXPECT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Contains("Unable to open C:\\HOME\\ZKERUN.EXE")) << r.screen.Text();
 }
@@ -280,7 +298,8 @@ TEST_F(Shell, AMissingWorkDirectoryWarnsAndUsesTheCurrentOne) {
   RunResult r = RunProgram(std::string(ZK_DIST_DIR) + "/ZKMRUN.EXE", {"C:\\NOWORK"}, MenuEnv(tree),
                            tree.Root(), "Alt+X\n");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.output.find("WARNING: \"C:\\NOWORK\" is not a directory."), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("WARNING: \"C:\\NOWORK\" is not a directory."), std::string::npos)
+      << r.output;
   EXPECT_EQ(tree.Read("ZKMDO.BAT").substr(0, 23), "@ECHO ZKmenu has ended.");
 }
 
@@ -301,7 +320,8 @@ TEST_F(Shell, AFirstClickMovesTheBarAndASecondRunsTheEntry) {
 }
 
 TEST_F(Shell, HotLettersSkipBlanksAndAnUntitledEntryCanBeChosen) {
-  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"  Space", "*REM 1", "", "", "", ""}) +
+  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) +
+                                 MenuEntry({"  Space", "*REM 1", "", "", "", ""}) +
                                  MenuEntry({"Sauna", "*REM 2", "", "", "", ""}) +
                                  MenuEntry({"", "*REM 3", "", "", "", ""}));
   struct Row {
@@ -325,21 +345,24 @@ TEST_F(Shell, HotLettersSkipBlanksAndAnUntitledEntryCanBeChosen) {
 TEST_F(Shell, NamesAndLineEndsCannotChangeTheBatchLines) {
   // From a hand-made file: a log name and a directory with redirection signs, a command
   // with a line end inside.
-  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) +
-                                 MenuEntry({"Odd", "*REM x\r\nDEL y", "", "\\UTIL>NUL", "", "A|B>C"}));
+  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"Odd", "*REM x\r\nDEL y", "",
+                                                                "\\UTIL>NUL", "", "A|B>C"}));
   RunResult r = RunMenu(tree, "Enter\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(RunBatch(), "E:\\ZKMLOG I >> C:\\WORK\\ABC.TML\r\nCLS\r\nCD \\UTILNUL\r\nREM x  DEL y\r\n"
-                        "E:\\ZKMLOG O >> C:\\WORK\\ABC.TML\r\nZKM\r\n");
+  EXPECT_EQ(RunBatch(),
+            "E:\\ZKMLOG I >> C:\\WORK\\ABC.TML\r\nCLS\r\nCD \\UTILNUL\r\nREM x  DEL y\r\n"
+            "E:\\ZKMLOG O >> C:\\WORK\\ABC.TML\r\nZKM\r\n");
   // A menu named after a device is an empty menu, never read from the keyboard.
-  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"Con", "MENU CON", "", "", "", ""}));
+  tree.Write("WORK/ZKM.MEN",
+             MenuHeader("M", 5, 4) + MenuEntry({"Con", "MENU CON", "", "", "", ""}));
   RunResult con = RunMenu(tree, "Enter\nEsc\nAlt+X\n");
   EXPECT_EQ(con.exitCode, 0) << con.output << con.screen.Text();
 }
 
 TEST_F(Shell, TheScrambleKeysComeFromTheSetting) {
   // Stored with the keys all 1: "OPEN" is "PQFO" in the file.
-  tree.Write("WORK/ZKM.MEN", MenuHeader("M", 5, 4) + MenuEntry({"Locked", "*REM ok", "", "", "PQFO", ""}));
+  tree.Write("WORK/ZKM.MEN",
+             MenuHeader("M", 5, 4) + MenuEntry({"Locked", "*REM ok", "", "", "PQFO", ""}));
   RunResult shipped = RunMenu(tree, "Enter\ntext open\nEnter\n");
   EXPECT_TRUE(shipped.screen.Contains("Wrong password")) << shipped.screen.Text();
   RunResult set = RunMenu(tree, "Enter\ntext open\nEnter\n", {{"ZKMKEYS", "1,1,1,1,1,1,1,1"}});
@@ -369,7 +392,8 @@ TEST_F(Shell, F1InTheMenuShowsItsHelp) {
 }
 
 TEST_F(Shell, SubmenusNestTenLevelsDeep) {
-  tree.Write("WORK/DEEP.MEN", MenuHeader("Deep", 5, 4) + MenuEntry({"Deeper", "MENU DEEP", "", "", "", ""}) +
+  tree.Write("WORK/DEEP.MEN", MenuHeader("Deep", 5, 4) +
+                                  MenuEntry({"Deeper", "MENU DEEP", "", "", "", ""}) +
                                   MenuEntry({"Run", "*REM", "", "", "", ""}));
   // Nine Enters reach level 9, the tenth does nothing; then Run.
   std::string keys;
@@ -379,7 +403,8 @@ TEST_F(Shell, SubmenusNestTenLevelsDeep) {
   const std::string stack = tree.Read("WORK/ZKM.STK");
   ASSERT_EQ(stack.size(), 902u);
   EXPECT_EQ(stack[820], 9);
-  EXPECT_EQ(stack.substr(9 * 82, 17), std::string("\x10" "C:\\WORK\\DEEP.MEN"));
+  EXPECT_EQ(stack.substr(9 * 82, 17), std::string("\x10"
+                                                  "C:\\WORK\\DEEP.MEN"));
   EXPECT_EQ(stack[9 * 82 + 80], 2);
 }
 

@@ -24,9 +24,8 @@ TEST(MenuLog, StampsDateTimeAndFirstWord) {
   };
   zk::test::TempDir dir;
   for (const Case& c : cases) {
-    auto r = zk::test::RunChild(kExe, c.args,
-                              {std::string("ZKCLOCK=") + c.clock, "ZKDRIVES=C=" + dir.str()},
-                              dir.str());
+    auto r = zk::test::RunChild(
+        kExe, c.args, {std::string("ZKCLOCK=") + c.clock, "ZKDRIVES=C=" + dir.str()}, dir.str());
     EXPECT_EQ(r.out, c.line) << c.clock;
     EXPECT_EQ(r.exitCode, 0) << c.clock;
   }
@@ -39,12 +38,13 @@ TEST(MenuLog, BatchFileAppendsOneLinePerCallToTheUsageLog) {
   zk::test::TempDir dir;
   std::filesystem::create_directory(dir / "LOGS");
   zk::test::WriteBytes(dir / "LOGS" / "WP.TML", "9212241000I\r\n");
-  zk::test::WriteBytes(dir / "RUN.BAT",
-                     "@ECHO OFF\r\nZKMLOG I >>C:\\LOGS\\WP.TML\r\nZKMLOG O extra >> C:\\LOGS\\WP.TML\r\n");
+  zk::test::WriteBytes(
+      dir / "RUN.BAT",
+      "@ECHO OFF\r\nZKMLOG I >>C:\\LOGS\\WP.TML\r\nZKMLOG O extra >> C:\\LOGS\\WP.TML\r\n");
   auto r = zk::test::RunChild(shell, {"/C", "RUN"},
-                            {"ZKCLOCK=2001-02-03T04:05:06", "ZKCONSOLE=headless",
-                             "ZKDRIVES=C=" + dir.str() + ";D=" + ZK_DIST_DIR, "ZKPATH=D:\\"},
-                            dir.str());
+                              {"ZKCLOCK=2001-02-03T04:05:06", "ZKCONSOLE=headless",
+                               "ZKDRIVES=C=" + dir.str() + ";D=" + ZK_DIST_DIR, "ZKPATH=D:\\"},
+                              dir.str());
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(zk::test::ReadBytes(dir / "LOGS" / "WP.TML"),
@@ -56,7 +56,16 @@ TEST(MenuLog, WordEndsAtBlanksAndControlCharacters) {
     std::vector<std::string> args;
     const char* word;
   } cases[] = {
-      {{}, ""}, {{"WP"}, "WP"}, {{"", "X"}, "X"}, {{"A\x01" "B"}, "A"}, {{"\xE6" "BLE"}, "\xE6" "BLE"},
+      {{}, ""},
+      {{"WP"}, "WP"},
+      {{"", "X"}, "X"},
+      {{"A\x01"
+        "B"},
+       "A"},
+      {{"\xE6"
+        "BLE"},
+       "\xE6"
+       "BLE"},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv{const_cast<char*>("ZKMLOG")};

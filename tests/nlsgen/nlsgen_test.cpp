@@ -19,7 +19,7 @@ const std::string kExe = std::string(ZK_DIST_DIR) + "/ZKNLSGEN.EXE";
 
 zk::test::ChildResult Compile(const TempDir& dir, const std::vector<std::string>& args = {}) {
   return zk::test::RunChild(kExe, args, {"ZKDRIVES=C=" + dir.str(), "ZKCONSOLE=headless"},
-                          dir.str());
+                            dir.str());
 }
 
 // The expected file: offset table, then hot-key byte, length byte and text per message.
@@ -60,8 +60,8 @@ TEST(NlsGen, WritesEachSectionWithMarkersAndLayout) {
              "  3 x^\r\n");
   auto r = Compile(dir);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "Generating ZK_UK.NLS ..." + Done(5, 7) + "Generating ZKFUK.NLS ..." +
-                       Done(3, 7));
+  EXPECT_EQ(r.out,
+            "Generating ZK_UK.NLS ..." + Done(5, 7) + "Generating ZKFUK.NLS ..." + Done(3, 7));
   EXPECT_EQ(ReadBytes(dir / "ZK_UK.NLS"),
             NlsFile({{1, "No"}, {3, "Yes ~ok"}, {0, ""}, {0, ""}, {0, "F^ile"}}));
   // A short marker line gives '^'; only the first marker counts; texts keep their case;
@@ -97,8 +97,7 @@ TEST(NlsGen, SourcesThatProduceNothing) {
 
 TEST(NlsGen, HeaderAtTheEndIsIgnoredAndLongestCarriesOver) {
   TempDir dir;
-  WriteBytes(dir / "ZK.TXT",
-             ":A\r\n    ^\r\n  1 0123456789\r\n:B\r\n    ^\r\n  1 abc\r\n:C\r\n");
+  WriteBytes(dir / "ZK.TXT", ":A\r\n    ^\r\n  1 0123456789\r\n:B\r\n    ^\r\n  1 abc\r\n:C\r\n");
   auto r = Compile(dir);
   EXPECT_EQ(r.out, "Generating A.NLS ..." + Done(1, 10) + "Generating B.NLS ..." + Done(1, 10));
   EXPECT_EQ(ReadBytes(dir / "B.NLS"), NlsFile({{0, "abc"}}));
@@ -154,14 +153,17 @@ TEST(NlsGen, UncreatableOutputIsReportedAndTheRunGoesOn) {
 TEST(NlsGen, AFullDiskKeepsTheOldMessageFile) {
   TempDir dir;
   std::string src = ":BIG\r\n    ^\r\n";
-  for (int i = 0; i < 40; ++i) src += "    " + std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+  for (int i = 0; i < 40; ++i)
+    src += "    " + std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
   WriteBytes(dir / "ZK.TXT", src);
   WriteBytes(dir / "BIG.NLS", "the old file");
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);  // inherited by the compiler: its write fails instead
-    struct rlimit lim {1000, 1000};
+    struct rlimit lim {
+      1000, 1000
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     auto r = Compile(dir);
     _exit(r.out.find("...Error") != std::string::npos ? 0 : 1);
@@ -181,8 +183,7 @@ TEST(NlsGen, SectionBeyondTheLimitsIsRejectedWhole) {
     int messages;
     size_t textLength;
   } cases[] = {
-      {"201 messages", 201, 1},
-      {"records over 4001 bytes", 60, 79},  // 60 x 81 bytes
+      {"201 messages", 201, 1}, {"records over 4001 bytes", 60, 79},  // 60 x 81 bytes
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -192,7 +193,8 @@ TEST(NlsGen, SectionBeyondTheLimitsIsRejectedWhole) {
     WriteBytes(dir / "ZK.TXT", src);
     auto r = Compile(dir);
     EXPECT_NE(r.out.find("Generating BIG.NLS ... Error: section too large"), std::string::npos)
-        << c.name << "\n" << r.out;
+        << c.name << "\n"
+        << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "BIG.NLS")) << c.name;
     EXPECT_EQ(ReadBytes(dir / "SMALL.NLS"), NlsFile({{0, "ok"}})) << c.name;
   }
@@ -251,7 +253,8 @@ TEST(NlsGen, TheConsoleShowsTheHeaderColumnsAsTheyStandAndTheFileKeepsItsDosName
   TempDir dir;
   WriteBytes(dir / "ZK.TXT", ":ZK_UK   \r\n    ~\r\n    ~No\r\n:AB   .X\r\n    ~\r\n    ~Yes\r\n");
   auto r = Compile(dir);
-  EXPECT_EQ(r.out, "Generating ZK_UK   .NLS ..." + Done(1, 2) + "Generating AB   .NLS ..." + Done(1, 3));
+  EXPECT_EQ(r.out,
+            "Generating ZK_UK   .NLS ..." + Done(1, 2) + "Generating AB   .NLS ..." + Done(1, 3));
   EXPECT_EQ(ReadBytes(dir / "ZK_UK.NLS"), NlsFile({{1, "No"}}));
   EXPECT_EQ(ReadBytes(dir / "AB.NLS"), NlsFile({{1, "Yes"}}));
 }

@@ -39,10 +39,11 @@ TEST(CodePage, GlyphsOfControlCodesAndTheNordicDifferences) {
 }
 
 TEST(CodePage, StringsBothWaysDropWhatThePageLacks) {
-  EXPECT_EQ(zk::platform::con::ToUtf8("\xC9\xCD\xBB \x86", 437), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xA5");
+  EXPECT_EQ(zk::platform::con::ToUtf8("\xC9\xCD\xBB \x86", 437),
+            "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xA5");
   EXPECT_EQ(zk::platform::con::FromUtf8("bl\xC3\xA5 \xE2\x82\xAC\xC3\xB8", 865), "bl\x86 \x9B");
-  EXPECT_EQ(zk::platform::con::FromUtf8("a\xC3", 437), "a");            // truncated character
-  EXPECT_EQ(zk::platform::con::FromUtf8("\xFF\xC3(b", 437), "(b");      // stray bytes
+  EXPECT_EQ(zk::platform::con::FromUtf8("a\xC3", 437), "a");        // truncated character
+  EXPECT_EQ(zk::platform::con::FromUtf8("\xFF\xC3(b", 437), "(b");  // stray bytes
 }
 
 }  // namespace
@@ -58,11 +59,11 @@ TEST(ArgumentToCodePage, OnlyWholeUtf8InThePageIsTranslated) {
   };
   const Row rows[] = {
       {"C:\\WORK", 865, "C:\\WORK"},
-      {"\xC3\x98.TXT", 865, "\x9D.TXT"},          // Ø typed in a host shell
-      {"\x9D.TXT", 865, "\x9D.TXT"},              // the page's own byte from a DOS program
-      {"\xE2\x82\xAC", 865, "\xE2\x82\xAC"},      // the euro sign is not in the page
-      {"\xC3\x98\x9D", 865, "\xC3\x98\x9D"},      // mixed: taken as it is
-      {"\xC0\xAE", 437, "\xC0\xAE"},              // an overlong form is no host text
+      {"\xC3\x98.TXT", 865, "\x9D.TXT"},      // Ø typed in a host shell
+      {"\x9D.TXT", 865, "\x9D.TXT"},          // the page's own byte from a DOS program
+      {"\xE2\x82\xAC", 865, "\xE2\x82\xAC"},  // the euro sign is not in the page
+      {"\xC3\x98\x9D", 865, "\xC3\x98\x9D"},  // mixed: taken as it is
+      {"\xC0\xAE", 437, "\xC0\xAE"},          // an overlong form is no host text
   };
   for (const Row& r : rows) EXPECT_EQ(ArgumentToCodePage(r.in, r.page), r.out) << r.in;
 }

@@ -29,7 +29,8 @@ class Tmux : public zk::test::TmuxTest {
     Serve("zkcon", "kv");
     // After the viewer: its exit code and whether line mode and echo came back.
     Tm("-f /dev/null new-session -d -x 80 -y 25 -s kv \"" + std::string(ZK_KEYVIEW) +
-       "; echo EXIT=\\$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo"
+       "; echo EXIT=\\$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e "
+       "-echo"
        " | tr '\\n' ' '; echo; sleep 60\"");
     Tm("set -s escape-time 0");
   }
@@ -41,8 +42,13 @@ TEST_F(Tmux, KeysShowTheirCodesAndTwoEscapesLeaveAndRestore) {
   ASSERT_TRUE(WaitFor("Esc Esc or Alt+X leaves")) << Screen();
   EXPECT_TRUE(WaitFor("\xe2\x95\x94"));  // box drawing arrives as UTF-8
   const std::array<std::pair<const char*, const char*>, 7> keys = {{
-      {"F5", "   319  F5"}, {"S-Up", "  -328"}, {"C-Left", "   371"}, {"M-a", "   286  Alt+A"},
-      {"F10", "   324  F10"}, {"Enter", "    13  Enter"}, {"q", "   113  q"},
+      {"F5", "   319  F5"},
+      {"S-Up", "  -328"},
+      {"C-Left", "   371"},
+      {"M-a", "   286  Alt+A"},
+      {"F10", "   324  F10"},
+      {"Enter", "    13  Enter"},
+      {"q", "   113  q"},
   }};
   for (auto [key, shown] : keys) {
     Tm(std::string("send-keys -t kv ") + key);
@@ -196,11 +202,12 @@ std::string Difference(const std::string& capture, const zk::test::ScreenDump& d
       int attr = dump.Attr(c, r);
       std::string where = " at " + std::to_string(c) + "," + std::to_string(r);
       if ((attr & 0x80) == 0 && cell.ch != want[static_cast<std::size_t>(c - 1)])
-        return "'" + cell.ch + "' instead of '" + want[static_cast<std::size_t>(c - 1)] + "'" + where;
+        return "'" + cell.ch + "' instead of '" + want[static_cast<std::size_t>(c - 1)] + "'" +
+               where;
       int fg = ((attr & 8) ? 90 : 30) + sgr(attr & 7), bg = 40 + sgr((attr >> 4) & 7);
       if (cell.fg != fg || cell.bg != bg)
-        return "colours " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + " instead of " +
-               std::to_string(fg) + "/" + std::to_string(bg) + where;
+        return "colours " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
+               " instead of " + std::to_string(fg) + "/" + std::to_string(bg) + where;
     }
   }
   return {};
@@ -217,10 +224,11 @@ class TmuxFiler : public zk::test::TmuxTest {
     term_.Mkdir("c/WORK");
     FixTimes(term_);
     std::string script = term_.Path("run.sh");
-    term_.Write("run.sh", "cd " + term_.Path("c/WORK") + "\n" + Env(term_) + " '" + exe_ +
-                              "' 'C:\\WORK'\necho EXIT=$?\n"
-                              "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo"
-                              " | tr '\\n' ' '; echo\nsleep 60\n");
+    term_.Write("run.sh",
+                "cd " + term_.Path("c/WORK") + "\n" + Env(term_) + " '" + exe_ +
+                    "' 'C:\\WORK'\necho EXIT=$?\n"
+                    "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo"
+                    " | tr '\\n' ' '; echo\nsleep 60\n");
     Tm("-f /dev/null new-session -d -x 80 -y 25 -s zf \"sh " + script + "\"");
     Tm("set -s escape-time 0");
   }
@@ -230,7 +238,8 @@ class TmuxFiler : public zk::test::TmuxTest {
     for (const char* d : {"c", "c/WORK"}) utimensat(AT_FDCWD, tree.Path(d).c_str(), ts, 0);
   }
   static std::string Env(const zk::test::TempTree& tree) {
-    return "ZKDRIVES='C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR + "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
+    return "ZKDRIVES='C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR +
+           "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
   }
   std::string Capture() { return Tm("capture-pane -p -e -N -t zf"); }
   // The same keys headless, in a tree of its own laid out alike.
@@ -238,9 +247,10 @@ class TmuxFiler : public zk::test::TmuxTest {
     zk::test::TempTree tree;
     tree.Mkdir("c/WORK");
     FixTimes(tree);
-    std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR},
-                                              {"ZKCLOCK", "2026-12-22T10:00:00"},
-                                              {"ZKCODEPAGE", "437"}};
+    std::map<std::string, std::string> env = {
+        {"ZKDRIVES", "C=" + tree.Path("c") + ";E=" + ZK_DIST_DIR},
+        {"ZKCLOCK", "2026-12-22T10:00:00"},
+        {"ZKCODEPAGE", "437"}};
     auto run = zk::test::RunProgram(exe_, {"C:\\WORK"}, env, tree.Path("c/WORK"), keys);
     EXPECT_EQ(run.exitCode, 124) << run.output;
     return run.screen;

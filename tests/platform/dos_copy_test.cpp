@@ -55,14 +55,14 @@ TEST_F(DosServices, SameFileByDeviceAndInodeWhateverTheName) {
     const char* b;
     bool same;
   } cases[] = {
-      {"C:\\T2\\A.TXT", "D:\\A.TXT", true},          // another drive letter
-      {"C:\\T2\\A.TXT", "C:\\LINK.TXT", true},       // symbolic link
-      {"C:\\T2\\A.TXT", "C:\\HARD.TXT", true},       // hard link
-      {"C:\\T2\\A.TXT", "C:\\UP\\A.TXT", true},      // linked directory
+      {"C:\\T2\\A.TXT", "D:\\A.TXT", true},               // another drive letter
+      {"C:\\T2\\A.TXT", "C:\\LINK.TXT", true},            // symbolic link
+      {"C:\\T2\\A.TXT", "C:\\HARD.TXT", true},            // hard link
+      {"C:\\T2\\A.TXT", "C:\\UP\\A.TXT", true},           // linked directory
       {"C:\\ALONGN~1.TXT", "C:\\a long name.txt", true},  // alias and the name as it stands
-      {"C:\\T2\\A.TXT", "C:\\OTHER.TXT", false},     // same bytes, another file
+      {"C:\\T2\\A.TXT", "C:\\OTHER.TXT", false},          // same bytes, another file
       {"C:\\T2\\A.TXT", "C:\\MISSING.TXT", false},
-      {"C:\\T2", "D:\\", true},                      // directories too
+      {"C:\\T2", "D:\\", true},  // directories too
   };
   for (const Case& c : cases) EXPECT_EQ(dos::SameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
@@ -215,7 +215,8 @@ TEST_F(DosServices, LinksLeavingTheDriveAreSystemEntriesAndRefused) {
   dos::FindState st;
   dos::FindEntry e;
   std::map<std::string, std::pair<uint8_t, bool>> seen;
-  for (int rc = dos::FindFirst("C:\\*.*", dos::kAttrAllEntries, st, e); rc == dos::kOk; rc = dos::FindNext(st, e))
+  for (int rc = dos::FindFirst("C:\\*.*", dos::kAttrAllEntries, st, e); rc == dos::kOk;
+       rc = dos::FindNext(st, e))
     seen[e.name] = {e.attr, e.link};
   EXPECT_EQ(seen["OUT"], std::make_pair(dos::kAttrSystem, true));
   EXPECT_EQ(seen["S.TXT"], std::make_pair(dos::kAttrSystem, true));
@@ -239,14 +240,16 @@ TEST_F(DosServices, LinksLeavingTheDriveAreSystemEntriesAndRefused) {
   Mkdir("SECRET");
   if (dos::SetAttributes("C:\\SECRET", dos::kAttrHidden | dos::kAttrDirectory) == dos::kOk) {
     ASSERT_EQ(dos::ListDirectories("C:\\", dirs), dos::kOk);
-    auto it = std::find_if(dirs.begin(), dirs.end(), [](const dos::DirListEntry& d) { return d.name == "SECRET"; });
+    auto it = std::find_if(dirs.begin(), dirs.end(),
+                           [](const dos::DirListEntry& d) { return d.name == "SECRET"; });
     ASSERT_NE(it, dirs.end());
     EXPECT_TRUE(it->hidden);
     EXPECT_FALSE(it->system);
     Mkdir("SYSTEM");
     ASSERT_EQ(dos::SetAttributes("C:\\SYSTEM", dos::kAttrSystem | dos::kAttrDirectory), dos::kOk);
     ASSERT_EQ(dos::ListDirectories("C:\\", dirs), dos::kOk);
-    it = std::find_if(dirs.begin(), dirs.end(), [](const dos::DirListEntry& d) { return d.name == "SYSTEM"; });
+    it = std::find_if(dirs.begin(), dirs.end(),
+                      [](const dos::DirListEntry& d) { return d.name == "SYSTEM"; });
     ASSERT_NE(it, dirs.end());
     EXPECT_TRUE(it->system);
     EXPECT_FALSE(it->hidden);
@@ -275,9 +278,10 @@ TEST_F(DosServices, DirectoriesOnlyListingMatchesTheSearchWhicheverWayItReads) {
     for (auto& d : dirs) listed.push_back(d.name);
     dos::FindState st;
     dos::FindEntry e;
-    for (int rc = dos::FindFirst(std::string(dir) + "\\*.*", dos::kAttrAllEntries, st, e); rc == dos::kOk;
-         rc = dos::FindNext(st, e))
-      if ((e.attr & dos::kAttrDirectory) && e.name != "." && e.name != "..") searched.push_back(e.name);
+    for (int rc = dos::FindFirst(std::string(dir) + "\\*.*", dos::kAttrAllEntries, st, e);
+         rc == dos::kOk; rc = dos::FindNext(st, e))
+      if ((e.attr & dos::kAttrDirectory) && e.name != "." && e.name != "..")
+        searched.push_back(e.name);
     std::vector<std::string> sortedListed = listed;
     std::sort(sortedListed.begin(), sortedListed.end());
     std::sort(searched.begin(), searched.end());
@@ -337,7 +341,8 @@ TEST_F(DosServices, ChangesInAFreshBigDirectoryListItOnlyOnce) {
   for (int i = 0; i < 100; ++i) Write("BIG/F" + std::to_string(10000 + i) + ".DAT", "");
   ASSERT_EQ(Names("C:\\BIG\\F*.DAT", 0).size(), 100u);
   uint64_t before = dos::internal::gDirListings;
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(dos::DeleteFile("C:\\BIG\\F" + std::to_string(10000 + i) + ".DAT"), dos::kOk);
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(dos::DeleteFile("C:\\BIG\\F" + std::to_string(10000 + i) + ".DAT"), dos::kOk);
   for (int i = 0; i < 100; ++i) {
     int h = -1;
     ASSERT_EQ(dos::CreateFile("C:\\BIG\\G" + std::to_string(10000 + i) + ".DAT", h), dos::kOk);

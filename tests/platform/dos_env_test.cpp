@@ -47,23 +47,34 @@ TEST_F(DosEnv, SetAndUnsetReachChildren) {
   dos::UnsetEnv("zktestvar");
   EXPECT_FALSE(dos::EnvIsSet("ZKTESTVAR"));
   auto env = dos::ChildEnvironment();
-  EXPECT_EQ(std::count_if(env.begin(), env.end(), [](const std::string& s) { return s.rfind("zktestvar=", 0) == 0; }), 0);
+  EXPECT_EQ(std::count_if(env.begin(), env.end(),
+                          [](const std::string& s) { return s.rfind("zktestvar=", 0) == 0; }),
+            0);
   dos::SetEnv("NEWVAR", std::string(300, 'x'));
   EXPECT_EQ(dos::GetEnv("NEWVAR").size(), 255u);
 }
 
 TEST_F(DosEnv, DosVersionAndCodePageFromEnvironment) {
-  struct Ver { const char* in; uint16_t out; };
-  for (Ver v : {Ver{"3.20", 320}, Ver{"3.3", 330}, Ver{"6.22", 622}, Ver{"junk", 500}, Ver{"", 500}}) {
+  struct Ver {
+    const char* in;
+    uint16_t out;
+  };
+  for (Ver v :
+       {Ver{"3.20", 320}, Ver{"3.3", 330}, Ver{"6.22", 622}, Ver{"junk", 500}, Ver{"", 500}}) {
     setenv("ZKDOSVER", v.in, 1);
     dos::ResetForTest();
     EXPECT_EQ(dos::DosVersion(), v.out) << v.in;
   }
   unsetenv("ZKDOSVER");
-  struct Page { const char* zk; const char* lang; int page; };
-  for (Page p : {Page{"865", "en_US.UTF-8", 865}, Page{"437", "nb_NO.UTF-8", 437},
-                 Page{nullptr, "nb_NO.UTF-8", 865}, Page{nullptr, "da_DK.UTF-8", 865},
-                 Page{nullptr, "nn", 865}, Page{nullptr, "de_DE.UTF-8", 437}, Page{"850", "no_NO", 865}}) {
+  struct Page {
+    const char* zk;
+    const char* lang;
+    int page;
+  };
+  for (Page p :
+       {Page{"865", "en_US.UTF-8", 865}, Page{"437", "nb_NO.UTF-8", 437},
+        Page{nullptr, "nb_NO.UTF-8", 865}, Page{nullptr, "da_DK.UTF-8", 865},
+        Page{nullptr, "nn", 865}, Page{nullptr, "de_DE.UTF-8", 437}, Page{"850", "no_NO", 865}}) {
     if (p.zk) setenv("ZKCODEPAGE", p.zk, 1);
     else unsetenv("ZKCODEPAGE");
     unsetenv("LC_ALL");
@@ -110,9 +121,10 @@ TEST_F(DosEnv, ClockStartsAtZkClockAndSettingShiftsIt) {
   ASSERT_EQ(dos::SetDate(1996, 2, 29), dos::kOk);
   EXPECT_EQ(dos::Now().day, 29);
   auto env = dos::ChildEnvironment();
-  EXPECT_EQ(std::count_if(env.begin(), env.end(),
-                          [](const std::string& kv) { return kv.rfind("ZKCLOCK=1996-02-29T", 0) == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(env.begin(), env.end(),
+                    [](const std::string& kv) { return kv.rfind("ZKCLOCK=1996-02-29T", 0) == 0; }),
+      1);
 }
 
 TEST_F(DosEnv, VirtualClockMovesOnlyWhenTold) {
@@ -152,7 +164,8 @@ TEST_F(DosEnv, AChildSeesTheSameMachine) {
     setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
   }
   dos::ResetForTest();
-  std::string cwd = dos::GetCurrentDir(), path = dos::GetEnv("PATH"), var = dos::GetEnv("ZKTESTVAR");
+  std::string cwd = dos::GetCurrentDir(), path = dos::GetEnv("PATH"),
+              var = dos::GetEnv("ZKTESTVAR");
   int page = dos::GetCodePage();
   dos::DateTime now = dos::Now();
   clearenv();

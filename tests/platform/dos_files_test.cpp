@@ -37,7 +37,11 @@ TEST_F(DosFiles, OpenFailuresCarryDosCodes) {
   chmod(Host("RO.TXT").c_str(), 0444);
   ASSERT_EQ(mkfifo(Host("PIPE").c_str(), 0644), 0);
   int h = -1;
-  struct Case { const char* path; dos::OpenMode mode; int rc; };
+  struct Case {
+    const char* path;
+    dos::OpenMode mode;
+    int rc;
+  };
   for (Case c : {Case{"C:\\MISSING.TXT", dos::OpenMode::Read, dos::kErrFileNotFound},
                  Case{"C:\\NODIR\\X.TXT", dos::OpenMode::Read, dos::kErrPathNotFound},
                  Case{"C:\\DIR", dos::OpenMode::Read, dos::kErrAccessDenied},
@@ -228,12 +232,22 @@ TEST_F(DosFiles, DirectoriesMakeAndRemove) {
 
 TEST_F(DosFiles, FindHonoursMasksAndAttributes) {
   Mkdir("D/SUBDIR");
-  for (const char* f : {"D/A.TXT", "D/B.DOC", "D/README", "D/.hidden", "D/long name.txt"}) Write(f, "x");
-  auto sorted = [](std::vector<std::string> v) { std::sort(v.begin(), v.end()); return v; };
-  struct Case { const char* fileSpec; uint8_t attr; std::vector<std::string> names; };
+  for (const char* f : {"D/A.TXT", "D/B.DOC", "D/README", "D/.hidden", "D/long name.txt"})
+    Write(f, "x");
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  struct Case {
+    const char* fileSpec;
+    uint8_t attr;
+    std::vector<std::string> names;
+  };
   const std::vector<Case> cases = {
       {"C:\\D\\*.*", 0, {"A.TXT", "B.DOC", "LONGNA~1.TXT", "README"}},
-      {"C:\\D\\*.*", dos::kAttrAllEntries, {".", "..", "A.TXT", "B.DOC", "HIDDEN~1", "LONGNA~1.TXT", "README", "SUBDIR"}},
+      {"C:\\D\\*.*",
+       dos::kAttrAllEntries,
+       {".", "..", "A.TXT", "B.DOC", "HIDDEN~1", "LONGNA~1.TXT", "README", "SUBDIR"}},
       {"C:\\D\\*", 0, {"README"}},
       {"C:\\D\\*.", dos::kAttrDirectory, {".", "..", "README", "SUBDIR"}},
       {"C:\\D\\?.TXT", 0, {"A.TXT"}},
@@ -244,7 +258,8 @@ TEST_F(DosFiles, FindHonoursMasksAndAttributes) {
       {"C:\\D\\HIDDEN~1", dos::kAttrHidden, {"HIDDEN~1"}},
       {"C:\\*.*", dos::kAttrDirectory, {"D"}},  // no . and .. in a root
   };
-  for (const Case& c : cases) EXPECT_EQ(sorted(Names(c.fileSpec, c.attr)), c.names) << c.fileSpec << " " << int(c.attr);
+  for (const Case& c : cases)
+    EXPECT_EQ(sorted(Names(c.fileSpec, c.attr)), c.names) << c.fileSpec << " " << int(c.attr);
   dos::FindState st;
   dos::FindEntry e;
   EXPECT_EQ(dos::FindFirst("C:\\D\\*.XYZ", 0, st, e), dos::kErrNoMoreFiles);
@@ -256,12 +271,17 @@ TEST_F(DosFiles, FindHonoursMasksAndAttributes) {
 }
 
 TEST(DosMask, DosEightThreeMatching) {
-  struct Case { const char* mask; const char* name; bool match; };
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool match;
+  };
   for (Case c : {Case{"*.*", "README", true}, Case{"*.*", "A.TXT", true}, Case{"*", "A.TXT", false},
                  Case{"*", "README", true}, Case{"*.", "README", true}, Case{"*.", "A.B", false},
                  Case{"??.TXT", "A.TXT", true}, Case{"??.TXT", "ABC.TXT", false},
                  Case{"A*B.TXT", "AXXX.TXT", true},  // '*' fills the field: the B is never seen
-                 Case{"*.*", "..", true}, Case{"*.TXT", ".", false}, Case{"ABCDEFGHI.TXT", "ABCDEFGH.TXT", true}})
+                 Case{"*.*", "..", true}, Case{"*.TXT", ".", false},
+                 Case{"ABCDEFGHI.TXT", "ABCDEFGH.TXT", true}})
     EXPECT_EQ(dos::MatchMask(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }
 
@@ -271,9 +291,13 @@ TEST_F(DosFiles, AttributesFollowHostPermissionsAndStick) {
   Mkdir("DIR");
   ASSERT_EQ(mkfifo(Host("FIFO").c_str(), 0644), 0);
   uint8_t a = 0;
-  struct Case { const char* path; uint8_t attr; };
-  for (Case c : {Case{"F.TXT", dos::kAttrArchive}, Case{"PROFIL~1", dos::kAttrArchive | dos::kAttrHidden},
-                 Case{"DIR", dos::kAttrDirectory}, Case{"FIFO", dos::kAttrSystem}}) {
+  struct Case {
+    const char* path;
+    uint8_t attr;
+  };
+  for (Case c :
+       {Case{"F.TXT", dos::kAttrArchive}, Case{"PROFIL~1", dos::kAttrArchive | dos::kAttrHidden},
+        Case{"DIR", dos::kAttrDirectory}, Case{"FIFO", dos::kAttrSystem}}) {
     ASSERT_EQ(dos::GetAttributes(c.path, a), dos::kOk) << c.path;
     EXPECT_EQ(a, c.attr) << c.path;
   }

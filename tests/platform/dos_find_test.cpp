@@ -51,7 +51,8 @@ TEST_F(DosFind, BigDirectoryGivesEveryEntryOnceWithItsOwnFacts) {
   ASSERT_EQ(got.size(), size_t(n) + 4);  // . .. SUB and the hidden one
   for (size_t i = 3; i < got.size(); ++i) ASSERT_LT(got[i - 1].name, got[i].name) << i;
   auto find = [&](const std::string& name) {
-    return *std::find_if(got.begin(), got.end(), [&](const dos::FindEntry& f) { return f.name == name; });
+    return *std::find_if(got.begin(), got.end(),
+                         [&](const dos::FindEntry& f) { return f.name == name; });
   };
   EXPECT_EQ(find("F39999.TXT").size, 5u);
   EXPECT_EQ(find("F40000.TXT").size, 0u);
@@ -68,8 +69,14 @@ TEST_F(DosFind, SearchAttributeLeavesOutDirectoriesHiddenAndSystemEntries) {
   ASSERT_EQ(mkfifo(Host("D/PIPE").c_str(), 0644), 0);
   ASSERT_EQ(symlink("A.TXT", Host("D/LINK").c_str()), 0);
   ASSERT_EQ(symlink("SUB", Host("D/DLINK").c_str()), 0);
-  auto sorted = [](std::vector<std::string> v) { std::sort(v.begin(), v.end()); return v; };
-  struct Case { uint8_t attr; std::vector<std::string> names; };
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  struct Case {
+    uint8_t attr;
+    std::vector<std::string> names;
+  };
   for (const Case& c : {Case{0, {"A.TXT", "LINK"}},
                         Case{dos::kAttrDirectory, {".", "..", "A.TXT", "DLINK", "LINK", "SUB"}},
                         Case{dos::kAttrSystem, {"A.TXT", "LINK", "PIPE"}},
@@ -86,7 +93,8 @@ TEST_F(DosFind, StoredBitsAreSeenByEverySearchAndFollowARename) {
     return;
   }
   MakeFiles("E", 1);
-  ASSERT_EQ(dos::SetAttributes("C:\\D\\F00007.TXT", dos::kAttrHidden | dos::kAttrArchive), dos::kOk);
+  ASSERT_EQ(dos::SetAttributes("C:\\D\\F00007.TXT", dos::kAttrHidden | dos::kAttrArchive),
+            dos::kOk);
   ASSERT_EQ(dos::SetAttributes("C:\\D\\F00008.TXT", dos::kAttrSystem), dos::kOk);
   EXPECT_EQ(Names("C:\\D\\*.*", 0).size(), 18u);
   EXPECT_EQ(Names("C:\\D\\F00007.TXT", 0).size(), 0u);

@@ -35,7 +35,8 @@ class DosTree : public ::testing::Test {
     char real[PATH_MAX];
     ASSERT_NE(realpath(tmpl, real), nullptr);
     root = real;
-    for (const char* n : {"ZKCWD", "ZKPATH", "ZKCLOCK", "ZKCODEPAGE", "ZKDOSVER", "ZKMEM", "ZKPRINTER"})
+    for (const char* n :
+         {"ZKCWD", "ZKPATH", "ZKCLOCK", "ZKCODEPAGE", "ZKDOSVER", "ZKMEM", "ZKPRINTER"})
       unsetenv(n);
     setenv("ZKDRIVES", ("C=" + root).c_str(), 1);
     for (auto& [n, v] : Env()) setenv(n.c_str(), v.c_str(), 1);
@@ -45,7 +46,8 @@ class DosTree : public ::testing::Test {
 
   void TearDown() override {
     if (chdir(saved.c_str()) != 0) {}
-    for (const char* n : {"ZKDRIVES", "ZKCWD", "ZKPATH", "ZKCLOCK", "ZKCODEPAGE", "ZKDOSVER", "ZKMEM", "ZKPRINTER"})
+    for (const char* n :
+         {"ZKDRIVES", "ZKCWD", "ZKPATH", "ZKCLOCK", "ZKCODEPAGE", "ZKDOSVER", "ZKMEM", "ZKPRINTER"})
       unsetenv(n);
     for (auto& [n, v] : Env()) unsetenv(n.c_str());
     std::error_code ec;
@@ -72,7 +74,8 @@ class DosTree : public ::testing::Test {
     struct timespec ts[2] = {{1'500'000'000, 0}, {1'500'000'000, 0}};
     utimensat(AT_FDCWD, Host(rel).c_str(), ts, 0);
   }
-  std::vector<std::string> Names(const std::string& fileSpec, uint8_t attr = dos::kAttrAllEntries) const {
+  std::vector<std::string> Names(const std::string& fileSpec,
+                                 uint8_t attr = dos::kAttrAllEntries) const {
     std::vector<std::string> r;
     dos::FindState st;
     dos::FindEntry e;

@@ -24,7 +24,7 @@ class DosHandBack : public DosTree {
     dos::ResetForTest({"ZKDRIVES=C=" + Host("c") + ";D=" + Host("d"), "ZKCWDBACK=" + backFile});
   }
   void TearDown() override {
-    dos::ResetForTest({"ZKCWDBACK="});  // nothing left to write when the test binary exits
+    dos::ResetForTest({"ZKCWDBACK="});      // nothing left to write when the test binary exits
     unlink(Host("c/MOVEDIR.EXE").c_str());  // the clean-up's chmod would follow the link
     DosTree::TearDown();
   }
@@ -49,7 +49,8 @@ TEST_F(DosHandBack, NameNeverReachesChildrenNorFollowsALink) {
   EXPECT_EQ(std::getenv("ZKCWDBACK"), nullptr);
   EXPECT_FALSE(dos::EnvIsSet("ZKCWDBACK"));
   dos::SetEnv("ZKCWDBACK", "/tmp/elsewhere");  // not even when a batch file sets it
-  for (const std::string& kv : dos::ChildEnvironment()) EXPECT_NE(kv.rfind("ZKCWDBACK=", 0), 0u) << kv;
+  for (const std::string& kv : dos::ChildEnvironment())
+    EXPECT_NE(kv.rfind("ZKCWDBACK=", 0), 0u) << kv;
   Write("victim", "keep");
   ASSERT_EQ(symlink(Host("victim").c_str(), backFile.c_str()), 0);
   dos::HandBackCurrentDirectories();
@@ -86,7 +87,8 @@ TEST_F(DosHandBack, InterpreterKeepsTheClockTheProgramSet) {
   EXPECT_EQ(r.exitCode, 0);
   size_t first = r.output.find("06-07-1995");
   ASSERT_NE(first, std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("06-07-1995", first + 1), std::string::npos) << r.output;  // and in a child
+  EXPECT_NE(r.output.find("06-07-1995", first + 1), std::string::npos)
+      << r.output;  // and in a child
 }
 
 }  // namespace

@@ -22,13 +22,12 @@ std::vector<std::string> Assign(std::vector<std::string> hosts) {
 
 TEST(DosNames, ValidNamesUpperCasedOthersAliased) {
   dos::ResetForTest();
-  EXPECT_EQ(Assign({"readme.txt", "Makefile", "a.b.c", "long name.txt", ".bashrc",
-                    "longname.text", "x.", "archive.tar.gz", "CONFIG.SYS"}),
-            (std::vector<std::string>{".bashrc=BASHRC~1", "CONFIG.SYS=CONFIG.SYS",
-                                      "Makefile=MAKEFILE", "a.b.c=AB~1.C",
-                                      "archive.tar.gz=ARCHIV~1.GZ", "long name.txt=LONGNA~1.TXT",
-                                      "longname.text=LONGNA~1.TEX", "readme.txt=README.TXT",
-                                      "x.=X~1"}));
+  EXPECT_EQ(Assign({"readme.txt", "Makefile", "a.b.c", "long name.txt", ".bashrc", "longname.text",
+                    "x.", "archive.tar.gz", "CONFIG.SYS"}),
+            (std::vector<std::string>{
+                ".bashrc=BASHRC~1", "CONFIG.SYS=CONFIG.SYS", "Makefile=MAKEFILE", "a.b.c=AB~1.C",
+                "archive.tar.gz=ARCHIV~1.GZ", "long name.txt=LONGNA~1.TXT",
+                "longname.text=LONGNA~1.TEX", "readme.txt=README.TXT", "x.=X~1"}));
 }
 
 TEST(DosNames, CaseVariantsUpperThenLowerThenByteOrder) {
@@ -40,7 +39,8 @@ TEST(DosNames, CaseVariantsUpperThenLowerThenByteOrder) {
   EXPECT_EQ(Assign({"ReadMe", "rEADME"}),
             (std::vector<std::string>{"ReadMe=README", "rEADME=README~1"}));
   // In the host's own order the upper-case spelling may come last; it still wins.
-  std::vector<DirEntry> e = {{"readme", {}}, {"ReadMe", {}}, {"README", {}}, {"b.txt", {}}, {"B.TXT", {}}};
+  std::vector<DirEntry> e = {
+      {"readme", {}}, {"ReadMe", {}}, {"README", {}}, {"b.txt", {}}, {"B.TXT", {}}};
   dos::internal::AssignDosNames(e);
   std::vector<std::string> got;
   for (auto& x : e) got.push_back(x.host + "=" + x.dos);
@@ -67,8 +67,13 @@ TEST(DosNames, AliasesAvoidRealNamesAndStayUnique) {
 TEST(DosNames, NonUtf8AndUnmappableNamesGetAliases) {
   setenv("ZKCODEPAGE", "865", 1);
   dos::ResetForTest();
-  EXPECT_EQ(Assign({"bl\xC3\xA5" "b\xC3\xA6r.txt", "bad\xFFname", "\xE2\x82\xAC.txt", "s\xE2\x98\xBA"}),
-            (std::vector<std::string>{"bad\xFFname=BAD_NA~1", "bl\xC3\xA5" "b\xC3\xA6r.txt=BL\x8F" "B\x92R.TXT",
+  EXPECT_EQ(Assign({"bl\xC3\xA5"
+                    "b\xC3\xA6r.txt",
+                    "bad\xFFname", "\xE2\x82\xAC.txt", "s\xE2\x98\xBA"}),
+            (std::vector<std::string>{"bad\xFFname=BAD_NA~1",
+                                      "bl\xC3\xA5"
+                                      "b\xC3\xA6r.txt=BL\x8F"
+                                      "B\x92R.TXT",
                                       "s\xE2\x98\xBA=S_~1", "\xE2\x82\xAC.txt=_~1.TXT"}));
   unsetenv("ZKCODEPAGE");
 }
@@ -117,10 +122,14 @@ TEST_F(DosPaths, MissingNamesAreCreatedAsSpeltAndCutTo83) {
   EXPECT_EQ(r.host, Host("SUB/NEW.TXT"));
   ASSERT_EQ(dos::Resolve("C:\\SUB\\LONGFILENAME.TEXT", r), dos::kOk);
   EXPECT_EQ(r.host, Host("SUB/LONGFILE.TEX"));
-  struct Case { const char* path; int rc; };
-  for (Case c : {Case{"C:\\NOPE\\NEW.TXT", dos::kErrPathNotFound}, Case{"C:\\SUB\\A\"B", dos::kErrPathNotFound},
-                 Case{"C:\\SUB\\*.TXT", dos::kErrFileNotFound}, Case{"Q:\\X", dos::kErrInvalidDrive},
-                 Case{"C:\\SUB\\A.B.C", dos::kErrPathNotFound}})
+  struct Case {
+    const char* path;
+    int rc;
+  };
+  for (Case c :
+       {Case{"C:\\NOPE\\NEW.TXT", dos::kErrPathNotFound},
+        Case{"C:\\SUB\\A\"B", dos::kErrPathNotFound}, Case{"C:\\SUB\\*.TXT", dos::kErrFileNotFound},
+        Case{"Q:\\X", dos::kErrInvalidDrive}, Case{"C:\\SUB\\A.B.C", dos::kErrPathNotFound}})
     EXPECT_EQ(dos::Resolve(c.path, r), c.rc) << c.path;
   std::string deep = "C:", hostDeep;
   for (int i = 0; i < 9; ++i) {
@@ -135,10 +144,13 @@ TEST_F(DosPaths, DotDotNeverLeavesTheDrive) {
   Mkdir("A");
   Write("A/F.TXT", "x");
   std::string full;
-  struct Case { const char* in; const char* out; };
-  for (Case c : {Case{"C:\\..\\..\\ETC\\PASSWD", "C:\\ETC\\PASSWD"}, Case{"C:\\A\\..\\..\\A\\F.TXT", "C:\\A\\F.TXT"},
-                 Case{"..\\..\\A", "C:\\A"}, Case{"C:/a/./f.txt", "C:\\A\\F.TXT"},
-                 Case{"C:\\A.\\F.TXT", "C:\\A\\F.TXT"}}) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (Case c : {Case{"C:\\..\\..\\ETC\\PASSWD", "C:\\ETC\\PASSWD"},
+                 Case{"C:\\A\\..\\..\\A\\F.TXT", "C:\\A\\F.TXT"}, Case{"..\\..\\A", "C:\\A"},
+                 Case{"C:/a/./f.txt", "C:\\A\\F.TXT"}, Case{"C:\\A.\\F.TXT", "C:\\A\\F.TXT"}}) {
     ASSERT_EQ(dos::FullPath(c.in, full), dos::kOk) << c.in;
     EXPECT_EQ(full, c.out) << c.in;
   }
@@ -218,7 +230,8 @@ TEST_F(DosPaths, OwnChangesUpdateTheCacheWithoutListing) {
 
 TEST_F(DosPaths, AliasesStayPutWhileTheirNeighboursGo) {
   for (int i = 1; i <= 3; ++i) Write("longname" + std::to_string(i) + ".txt", "x");
-  EXPECT_EQ(Names("*.*", 0), (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT"}));
+  EXPECT_EQ(Names("*.*", 0),
+            (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT"}));
   // Deleting marked files one after another must never hit a neighbour renumbered meanwhile.
   ASSERT_EQ(dos::DeleteFile("LONGNA~1.TXT"), dos::kOk);
   Write("longname0.txt", "new");
@@ -276,7 +289,10 @@ TEST_F(DosPaths, StartOutsideEveryDriveIsTheRootOfC) {
 
 TEST_F(DosPaths, DeviceNamesInAnyDirectory) {
   Mkdir("DIR");
-  struct Case { const char* path; dos::Device dev; };
+  struct Case {
+    const char* path;
+    dos::Device dev;
+  };
   for (Case c : {Case{"NUL", dos::Device::Nul}, Case{"C:\\DIR\\CON.TXT", dos::Device::Con},
                  Case{"lpt2", dos::Device::Prn}, Case{"PRN.DAT", dos::Device::Prn},
                  Case{"C:\\DIR\\COM3", dos::Device::Aux}, Case{"NULL", dos::Device::None},

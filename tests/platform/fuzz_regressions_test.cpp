@@ -11,8 +11,9 @@ using FuzzRegressions = DosTree;
 // checks DeviceOf first and then opens the path must not take a device for a file.
 TEST_F(FuzzRegressions, DeviceOfAgreesWithResolve) {
   mkdir(Host("SUB").c_str(), 0755);
-  const char* paths[] = {"CON\\", "C:\\NUL\\", "NUL\\.", "C:\\SUB\\..\\PRN", "C:\\NUL\\SUB\\..",
-                         "CON.TXT\\", "C:\\SUB\\", "C:\\", "AUX.\\", "C:\\SUB\\LPT1.X\\"};
+  const char* paths[] = {
+      "CON\\",     "C:\\NUL\\", "NUL\\.", "C:\\SUB\\..\\PRN", "C:\\NUL\\SUB\\..",
+      "CON.TXT\\", "C:\\SUB\\", "C:\\",   "AUX.\\",           "C:\\SUB\\LPT1.X\\"};
   for (const char* p : paths) {
     dos::Resolved r;
     const int rc = dos::Resolve(p, r);

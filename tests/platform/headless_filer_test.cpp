@@ -21,9 +21,10 @@ class FilerHeadless : public ::testing::Test {
     tree_.Write("c/WORK/A.TXT", "a");
   }
   RunResult Run(const std::string& keys) {
-    std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree_.Path("c") + ";E=" + ZK_DIST_DIR},
-                                              {"ZKCLOCK", "1992-12-21T12:00:00"},
-                                              {"ZKCODEPAGE", "437"}};
+    std::map<std::string, std::string> env = {
+        {"ZKDRIVES", "C=" + tree_.Path("c") + ";E=" + ZK_DIST_DIR},
+        {"ZKCLOCK", "1992-12-21T12:00:00"},
+        {"ZKCODEPAGE", "437"}};
     return zk::test::RunProgram(exe_, {"C:\\WORK"}, env, tree_.Path("c/WORK"), keys);
   }
   ScreenDump Dump(const std::string& name) { return ParseDump(tree_.Read(name)); }

@@ -39,21 +39,48 @@ TEST(KeyScript, KeyNamesGiveTheirBiosWords) {
     uint8_t mods;
   };
   const std::vector<Row> rows = {
-      {"F10", 0x4400, 0},         {"Alt+X", 0x2D00, kA},       {"alt+x", 0x2D00, kA},
-      {"Shift+F5", 0x5800, kL},   {"Ctrl+F7", 0x6400, kC},     {"Alt+F1", 0x6800, kA},
-      {"Ctrl+Enter", 0x1C0A, kC}, {"Enter", 0x1C0D, 0},        {"Esc", 0x011B, 0},
-      {"Tab", 0x0F09, 0},         {"Shift+Tab", 0x0F00, kL},   {"Space", 0x3920, 0},
-      {"Backspace", 0x0E08, 0},   {"Up", 0x4800, 0},           {"Shift+Up", 0x4800, kL},
-      {"Ctrl+PgDn", 0x7600, kC},  {"Ctrl+Left", 0x7300, kC},   {"Ins", 0x5200, 0},
-      {"Del", 0x5300, 0},         {"Ctrl+Ins", 0x9200, kC},    {"Shift+Ins", 0x5200, kL},
-      {"Shift+Del", 0x5300, kL},  {"Ctrl+Space", 0x3920, kC},  {"Alt+7", 0x7E00, kA},
-      {"Alt+0", 0x8100, kA},      {"Ctrl+A", 0x1E01, kC},      {"Ctrl+Z", 0x2C1A, kC},
-      {"a", 0x1E61, 0},           {"A", 0x1E41, 0},            {"7", 0x0837, 0},
-      {"\xc3\xa5", 0x0086, 0},    {"\xe2\x86\x91", 0x4800, 0}, {"F1 # help", 0x3B00, 0},
-      {"LeftShift+RightShift+Up", 0x4800, kL | kR},            {"key 328", 0x4800, 0},
-      {"key -328", 0x4800, kL},   {"key -32", 0x3920, kC},     {"key 97", 0x0061, 0},
+      {"F10", 0x4400, 0},
+      {"Alt+X", 0x2D00, kA},
+      {"alt+x", 0x2D00, kA},
+      {"Shift+F5", 0x5800, kL},
+      {"Ctrl+F7", 0x6400, kC},
+      {"Alt+F1", 0x6800, kA},
+      {"Ctrl+Enter", 0x1C0A, kC},
+      {"Enter", 0x1C0D, 0},
+      {"Esc", 0x011B, 0},
+      {"Tab", 0x0F09, 0},
+      {"Shift+Tab", 0x0F00, kL},
+      {"Space", 0x3920, 0},
+      {"Backspace", 0x0E08, 0},
+      {"Up", 0x4800, 0},
+      {"Shift+Up", 0x4800, kL},
+      {"Ctrl+PgDn", 0x7600, kC},
+      {"Ctrl+Left", 0x7300, kC},
+      {"Ins", 0x5200, 0},
+      {"Del", 0x5300, 0},
+      {"Ctrl+Ins", 0x9200, kC},
+      {"Shift+Ins", 0x5200, kL},
+      {"Shift+Del", 0x5300, kL},
+      {"Ctrl+Space", 0x3920, kC},
+      {"Alt+7", 0x7E00, kA},
+      {"Alt+0", 0x8100, kA},
+      {"Ctrl+A", 0x1E01, kC},
+      {"Ctrl+Z", 0x2C1A, kC},
+      {"a", 0x1E61, 0},
+      {"A", 0x1E41, 0},
+      {"7", 0x0837, 0},
+      {"\xc3\xa5", 0x0086, 0},
+      {"\xe2\x86\x91", 0x4800, 0},
+      {"F1 # help", 0x3B00, 0},
+      {"LeftShift+RightShift+Up", 0x4800, kL | kR},
+      {"key 328", 0x4800, 0},
+      {"key -328", 0x4800, kL},
+      {"key -32", 0x3920, kC},
+      {"key 97", 0x0061, 0},
       {"key 301", 0x2D00, 0},
-      {"\xe2\x88\x9f", 0x2B1C, kC}, {"\xe2\x96\xbc", 0x0C1F, kC}, {"\xe2\x8c\x82", 0x0E7F, kC},  // ∟ ▼ ⌂
+      {"\xe2\x88\x9f", 0x2B1C, kC},
+      {"\xe2\x96\xbc", 0x0C1F, kC},
+      {"\xe2\x8c\x82", 0x0E7F, kC},  // ∟ ▼ ⌂
   };
   for (const Row& r : rows) {
     std::vector<ScriptEvent> ev = Parse(r.line);
@@ -128,7 +155,7 @@ TEST(ScreenDump, FormatIsExact) {
   v[1] = 0x1F;
   v[2] = 0xC9;  // ╔
   v[3] = 0x8E;
-  v[160] = 0;   // shown blank
+  v[160] = 0;  // shown blank
   v[161] = 0x00;
   std::string dump = zk::platform::con::DumpText(v.data(), 25, 3, 2, 1, 4, 437);
   std::istringstream in(dump);
@@ -203,7 +230,7 @@ class KeyviewHeadless : public ::testing::Test {
 
 TEST_F(KeyviewHeadless, UsedUpScriptDumpsTheScreenAndExits124) {
   RunResult r = RunKeyview(dir_, "F5\nShift+Up\nbogus line\nCtrl+Left\ntext ab\ndump " +
-                               (dir_ / "mid.txt").string() + "\nclick 67 5 right\n");
+                                     (dir_ / "mid.txt").string() + "\nclick 67 5 right\n");
   EXPECT_EQ(r.code, 124);
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
   std::string screen = ReadText(dir_ / "screen.txt");

@@ -19,7 +19,8 @@ constexpr uint8_t kL = zk::platform::con::kModLeftShift, kR = zk::platform::con:
 constexpr uint8_t kC = zk::platform::con::kModCtrl, kA = zk::platform::con::kModAlt;
 
 // Every item of a buffer, as if no more bytes were coming.
-std::vector<InputItem> DecodeAll(std::string_view bytes, int page = 437, bool linuxConsole = false) {
+std::vector<InputItem> DecodeAll(std::string_view bytes, int page = 437,
+                                 bool linuxConsole = false) {
   std::vector<InputItem> items;
   DecoderOptions opt;
   opt.codePage = page;
@@ -88,8 +89,14 @@ const std::vector<KeyCase> kKeyCases = {
     {"xterm", "\x01", 0x1E01, kC},
     {"xterm", "\x1a", 0x2C1A, kC},
     {"xterm", "\x1bx", 0x2D00, kA},
-    {"xterm", "\x1b" "1", 0x7800, kA},
-    {"xterm", "\x1b" "0", 0x8100, kA},
+    {"xterm",
+     "\x1b"
+     "1",
+     0x7800, kA},
+    {"xterm",
+     "\x1b"
+     "0",
+     0x8100, kA},
     {"xterm", "\x1b\x7f", 0x0E00, kA},
     {"xterm", "q", 0x1071, 0},
     {"xterm", "\xc3\xa5", 0x0086, 0},  // å in CP437
@@ -137,9 +144,10 @@ const std::vector<KeyCase> kKeyCases = {
     {"kitty", "\x1b[1;1:1P", 0x3B00, 0},
     {"kitty", "\x1b[57414u", 0x1C0D, 0},
     {"kitty", "\x1b[57419u", 0x4800, 0},
-    {"kitty", "\x1b[97;8u", 0x1E00, static_cast<uint8_t>(kL | kA | kC)},  // Ctrl+Alt+Shift: Alt wins
-    {"kitty", "\x1b[97;65;65u", 0x1E41, 0},                               // Caps Lock: the text
-    {"kitty", "\x1b[1;129A", 0x4800, 0},                                  // Num Lock ignored
+    {"kitty", "\x1b[97;8u", 0x1E00,
+     static_cast<uint8_t>(kL | kA | kC)},    // Ctrl+Alt+Shift: Alt wins
+    {"kitty", "\x1b[97;65;65u", 0x1E41, 0},  // Caps Lock: the text
+    {"kitty", "\x1b[1;129A", 0x4800, 0},     // Num Lock ignored
 };
 
 TEST(InputDecoder, KeySequencesOfEachTerminalFamily) {
@@ -147,8 +155,8 @@ TEST(InputDecoder, KeySequencesOfEachTerminalFamily) {
     std::vector<InputItem> items = DecodeAll(c.bytes, 437, std::string_view(c.terminal) == "linux");
     ASSERT_EQ(items.size(), 1u) << c.terminal << " " << Printable(c.bytes);
     EXPECT_EQ(items[0].kind, Kind::Key) << c.terminal << " " << Printable(c.bytes);
-    EXPECT_EQ(items[0].word, c.word) << c.terminal << " " << Printable(c.bytes) << std::hex
-                                     << " got " << items[0].word;
+    EXPECT_EQ(items[0].word, c.word)
+        << c.terminal << " " << Printable(c.bytes) << std::hex << " got " << items[0].word;
     EXPECT_EQ(items[0].mods, c.mods) << c.terminal << " " << Printable(c.bytes);
   }
 }
@@ -160,10 +168,10 @@ TEST(InputDecoder, KittyModifierPressesAndReleases) {
     bool pressed;
   };
   const std::vector<Row> rows = {
-      {"\x1b[57441u", kL, true},       {"\x1b[57441;2:3u", kL, false},
-      {"\x1b[57447;2u", kR, true},     {"\x1b[57447;1:3u", kR, false},
-      {"\x1b[57442;5u", kC, true},     {"\x1b[57448;1:3u", kC, false},
-      {"\x1b[57443;3:1u", kA, true},   {"\x1b[57449;1:3u", kA, false},
+      {"\x1b[57441u", kL, true},     {"\x1b[57441;2:3u", kL, false},
+      {"\x1b[57447;2u", kR, true},   {"\x1b[57447;1:3u", kR, false},
+      {"\x1b[57442;5u", kC, true},   {"\x1b[57448;1:3u", kC, false},
+      {"\x1b[57443;3:1u", kA, true}, {"\x1b[57449;1:3u", kA, false},
   };
   for (const Row& r : rows) {
     std::vector<InputItem> items = DecodeAll(r.bytes);
@@ -177,8 +185,8 @@ TEST(InputDecoder, KittyModifierPressesAndReleases) {
 TEST(InputDecoder, NonKeysAreNeverTypedAsCharacters) {
   // Key releases, unknown functional keys, lacking characters, symbols of control codes.
   const std::vector<std::string> silent = {
-      "\x1b[97;1:3u", "\x1b[15;1:3~", "\x1b[57358u", "\x1b[99~", "\x1b[>1;2c", "\xe2\x82\xac",
-      "\xe2\x98\xba", "\x1b[1;5A", "\x1b[1;3B", "\x1b[3;5~", "\x1b[24;5u", "\x1b[E"};
+      "\x1b[97;1:3u", "\x1b[15;1:3~", "\x1b[57358u", "\x1b[99~",  "\x1b[>1;2c", "\xe2\x82\xac",
+      "\xe2\x98\xba", "\x1b[1;5A",    "\x1b[1;3B",   "\x1b[3;5~", "\x1b[24;5u", "\x1b[E"};
   for (const std::string& s : silent) {
     for (const InputItem& item : DecodeAll(s)) {
       EXPECT_NE(item.kind, Kind::Key) << Printable(s) << " gave " << item.word;
@@ -189,8 +197,9 @@ TEST(InputDecoder, NonKeysAreNeverTypedAsCharacters) {
 TEST(InputDecoder, F11AndF12AreDroppedWhereShiftF1HasItsOwnSequence) {
   // xterm, VTE and tmux send F11/F12 as CSI 23~/24~ with xterm modifiers, kitty with event
   // types; none of them is Shift+F1 or Shift+F2 there.
-  const std::vector<std::string> f11f12 = {"\x1b[23~", "\x1b[24~", "\x1b[23;2~", "\x1b[24;5~",
-                                           "\x1b[23;3~", "\x1b[24;6~", "\x1b[24;1:1~", "\x1b[23;5:2~"};
+  const std::vector<std::string> f11f12 = {"\x1b[23~",     "\x1b[24~",    "\x1b[23;2~",
+                                           "\x1b[24;5~",   "\x1b[23;3~",  "\x1b[24;6~",
+                                           "\x1b[24;1:1~", "\x1b[23;5:2~"};
   for (const std::string& s : f11f12) {
     std::vector<InputItem> items = DecodeAll(s);
     ASSERT_EQ(items.size(), 1u) << Printable(s);
@@ -253,10 +262,12 @@ TEST(InputDecoder, AnswersToQueries) {
 
 TEST(InputDecoder, PartialSequencesWaitAndLoneEscTimesOut) {
   DecoderOptions opt;
-  for (std::string partial : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<0;10", "\xc3", "\x1b\x1b", "\x1b[["}) {
+  for (std::string partial :
+       {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<0;10", "\xc3", "\x1b\x1b", "\x1b[["}) {
     InputItem item;
     std::size_t used = 0;
-    EXPECT_EQ(DecodeInput(partial, false, opt, item, used), DecodeStatus::NeedMore) << Printable(partial);
+    EXPECT_EQ(DecodeInput(partial, false, opt, item, used), DecodeStatus::NeedMore)
+        << Printable(partial);
   }
   std::vector<InputItem> esc = DecodeAll("\x1b");
   ASSERT_EQ(esc.size(), 1u);
@@ -271,7 +282,9 @@ TEST(InputDecoder, PartialSequencesWaitAndLoneEscTimesOut) {
 
 TEST(InputDecoder, MalformedSequenceIsDroppedAndWhatFollowsStillDecodes) {
   // A sequence broken off by a control byte, then an ordinary key.
-  std::vector<InputItem> items = DecodeAll("\x1b[12;\x01" "a");
+  std::vector<InputItem> items = DecodeAll(
+      "\x1b[12;\x01"
+      "a");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].word, 0x1E01);
   EXPECT_EQ(items[1].word, 0x1E61);

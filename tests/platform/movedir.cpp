@@ -10,6 +10,7 @@ int main() {
   zk::platform::dos::SetCurrentDir("C:\\UTIL");
   zk::platform::dos::SetCurrentDir(target);
   zk::platform::dos::SelectDrive(target[0]);
-  if (const char* date = std::getenv("ZKTEST_SET_DATE"); date && *date) zk::platform::dos::SetDate(1995, 6, 7);
+  if (const char* date = std::getenv("ZKTEST_SET_DATE"); date && *date)
+    zk::platform::dos::SetDate(1995, 6, 7);
   return 0;
 }

@@ -58,7 +58,9 @@ class Pty : public ::testing::Test {
     }
     return true;
   }
-  void Send(const std::string& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   // Sends the quit key and reads the rest of the output; the exit code.
   int Quit(const std::string& quitKey) {
     Send(quitKey);
@@ -97,8 +99,12 @@ TEST_F(KittyPty, KittyAnsweringLateStillGetsItsProtocolAndNothingOnlyXtermKnows)
   EXPECT_NE(out_.find("\x1b[?2026h"), std::string::npos) << "synchronized output unused";
   // Every synchronized-output end closes a start: none is left over at exit.
   std::size_t starts = 0, ends = 0;
-  for (std::size_t at = out_.find("\x1b[?2026h"); at != std::string::npos; at = out_.find("\x1b[?2026h", at + 1)) ++starts;
-  for (std::size_t at = out_.find("\x1b[?2026l"); at != std::string::npos; at = out_.find("\x1b[?2026l", at + 1)) ++ends;
+  for (std::size_t at = out_.find("\x1b[?2026h"); at != std::string::npos;
+       at = out_.find("\x1b[?2026h", at + 1))
+    ++starts;
+  for (std::size_t at = out_.find("\x1b[?2026l"); at != std::string::npos;
+       at = out_.find("\x1b[?2026l", at + 1))
+    ++ends;
   EXPECT_EQ(starts, ends);
 }
 

@@ -32,11 +32,11 @@ std::string Render(RenderState& st, const VideoImage& v, int col = 1, int row = 
 }
 
 TEST(Renderer, SgrSwapsRedAndBlueAndChangesOnlyWhatDiffers) {
-  EXPECT_EQ(zk::platform::con::SgrChange(-1, 0x17), "\x1b[0;37;44m");   // grey on blue
-  EXPECT_EQ(zk::platform::con::SgrChange(0x17, 0x1E), "\x1b[93m");      // only the text colour
-  EXPECT_EQ(zk::platform::con::SgrChange(0x1E, 0x4E), "\x1b[41m");      // only the background: red
+  EXPECT_EQ(zk::platform::con::SgrChange(-1, 0x17), "\x1b[0;37;44m");  // grey on blue
+  EXPECT_EQ(zk::platform::con::SgrChange(0x17, 0x1E), "\x1b[93m");     // only the text colour
+  EXPECT_EQ(zk::platform::con::SgrChange(0x1E, 0x4E), "\x1b[41m");     // only the background: red
   EXPECT_EQ(zk::platform::con::SgrChange(0x4E, 0x4E), "");
-  EXPECT_EQ(zk::platform::con::SgrChange(0x4E, 0x01), "\x1b[34;40m");   // blue text on black
+  EXPECT_EQ(zk::platform::con::SgrChange(0x4E, 0x01), "\x1b[34;40m");  // blue text on black
 }
 
 TEST(Renderer, UnchangedFrameSendsNothing) {
@@ -65,7 +65,6 @@ TEST(Renderer, BlinkingCellsFollowThePhaseAndSyncBracketsTheFrame) {
   EXPECT_FALSE(off.empty());
   EXPECT_TRUE(zk::platform::con::HasBlinkingCells(v.data(), 25));
 }
-
 
 // The byte budgets bench_term measures, held here: a cursor bar moved one row in a file list
 // under 200 bytes, a full repaint of a screen of coloured windows under 12 KB.
@@ -136,11 +135,13 @@ void ExpectSame(const Vt& vt, const VideoImage& v, int rows, int step) {
       VTermScreenCell cell = vt.Cell(r, c);
       char32_t want = zk::platform::con::GlyphOf(v[at], 437);
       uint8_t attr = v[at + 1];
-      ASSERT_EQ(static_cast<char32_t>(cell.chars[0]), want) << "step " << step << " at " << c + 1 << "," << r + 1;
+      ASSERT_EQ(static_cast<char32_t>(cell.chars[0]), want)
+          << "step " << step << " at " << c + 1 << "," << r + 1;
       ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << "step " << step;
       int fg = Swap02(attr & 7) + ((attr & 8) ? 8 : 0);
       ASSERT_EQ(cell.fg.indexed.idx, fg) << "step " << step << " at " << c + 1 << "," << r + 1;
-      ASSERT_EQ(cell.bg.indexed.idx, Swap02((attr >> 4) & 7)) << "step " << step << " at " << c + 1 << "," << r + 1;
+      ASSERT_EQ(cell.bg.indexed.idx, Swap02((attr >> 4) & 7))
+          << "step " << step << " at " << c + 1 << "," << r + 1;
     }
   }
 }
@@ -163,7 +164,8 @@ TEST(Renderer, DifferentialFramesRebuildTheCellsInATerminal) {
       for (int k = 0; k < 3; ++k) {
         int c0 = col(rng), r0 = row(rng), n = len(rng);
         auto attr = static_cast<uint8_t>(any(rng) & 0x7F);
-        for (int i = 0; i < n && c0 + i <= 80; ++i) Put(v, c0 + i, r0, static_cast<uint8_t>(any(rng)), attr);
+        for (int i = 0; i < n && c0 + i <= 80; ++i)
+          Put(v, c0 + i, r0, static_cast<uint8_t>(any(rng)), attr);
       }
       int cc = col(rng), cr = row(rng);
       vt.Feed(Render(st, v, cc, cr, step % 3, rows));
@@ -185,6 +187,5 @@ TEST(Renderer, SymbolsOfTheControlRangeKeepTheGrid) {
   vt.Feed(Render(st, v));
   ExpectSame(vt, v, 25, 0);
 }
-
 
 }  // namespace

@@ -23,8 +23,9 @@ class TerminalSize : public zk::test::TmuxTest {
     tree_.Mkdir("c/WORK");
     // The common settings: language UK, mouse and many rows on.
     tree_.Write("c/WORK/ZK_30.CNF", std::string("\x02UK\x01\x01\x01\x00\x00\x01\x00\x08\x00", 12));
-    tree_.Write("run.sh", "cd " + tree_.Path("c/WORK") + "\nZKDRIVES='C=" + tree_.Path("c") + ";E=" +
-                              ZK_DIST_DIR + "' ZKCODEPAGE=437 '" + exe_ + "' 'C:\\WORK'\nsleep 60\n");
+    tree_.Write("run.sh", "cd " + tree_.Path("c/WORK") + "\nZKDRIVES='C=" + tree_.Path("c") +
+                              ";E=" + ZK_DIST_DIR + "' ZKCODEPAGE=437 '" + exe_ +
+                              "' 'C:\\WORK'\nsleep 60\n");
   }
   zk::test::TempTree tree_;
   std::string exe_;

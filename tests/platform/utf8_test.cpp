@@ -19,24 +19,24 @@ TEST(Utf8, DecodesStrictlyAndSaysHowFarToSkip) {
   };
   const Row rows[] = {
       {"A", Utf8Status::Ok, U'A', 1},
-      {"\xC3\xA5x", Utf8Status::Ok, U'\u00E5', 2},          // å, then more text
-      {"\xE2\x95\x94", Utf8Status::Ok, U'\u2554', 3},       // ╔
+      {"\xC3\xA5x", Utf8Status::Ok, U'\u00E5', 2},     // å, then more text
+      {"\xE2\x95\x94", Utf8Status::Ok, U'\u2554', 3},  // ╔
       {"\xF0\x9F\x98\x80", Utf8Status::Ok, U'\U0001F600', 4},
       {"\xEF\xBF\xBF", Utf8Status::Ok, U'\uFFFF', 3},
       {"\xF4\x8F\xBF\xBF", Utf8Status::Ok, U'\U0010FFFF', 4},
-      {"\xC3", Utf8Status::Short, 0, 1},                    // cut off: more may come
+      {"\xC3", Utf8Status::Short, 0, 1},  // cut off: more may come
       {"\xE2\x95", Utf8Status::Short, 0, 2},
       {"\xF0\x9F\x98", Utf8Status::Short, 0, 3},
-      {"\x80", Utf8Status::Bad, 0, 1},                      // a continuation byte alone
+      {"\x80", Utf8Status::Bad, 0, 1},  // a continuation byte alone
       {"\xFF", Utf8Status::Bad, 0, 1},
-      {"\xC0\xAE", Utf8Status::Bad, 0, 1},                  // overlong '.'
+      {"\xC0\xAE", Utf8Status::Bad, 0, 1},  // overlong '.'
       {"\xC1\xBF", Utf8Status::Bad, 0, 1},
-      {"\xE0\x80\xAF", Utf8Status::Bad, 0, 1},              // overlong '/'
+      {"\xE0\x80\xAF", Utf8Status::Bad, 0, 1},  // overlong '/'
       {"\xF0\x80\x80\xAF", Utf8Status::Bad, 0, 1},
-      {"\xED\xA0\x80", Utf8Status::Bad, 0, 1},              // a surrogate
-      {"\xF4\x90\x80\x80", Utf8Status::Bad, 0, 1},          // past U+10FFFF
+      {"\xED\xA0\x80", Utf8Status::Bad, 0, 1},      // a surrogate
+      {"\xF4\x90\x80\x80", Utf8Status::Bad, 0, 1},  // past U+10FFFF
       {"\xF5\x80\x80\x80", Utf8Status::Bad, 0, 1},
-      {"\xC3(", Utf8Status::Bad, 0, 1},                     // '(' starts the next character
+      {"\xC3(", Utf8Status::Bad, 0, 1},  // '(' starts the next character
       {"\xE2\x95(", Utf8Status::Bad, 0, 2},
   };
   for (const Row& r : rows) {

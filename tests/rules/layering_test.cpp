@@ -52,9 +52,9 @@ struct Violation {
 };
 
 std::vector<Violation> UpwardIncludes(const fs::path& root) {
-  static const std::set<std::string> kLibraries = {
-      "platform", "base", "ui", "shell", "filer", "nlsgen", "menulog",
-      "editor", "menu", "game", "install"};
+  static const std::set<std::string> kLibraries = {"platform", "base",   "ui",      "shell",
+                                                   "filer",    "nlsgen", "menulog", "editor",
+                                                   "menu",     "game",   "install"};
   static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Violation> found;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -73,7 +73,8 @@ std::vector<Violation> UpwardIncludes(const fs::path& root) {
       if (!std::regex_search(text, m, kInclude)) continue;
       const std::string inc = m[1];
       if (inc.find('/') == std::string::npos) continue;  // a file beside this one
-      if (!allowed.count(FolderOfInclude(inc))) found.push_back({rel.generic_string(), lineNo, inc});
+      if (!allowed.count(FolderOfInclude(inc)))
+        found.push_back({rel.generic_string(), lineNo, inc});
     }
   }
   return found;
@@ -81,7 +82,8 @@ std::vector<Violation> UpwardIncludes(const fs::path& root) {
 
 TEST(Layering, NoLibraryIncludesUpwardsOrIntoAnotherProgram) {
   const std::vector<Violation> found = UpwardIncludes(ZK_SOURCE_DIR);
-  for (const Violation& v : found) ADD_FAILURE() << v.file << ":" << v.line << " includes " << v.include;
+  for (const Violation& v : found)
+    ADD_FAILURE() << v.file << ":" << v.line << " includes " << v.include;
   EXPECT_TRUE(found.empty());
 }
 
@@ -90,14 +92,17 @@ TEST(Layering, TheCheckSeesAnUpwardInclude) {
   fs::remove_all(root);
   fs::create_directories(root / "base");
   fs::create_directories(root / "filer");
-  std::ofstream(root / "base" / "screen.cpp") << "#include \"base/screen.h\"\n#include \"ui/menu.h\"\n";
-  std::ofstream(root / "filer" / "filer.cpp") << "#include \"ui/menu.h\"\n#include \"editor/editor.h\"\n";
+  std::ofstream(root / "base" / "screen.cpp")
+      << "#include \"base/screen.h\"\n#include \"ui/menu.h\"\n";
+  std::ofstream(root / "filer" / "filer.cpp")
+      << "#include \"ui/menu.h\"\n#include \"editor/editor.h\"\n";
   const std::vector<Violation> found = UpwardIncludes(root);
   fs::remove_all(root);
   ASSERT_EQ(found.size(), 2u);
   std::set<std::string> seen;
   for (const Violation& v : found) seen.insert(v.file + " " + v.include);
-  EXPECT_EQ(seen, (std::set<std::string>{"base/screen.cpp ui/menu.h", "filer/filer.cpp editor/editor.h"}));
+  EXPECT_EQ(seen, (std::set<std::string>{"base/screen.cpp ui/menu.h",
+                                         "filer/filer.cpp editor/editor.h"}));
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ TEST(BatchRules, PercentForms) {
     const char* line;
     const char* shown;
   } cases[] = {
-      {"ECHO [%%]", "[%]"},             // %% is one %
-      {"ECHO [100%]", "[100]"},         // a lone % at the end goes
-      {"ECHO [%1][%2][%9]", "[a][][]"}, // beyond the arguments: nothing
-      {"ECHO [%NOSUCH%]", "[]"},        // an unset variable: nothing
-      {"ECHO [%0]", "[T]"},             // the name as typed
+      {"ECHO [%%]", "[%]"},              // %% is one %
+      {"ECHO [100%]", "[100]"},          // a lone % at the end goes
+      {"ECHO [%1][%2][%9]", "[a][][]"},  // beyond the arguments: nothing
+      {"ECHO [%NOSUCH%]", "[]"},         // an unset variable: nothing
+      {"ECHO [%0]", "[T]"},              // the name as typed
       {"ECHO [%%1 %%NOSUCH%%]", "[%1 %NOSUCH%]"},
   };
   std::string bat = "@ECHO OFF\r\n", want;
@@ -34,9 +34,8 @@ TEST(BatchRules, EchoStateIsNotRestoredWhenACalledFileReturns) {
   ShellTree t;
   t.Write("c/ON.BAT", "ECHO ON\r\n");
   t.Write("c/OFF.BAT", "@ECHO OFF\r\n");
-  RunResult r = t.RunBatch("c/T.BAT",
-                           "@ECHO OFF\r\nCALL ON\r\nREM shown\r\nCALL OFF\r\nREM hidden\r\n",
-                           {"/C", "T"});
+  RunResult r = t.RunBatch(
+      "c/T.BAT", "@ECHO OFF\r\nCALL ON\r\nREM shown\r\nCALL OFF\r\nREM hidden\r\n", {"/C", "T"});
   EXPECT_EQ(r.out, "\r\nC:\\>REM shown\r\n\r\nC:\\>CALL OFF\r\n");
   // At the prompt the state from before the batch comes back.
   r = t.Run({}, "ON\r\nEXIT\r\n");
@@ -49,8 +48,8 @@ TEST(BatchRules, EchoStateIsNotRestoredWhenACalledFileReturns) {
 TEST(BatchRules, ABatchFileNamedUnderRedirectionStillTakesOverForGood) {
   ShellTree t;
   t.Write("c/B.BAT", "@ECHO OFF\r\nECHO in B\r\n");
-  RunResult r = t.RunBatch("c/A.BAT", "@ECHO OFF\r\nB > C:\\OUT.TXT\r\nECHO never\r\n",
-                           {"/C", "A"});
+  RunResult r =
+      t.RunBatch("c/A.BAT", "@ECHO OFF\r\nB > C:\\OUT.TXT\r\nECHO never\r\n", {"/C", "A"});
   EXPECT_EQ(t.Read("c/OUT.TXT"), "in B\r\n");
   EXPECT_EQ(r.out, "");
   // With CALL the caller goes on.
@@ -61,10 +60,11 @@ TEST(BatchRules, ABatchFileNamedUnderRedirectionStillTakesOverForGood) {
 
 TEST(BatchRules, MessagesGoToStandardOutputSoNulSilencesThem) {
   ShellTree t;
-  RunResult r = t.RunBatch("c/T.BAT",
-                           "@ECHO OFF\r\nDEL NOFILE.TXT > NUL\r\nNOSUCH > NUL\r\nCD C:\\NODIR > NUL\r\n"
-                           "TYPE NOFILE.TXT > NUL\r\nECHO done\r\n",
-                           {"/C", "T"});
+  RunResult r =
+      t.RunBatch("c/T.BAT",
+                 "@ECHO OFF\r\nDEL NOFILE.TXT > NUL\r\nNOSUCH > NUL\r\nCD C:\\NODIR > NUL\r\n"
+                 "TYPE NOFILE.TXT > NUL\r\nECHO done\r\n",
+                 {"/C", "T"});
   EXPECT_EQ(r.out, "done\r\n");
   EXPECT_EQ(r.err, "");
   // A failure stays a failure for the host that ran the line.
@@ -75,9 +75,9 @@ TEST(BatchRules, MessagesGoToStandardOutputSoNulSilencesThem) {
 
 TEST(BatchRules, AChildInterpreterGetsItsLineAsTyped) {
   ShellTree t;
-  RunResult r = t.RunBatch("c/T.BAT",
-                           "@ECHO OFF\r\nCOMMAND /C ECHO a  \"b > c\"\r\ncommand /e:512 /c ECHO d\r\n",
-                           {"/C", "T"});
+  RunResult r = t.RunBatch(
+      "c/T.BAT", "@ECHO OFF\r\nCOMMAND /C ECHO a  \"b > c\"\r\ncommand /e:512 /c ECHO d\r\n",
+      {"/C", "T"});
   EXPECT_EQ(r.out, "a  \"b > c\"\r\nd\r\n");
   EXPECT_FALSE(t.Exists("c/C\""));
 }
@@ -113,11 +113,14 @@ TEST(BatchRules, IfExistOnDevicesDirectoriesAndMasks) {
     const char* cond;
     bool holds;
   } cases[] = {
-      {"EXIST CON", true},          {"EXIST NUL", true},
-      {"EXIST C:\\UTIL\\NUL", true}, {"EXIST C:\\NODIR\\NUL", false},
-      {"EXIST C:\\UTIL", false},     // a directory is no file to DOS
-      {"EXIST C:\\UTIL\\*.TXT", true}, {"EXIST C:\\UTIL\\?.DOC", false},
-      {"EXIST Q:\\X.TXT", false},   // an unmapped drive
+      {"EXIST CON", true},
+      {"EXIST NUL", true},
+      {"EXIST C:\\UTIL\\NUL", true},
+      {"EXIST C:\\NODIR\\NUL", false},
+      {"EXIST C:\\UTIL", false},  // a directory is no file to DOS
+      {"EXIST C:\\UTIL\\*.TXT", true},
+      {"EXIST C:\\UTIL\\?.DOC", false},
+      {"EXIST Q:\\X.TXT", false},  // an unmapped drive
   };
   std::string bat = "@ECHO OFF\r\n", want;
   int i = 0;
@@ -133,8 +136,8 @@ TEST(BatchRules, IfExistOnDevicesDirectoriesAndMasks) {
 TEST(BatchRules, BtmFilesNamedInFullRunAsBatchFiles) {
   ShellTree t;
   t.Write("c/SETUP.BTM", "@ECHO OFF\r\nECHO btm %1\r\n");
-  RunResult r = t.RunBatch("c/T.BAT", "@ECHO OFF\r\nCALL SETUP.BTM x\r\nECHO back\r\nSETUP\r\n",
-                           {"/C", "T"});
+  RunResult r =
+      t.RunBatch("c/T.BAT", "@ECHO OFF\r\nCALL SETUP.BTM x\r\nECHO back\r\nSETUP\r\n", {"/C", "T"});
   // Searching by bare name knows COM, EXE and BAT only, as DOS does.
   EXPECT_EQ(r.out, "btm x\r\nback\r\nBad command or file name\r\n");
 }
@@ -143,9 +146,9 @@ TEST(BatchRules, HostProgramsGetTheHostSpellingOfBareNames) {
   ShellTree t;
   t.Write("c/DOCS/note.txt", "lower\n");
   t.Write("c/DOCS/long name.txt", "long\n");
-  RunResult r = t.RunBatch("c/T.BAT",
-                           "@ECHO OFF\r\nCD DOCS\r\ncat NOTE.TXT LONGNA~1.TXT\r\nprintf [%%s] NOFILE -n\r\n",
-                           {"/C", "T"});
+  RunResult r = t.RunBatch(
+      "c/T.BAT", "@ECHO OFF\r\nCD DOCS\r\ncat NOTE.TXT LONGNA~1.TXT\r\nprintf [%%s] NOFILE -n\r\n",
+      {"/C", "T"});
   EXPECT_EQ(r.out, "lower\nlong\n[NOFILE][-n]");
 }
 

@@ -106,7 +106,8 @@ TEST(Batch, IfExistErrorlevelStringsAndShift) {
   RunResult r = t.RunBatch(
       "c/T.BAT",
       "@ECHO OFF\r\nEXITCODE 3\r\nIF ERRORLEVEL 3 ECHO ge3\r\nIF ERRORLEVEL 4 ECHO ge4\r\n"
-      "IF NOT ERRORLEVEL 4 ECHO lt4\r\nIF %1==a ECHO first is a\r\nIF NOT %1==A ECHO case counts\r\n"
+      "IF NOT ERRORLEVEL 4 ECHO lt4\r\nIF %1==a ECHO first is a\r\nIF NOT %1==A ECHO case "
+      "counts\r\n"
       "IF \"%3\"==\"\" ECHO no third\r\nIF EXIST C:\\NOFILE.BAT ECHO wrong\r\n"
       "IF NOT EXIST C:\\NOFILE.BAT ECHO no file\r\nIF EXIST C:\\ZKU\\NUL ECHO dir exists\r\n"
       "IF EXIST *.BAT ECHO wildcard\r\nSHIFT\r\nECHO %0 %1\r\n"
@@ -214,26 +215,29 @@ TEST(Batch, MissingBatchFilesAndEndlessRecursion) {
 
 TEST(Batch, RedirectionPipesAndDevices) {
   ShellTree t;
-  RunResult r = t.RunBatch("c/T.BAT",
-                           "@ECHO OFF\r\nECHO one> OUT.TXT\r\nECHO two>>OUT.TXT\r\nTYPE OUT.TXT | MORE\r\n"
-                           "MORE < OUT.TXT\r\nECHO gone > NUL\r\nTYPE OUT.TXT | sort -r\r\nNOSUCH | MORE\r\n"
-                           "TYPE NOFILE.TXT > ERR.TXT\r\nTYPE < OUT.TXT\r\n",
-                           {"/C", "T"});
+  RunResult r =
+      t.RunBatch("c/T.BAT",
+                 "@ECHO OFF\r\nECHO one> OUT.TXT\r\nECHO two>>OUT.TXT\r\nTYPE OUT.TXT | MORE\r\n"
+                 "MORE < OUT.TXT\r\nECHO gone > NUL\r\nTYPE OUT.TXT | sort -r\r\nNOSUCH | MORE\r\n"
+                 "TYPE NOFILE.TXT > ERR.TXT\r\nTYPE < OUT.TXT\r\n",
+                 {"/C", "T"});
   EXPECT_EQ(t.Read("c/OUT.TXT"), "one\r\ntwo\r\n");
   // Messages go where the output goes, as on DOS.
   EXPECT_EQ(t.Read("c/ERR.TXT"), "File not found\r\n");
-  EXPECT_EQ(r.out, "one\r\ntwo\r\none\r\ntwo\r\ntwo\r\none\r\nBad command or file name\r\n"
-                   "Required parameter missing\r\n");
+  EXPECT_EQ(r.out,
+            "one\r\ntwo\r\none\r\ntwo\r\ntwo\r\none\r\nBad command or file name\r\n"
+            "Required parameter missing\r\n");
   EXPECT_EQ(r.err, "");
 }
 
 TEST(Batch, HostProgramsGetHostPathsAndSeparateWords) {
   ShellTree t;
   t.Write("c/DOCS/NOTE.TXT", "from the host\n");
-  RunResult r = t.RunBatch("c/T.BAT",
-                           "@ECHO OFF\r\nCAT.EXE C:\\DOCS\\NOTE.TXT\r\nCD DOCS\r\ncat ..\\DOCS\\NOTE.TXT\r\n"
-                           "ECHO C:\\DOCS\\NOTE.TXT\r\nprintf [%%s] \"a b\" ; $HOME \x91\r\n",
-                           {"/C", "T"});
+  RunResult r =
+      t.RunBatch("c/T.BAT",
+                 "@ECHO OFF\r\nCAT.EXE C:\\DOCS\\NOTE.TXT\r\nCD DOCS\r\ncat ..\\DOCS\\NOTE.TXT\r\n"
+                 "ECHO C:\\DOCS\\NOTE.TXT\r\nprintf [%%s] \"a b\" ; $HOME \x91\r\n",
+                 {"/C", "T"});
   EXPECT_EQ(r.out, "from the host\nfrom the host\nC:\\DOCS\\NOTE.TXT\r\n[a b][;][$HOME][\xC3\xA6]");
 }
 
@@ -242,7 +246,8 @@ TEST(Batch, ChainUnderRedirectionKeepsLoopingAndTheOutputGoesToTheFile) {
   // 40 rounds are 80 hand-overs, more than CALL may nest, all inside one redirection.
   t.InstallProgram("c/ZKU/ZKFRUN.EXE");
   t.Mkdir("c/ZKU/WORK");
-  t.Write("c/BAT/ZKF.BAT", "@ECHO OFF\r\nC:\\ZKU\\ZKFRUN C:\\ZKU\\WORK\\ %1\r\nC:\\ZKU\\WORK\\ZKFDO\r\n");
+  t.Write("c/BAT/ZKF.BAT",
+          "@ECHO OFF\r\nC:\\ZKU\\ZKFRUN C:\\ZKU\\WORK\\ %1\r\nC:\\ZKU\\WORK\\ZKFDO\r\n");
   t.SetEnv("ZKPATH=C:\\BAT");
   t.SetEnv("ROUNDS=40");
   RunResult r = t.Run({"/C", "ZKF > C:\\OUT.TXT"});

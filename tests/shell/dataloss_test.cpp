@@ -26,8 +26,8 @@ TEST(DataLoss, DelOfEverythingDeletesOnlyOnY) {
   struct Case {
     const char* input;
     bool deleted;
-  } cases[] = {{"", false}, {"\r\n", false}, {"x\r\n", false}, {"n\r\n", false}, {"\x03", false},
-               {"y\r\n", true}};
+  } cases[] = {{"", false},      {"\r\n", false}, {"x\r\n", false},
+               {"n\r\n", false}, {"\x03", false}, {"y\r\n", true}};
   for (const Case& c : cases) {
     ShellTree t;
     t.Write("c/W/A.TXT", "a");
@@ -44,14 +44,15 @@ TEST(DataLoss, CopyOntoItselfUnderAnyNameIsRefused) {
   link(t.Host("c/A.TXT").c_str(), t.Host("c/HARD.TXT").c_str());
   symlink("..", t.Host("c/SUB/UP").c_str());
   t.Write("c/a long name.txt", "long");
-  const char* lines[] = {"COPY A.TXT LINK.TXT", "COPY A.TXT HARD.TXT", "COPY A.TXT SUB\\UP",
-                         "COPY ALONGN~1.TXT \"a long name.txt\"", "COPY LINK.TXT A.TXT",
-                         "COPY C:\\A.TXT D:\\A.TXT"};
+  const char* lines[] = {"COPY A.TXT LINK.TXT", "COPY A.TXT HARD.TXT",
+                         "COPY A.TXT SUB\\UP",  "COPY ALONGN~1.TXT \"a long name.txt\"",
+                         "COPY LINK.TXT A.TXT", "COPY C:\\A.TXT D:\\A.TXT"};
   for (const char* line : lines) {
     if (std::string(line).find("D:") != std::string::npos)  // D: mapped over C's folder
       t.SetEnv("ZKDRIVES=C=" + t.Host("c") + ";D=" + t.Host("c"));
     RunResult r = t.Run({"/C", line});
-    EXPECT_NE(r.out.find("File cannot be copied onto itself"), std::string::npos) << line << ": " << r.out;
+    EXPECT_NE(r.out.find("File cannot be copied onto itself"), std::string::npos)
+        << line << ": " << r.out;
     EXPECT_NE(r.out.find("0 file(s) copied"), std::string::npos) << line;
     EXPECT_NE(r.code, 0) << line;
     EXPECT_EQ(t.Read("c/A.TXT"), "contents") << line;
@@ -71,8 +72,8 @@ TEST(DataLoss, RedirectionOpensOnlyFilesAndDosDevices) {
   t.Mkdir("c/DEV");
   mknod(t.Host("c/DEV/NULL2").c_str(), S_IFCHR | 0666, makedev(1, 3));  // where root may
   auto start = std::chrono::steady_clock::now();
-  const char* lines[] = {"ECHO x > FIFO", "TYPE < FIFO", "MORE < ZERO", "ECHO x > FULL", "ECHO x >> FULL",
-                         "ECHO x > ZERO"};
+  const char* lines[] = {"ECHO x > FIFO", "TYPE < FIFO",    "MORE < ZERO",
+                         "ECHO x > FULL", "ECHO x >> FULL", "ECHO x > ZERO"};
   for (const char* line : lines) {
     RunResult r = t.Run({"/C", line});
     EXPECT_NE(r.out.find("Access denied"), std::string::npos) << line << ": " << r.out;
@@ -128,7 +129,8 @@ TEST(DataLoss, FullDiskIsReportedAndLeavesNoCutTarget) {
   };
   for (const Case& c : cases) {
     RunResult r = t.Run({"/C", c.line});
-    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.line << ": " << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos)
+        << c.line << ": " << r.out << r.err;
     EXPECT_EQ(r.out.find("1 file(s) copied"), std::string::npos) << c.line;
     EXPECT_NE(r.code, 0) << c.line;
     EXPECT_FALSE(t.Exists(c.gone)) << c.line;
@@ -159,7 +161,8 @@ TEST(DataLoss, AnInterruptedCopyLeavesNoTarget) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {program.data(), const_cast<char*>("/C"), const_cast<char*>("COPY CON NEW.TXT"), nullptr};
+    char* argv[] = {program.data(), const_cast<char*>("/C"), const_cast<char*>("COPY CON NEW.TXT"),
+                    nullptr};
     execve(program.c_str(), argv, envp.data());
     _exit(127);
   }
@@ -184,7 +187,8 @@ TEST(DataLoss, ReadOnlyHoldsForRedirectionToo) {
   ShellTree t;
   t.Write("c/RO.TXT", "keep");
   chmod(t.Host("c/RO.TXT").c_str(), 0444);
-  for (const char* line : {"ECHO x > RO.TXT", "ECHO x >> RO.TXT", "COPY NUL RO.TXT", "DEL RO.TXT"}) {
+  for (const char* line :
+       {"ECHO x > RO.TXT", "ECHO x >> RO.TXT", "COPY NUL RO.TXT", "DEL RO.TXT"}) {
     RunResult r = t.Run({"/C", line});
     EXPECT_NE(r.out.find("Access denied"), std::string::npos) << line << ": " << r.out;
     EXPECT_EQ(t.Read("c/RO.TXT"), "keep") << line;
@@ -193,7 +197,8 @@ TEST(DataLoss, ReadOnlyHoldsForRedirectionToo) {
 
 TEST(DataLoss, TheDriveTableIsNotSettableFromDos) {
   ShellTree t;
-  t.Write("c/T.BAT", "@ECHO OFF\r\nSET ZKDRIVES=C=/\r\nSET ZKCWD=C:\\ETC\r\nSET ZKHOSTRUN=1\r\nENV\r\n");
+  t.Write("c/T.BAT",
+          "@ECHO OFF\r\nSET ZKDRIVES=C=/\r\nSET ZKCWD=C:\\ETC\r\nSET ZKHOSTRUN=1\r\nENV\r\n");
   RunResult r = t.Run({"/C", "T"});
   EXPECT_EQ(Count(r.out, "Access denied"), 3u) << r.out;
   EXPECT_EQ(Count(r.out, "\nZKDRIVES="), 1u) << r.out;

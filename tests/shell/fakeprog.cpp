@@ -28,10 +28,13 @@ bool WriteDosFile(const std::string& dosPath, const std::string& text) {
 std::string ReadDosFile(const std::string& dosPath) {
   int h = -1;
   std::string out;
-  if (zk::platform::dos::OpenFile(dosPath, zk::platform::dos::OpenMode::Read, h) != zk::platform::dos::kOk) return out;
+  if (zk::platform::dos::OpenFile(dosPath, zk::platform::dos::OpenMode::Read, h) !=
+      zk::platform::dos::kOk)
+    return out;
   char buf[512];
   size_t got = 0;
-  while (zk::platform::dos::ReadFile(h, buf, sizeof buf, got) == zk::platform::dos::kOk && got > 0) out.append(buf, got);
+  while (zk::platform::dos::ReadFile(h, buf, sizeof buf, got) == zk::platform::dos::kOk && got > 0)
+    out.append(buf, got);
   zk::platform::dos::CloseFile(h);
   return out;
 }
@@ -49,7 +52,8 @@ int FileManager(int argc, char** argv) {
               zk::platform::dos::GetCurrentDir().c_str());
   std::string bat = "ECHO OFF\r\n";
   if (round < last) {
-    bat += "ECHO ran program " + std::to_string(round) + "\r\nZKF " + std::to_string(round) + "\r\n";
+    bat +=
+        "ECHO ran program " + std::to_string(round) + "\r\nZKF " + std::to_string(round) + "\r\n";
   } else {
     bat += "IF EXIST " + work + "ZKFEND.BAT " + work + "ZKFEND.BAT\r\n";
   }
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
     if (back) {
       std::string dirs = zk::platform::dos::GetCurrentDir();
       for (char d : zk::platform::dos::MappedDrives()) {
-        if (d != zk::platform::dos::CurrentDriveLetter()) dirs += ";" + zk::platform::dos::GetCurrentDir(d);
+        if (d != zk::platform::dos::CurrentDriveLetter())
+          dirs += ";" + zk::platform::dos::GetCurrentDir(d);
       }
       if (FILE* f = std::fopen(back, "wx")) {
         std::fputs(dirs.c_str(), f);
@@ -89,8 +94,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (me == "RAWWAIT.EXE" && argc > 1) {  // a full-screen program that never gives the terminal back
-    termios raw {};
+  if (me == "RAWWAIT.EXE" &&
+      argc > 1) {  // a full-screen program that never gives the terminal back
+    termios raw{};
     if (tcgetattr(0, &raw) == 0) {
       raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
       tcsetattr(0, TCSANOW, &raw);

@@ -18,8 +18,13 @@ TEST(Hardening, ForRunsCalledBatchFilesInOrderAndHandsOverWithoutCall) {
   ShellTree t;
   t.Write("c/SUB.BAT", "@ECHO OFF\r\nFOR %%B IN (a b) DO ECHO %1%%B\r\n");
   t.Write("c/ONE.BAT", "@ECHO OFF\r\nECHO one %1\r\n");
-  struct Row { std::vector<std::string> args; std::string batch; std::string out; } rows[] = {
-      {{"/C", "T"}, "@ECHO OFF\r\nFOR %%A IN (1 2 3) DO CALL SUB %%A\r\nECHO after\r\n",
+  struct Row {
+    std::vector<std::string> args;
+    std::string batch;
+    std::string out;
+  } rows[] = {
+      {{"/C", "T"},
+       "@ECHO OFF\r\nFOR %%A IN (1 2 3) DO CALL SUB %%A\r\nECHO after\r\n",
        "1a\r\n1b\r\n2a\r\n2b\r\n3a\r\n3b\r\nafter\r\n"},
       // Without CALL the first item's batch file takes over for good.
       {{"/C", "T"}, "@ECHO OFF\r\nFOR %%A IN (1 2 3) DO ONE %%A\r\nECHO never\r\n", "one 1\r\n"},
@@ -56,7 +61,7 @@ TEST(Hardening, KilledWhileAChildRunsTheChildGoesTooAndTheTerminalIsRestored) {
     t.InstallProgram("c/RAWWAIT.EXE");
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios before {};
+    termios before{};
     ASSERT_EQ(tcgetattr(slave, &before), 0);
     ASSERT_TRUE(before.c_lflag & ICANON);
 
@@ -107,7 +112,7 @@ TEST(Hardening, KilledWhileAChildRunsTheChildGoesTooAndTheTerminalIsRestored) {
     }
     EXPECT_TRUE(gone) << "the program outlived its interpreter on signal " << sig;
     if (!gone) kill(child, SIGKILL);
-    termios after {};
+    termios after{};
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     EXPECT_TRUE((after.c_lflag & ICANON) && (after.c_lflag & ECHO)) << sig;
     close(slave);  // the drain ends once no one holds the terminal

@@ -10,7 +10,8 @@ namespace zk::test {
 namespace {
 
 std::string Env(const std::string& name) {
-  static const std::map<std::string, std::string> kEnv = {{"PATH", "C:\\DOS"}, {"WORK", "C:\\ZKU\\WORK"}};
+  static const std::map<std::string, std::string> kEnv = {{"PATH", "C:\\DOS"},
+                                                          {"WORK", "C:\\ZKU\\WORK"}};
   std::string up;
   for (char c : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto it = kEnv.find(up);
@@ -19,7 +20,11 @@ std::string Env(const std::string& name) {
 
 TEST(Expand, ParametersEnvironmentAndPercents) {
   const std::vector<std::string> args = {"ZKF", "2", "B"};
-  struct Row { const char* in; size_t shift; const char* out; } rows[] = {
+  struct Row {
+    const char* in;
+    size_t shift;
+    const char* out;
+  } rows[] = {
       {"C:\\ZKU\\ZKFRUN C:\\ZKU\\WORK\\ %1", 0, "C:\\ZKU\\ZKFRUN C:\\ZKU\\WORK\\ 2"},
       {"%0 %1 %2 %3 %9", 0, "ZKF 2 B  "},
       {"%0 %1", 1, "2 B"},
@@ -28,9 +33,9 @@ TEST(Expand, ParametersEnvironmentAndPercents) {
       {"%PATH%;C:\\UTIL", 0, "C:\\DOS;C:\\UTIL"},
       {"%UNSET%x", 0, "x"},
       {"100%% done", 0, "100% done"},
-      {"50% done", 0, "50 done"},         // a lone % goes, the text stays
+      {"50% done", 0, "50 done"},  // a lone % goes, the text stays
       {"ends with %", 0, "ends with "},
-      {"a % b % c", 0, "a  c"},           // " b " is taken as a name, as DOS does
+      {"a % b % c", 0, "a  c"},  // " b " is taken as a name, as DOS does
       {"%%1", 0, "%1"},
   };
   for (const Row& r : rows) {
@@ -83,7 +88,12 @@ TEST(Pipeline, StagesQuotesAndErrors) {
 }
 
 TEST(SplitCommand, InternalNamesAndProgramWords) {
-  struct Row { const char* in; const char* word; const char* tail; bool internal; } rows[] = {
+  struct Row {
+    const char* in;
+    const char* word;
+    const char* tail;
+    bool internal;
+  } rows[] = {
       {"ECHO OFF", "ECHO", " OFF", true},
       {"echo.", "ECHO", ".", true},
       {"CD\\UTIL", "CD", "\\UTIL", true},
@@ -116,8 +126,14 @@ TEST(SplitArgs, BlanksQuotesAndSeparators) {
 
 TEST(ParseIf, ConditionsAndCommand) {
   struct Row {
-    const char* in; bool ok; bool neg; IfKind kind; const char* left; const char* right;
-    int level; const char* cmd;
+    const char* in;
+    bool ok;
+    bool neg;
+    IfKind kind;
+    const char* left;
+    const char* right;
+    int level;
+    const char* cmd;
   } rows[] = {
       {"EXIST C:\\ZKU\\WORK\\ZKFEND.BAT C:\\ZKU\\WORK\\ZKFEND.BAT", true, false, IfKind::Exist,
        "C:\\ZKU\\WORK\\ZKFEND.BAT", "", 0, "C:\\ZKU\\WORK\\ZKFEND.BAT"},

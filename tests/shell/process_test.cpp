@@ -24,9 +24,13 @@ TEST(Process, FailuresGiveDosErrorCodes) {
   ShellTree t;
   t.Write("c/PLAIN.EXE", "not a program");
   t.Mkdir("c/DIR.EXE");
-  struct Row { std::string program; std::string workDir; int error; } rows[] = {
+  struct Row {
+    std::string program;
+    std::string workDir;
+    int error;
+  } rows[] = {
       {t.Host("c/NOSUCH.EXE"), "", 2},
-      {t.Host("c/PLAIN.EXE"), "", 5},      // no execute permission
+      {t.Host("c/PLAIN.EXE"), "", 5},  // no execute permission
       {t.Host("c/DIR.EXE"), "", 5},
       {"/bin/true", t.Host("c/GONE"), 3},  // the directory vanished
       {"", "", 2},

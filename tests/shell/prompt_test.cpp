@@ -15,8 +15,8 @@ class TmuxShell {
  public:
   explicit TmuxShell(ShellTree& tree) : tree_(tree) {
     socket_ = "zkshell" + std::to_string(getpid()) + "_" + std::to_string(counter_++);
-    std::vector<std::string> cmd = {"new-session", "-d", "-x", "90", "-y", "30", "-s", "t",
-                                    "--", "env", "-i"};
+    std::vector<std::string> cmd = {"new-session", "-d", "-x", "90",  "-y", "30",
+                                    "-s",          "t",  "--", "env", "-i"};
     for (const std::string& e : tree.Environment()) cmd.push_back(e);
     cmd.push_back("TERM=xterm");
     cmd.push_back(std::string(ZK_DIST_DIR) + "/COMMAND.COM");
@@ -110,9 +110,14 @@ TEST(Prompt, LineEditorKeysHistoryAndCodePageText) {
   EXPECT_TRUE(sh.WaitFor("\nXbz\n")) << sh.Screen();
   sh.Type("ECHO wrong");
   sh.Keys({"Escape"});
-  sh.Type("ECHO bl\xC3\xA5" "b\xC3\xA6r");  // å and æ: letters of both code pages
+  sh.Type(
+      "ECHO bl\xC3\xA5"
+      "b\xC3\xA6r");  // å and æ: letters of both code pages
   sh.Keys({"Enter"});
-  EXPECT_TRUE(sh.WaitFor("\nbl\xC3\xA5" "b\xC3\xA6r\n")) << sh.Screen();
+  EXPECT_TRUE(
+      sh.WaitFor("\nbl\xC3\xA5"
+                 "b\xC3\xA6r\n"))
+      << sh.Screen();
   sh.Keys({"Up", "Up", "Enter"});
   EXPECT_TRUE(sh.WaitFor("C:\\>ECHO Xbz\nXbz\n\nC:\\>")) << sh.Screen();
   sh.Type("ECHO Q");

@@ -108,7 +108,8 @@ class ShellTree {
     job.program = std::string(ZK_DIST_DIR) + "/COMMAND.COM";
     job.argv = {job.program};
     if (fileSizeLimit_ > 0) {
-      job.argv = {"sh", "-c", "ulimit -f " + std::to_string(fileSizeLimit_ / 512) + " && exec \"$0\" \"$@\"",
+      job.argv = {"sh", "-c",
+                  "ulimit -f " + std::to_string(fileSizeLimit_ / 512) + " && exec \"$0\" \"$@\"",
                   job.program};
       job.program = "/bin/sh";
     }

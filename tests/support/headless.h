@@ -55,7 +55,8 @@ class HeadlessDrive : public ::testing::Test {
   }
   void Keys(std::initializer_list<std::string> lines) {
     con::internal::EndScriptWithExit(true);
-    for (const std::string& line : lines) ASSERT_TRUE(con::internal::AppendScriptLine(line)) << line;
+    for (const std::string& line : lines)
+      ASSERT_TRUE(con::internal::AppendScriptLine(line)) << line;
   }
 
   std::string Row(int row, int from = 1, int to = 80) const {
@@ -63,8 +64,12 @@ class HeadlessDrive : public ::testing::Test {
     for (int c = from; c <= to; ++c) s.push_back(static_cast<char>(Char(c, row)));
     return s;
   }
-  uint8_t Char(int column, int row) const { return CharAt(static_cast<int16_t>(column), static_cast<int16_t>(row)); }
-  uint8_t Attr(int column, int row) const { return AttrAt(static_cast<int16_t>(column), static_cast<int16_t>(row)); }
+  uint8_t Char(int column, int row) const {
+    return CharAt(static_cast<int16_t>(column), static_cast<int16_t>(row));
+  }
+  uint8_t Attr(int column, int row) const {
+    return AttrAt(static_cast<int16_t>(column), static_cast<int16_t>(row));
+  }
 
   std::filesystem::path Host(const std::string& rel) const { return root_ / rel; }
   void WriteHost(const std::string& rel, const std::string& bytes) const {

@@ -20,9 +20,9 @@
 namespace zk::test {
 
 struct ScreenDump {
-  std::string header;                // "# screen 80x25 cursor C,R shape N beeps N"
-  std::vector<std::string> rows;     // UTF-8 text of each row
-  std::vector<std::string> attrs;    // 160 hex digits per row
+  std::string header;              // "# screen 80x25 cursor C,R shape N beeps N"
+  std::vector<std::string> rows;   // UTF-8 text of each row
+  std::vector<std::string> attrs;  // 160 hex digits per row
   bool Contains(const std::string& text) const {
     for (const auto& r : rows) {
       if (r.find(text) != std::string::npos) return true;
@@ -71,9 +71,8 @@ struct RunResult {
 // from) the test's own environment. keys, when not empty, becomes the key script and the
 // console is headless; the screen dump is parsed into the result.
 inline RunResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env,
-                            const std::string& cwd, const std::string& keys = "",
-                            bool headless = true) {
+                            const std::map<std::string, std::string>& env, const std::string& cwd,
+                            const std::string& keys = "", bool headless = true) {
   RunResult result;
   char dir[] = "/tmp/zkrunXXXXXX";
   std::string tmp = mkdtemp(dir);

@@ -34,7 +34,8 @@ TEST_F(About, ShowsProgramVersionAndDosUntilEnterOrEsc) {
   bool title = false, dos = false;
   for (const std::string& row : DumpRows("about.txt")) {
     title |= row.find("ZKtest 3.0  01 NOV 92") != std::string::npos;
-    dos |= row.find("DOS 5.0  ") != std::string::npos && row.find(" bytes free") != std::string::npos;
+    dos |=
+        row.find("DOS 5.0  ") != std::string::npos && row.find(" bytes free") != std::string::npos;
   }
   EXPECT_TRUE(title);
   EXPECT_TRUE(dos);

@@ -36,11 +36,16 @@ TEST_F(CharTable, KeysMoveTheCursorCellAndWrap) {
     std::initializer_list<std::string> keys;
     int16_t chosen;
   } cases[] = {
-      {0, {"Down", "Right", "Enter"}, 65},   {0, {"Left", "Enter"}, 63},
-      {0, {"Up", "Enter"}, 192},             {200, {"Down", "Enter"}, 8},
-      {127, {"Right", "Enter"}, 64},         {70, {"Home", "Enter"}, 64},
-      {70, {"End", "Enter"}, 127},           {70, {"Ctrl+PgDn", "Enter"}, 255},
-      {70, {"Ctrl+PgUp", "Enter"}, 0},       {70, {"text a", "F7", "Enter"}, 70},
+      {0, {"Down", "Right", "Enter"}, 65},
+      {0, {"Left", "Enter"}, 63},
+      {0, {"Up", "Enter"}, 192},
+      {200, {"Down", "Enter"}, 8},
+      {127, {"Right", "Enter"}, 64},
+      {70, {"Home", "Enter"}, 64},
+      {70, {"End", "Enter"}, 127},
+      {70, {"Ctrl+PgDn", "Enter"}, 255},
+      {70, {"Ctrl+PgUp", "Enter"}, 0},
+      {70, {"text a", "F7", "Enter"}, 70},
       {70, {"Esc"}, 0},
   };
   for (const Case& c : cases) {

@@ -49,9 +49,7 @@ class ColourTest : public test::HeadlessUi {
     internal::MessagesResetForTest();
     HeadlessUi::TearDown();
   }
-  std::vector<std::string> SetNames() const {
-    return test::ListTexts(list);
-  }
+  std::vector<std::string> SetNames() const { return test::ListTexts(list); }
   ListBox list;
 };
 
@@ -96,7 +94,8 @@ TEST_F(ColourTest, LoadShowsBuiltInsThenTheFileAndSaveWritesTheSameBytes) {
 TEST_F(ColourTest, TruncatedOrMissingFile) {
   WriteHost("ZK.COL", Record("One", 1) + Record("Two", 2) + std::string(17, '\x05'));
   ColourSetsLoad(list, kMonoDefault);
-  EXPECT_EQ(SetNames(), (Names{"Monochrome", "Colour", "One", "Two"})) << "the short tail is ignored";
+  EXPECT_EQ(SetNames(), (Names{"Monochrome", "Colour", "One", "Two"}))
+      << "the short tail is ignored";
   std::filesystem::remove(Host("ZK.COL"));
   ColourSetsLoad(list, kMonoDefault);
   EXPECT_EQ(SetNames(), (Names{"Monochrome", "Colour"}));
@@ -163,7 +162,8 @@ TEST_F(ColourDialogTest, InsertAndDeleteInTheSetListRewriteTheFile) {
   EXPECT_EQ(gColours, mine);
 
   // Del on a built-in set does nothing; on a user set it asks and removes after the yes letter.
-  Keys({"F7", "Ctrl+PgUp", "Del", "Down", "Down", "Del", "text y", "Esc", "Esc"});  // the yes letter of "Yes"
+  Keys({"F7", "Ctrl+PgUp", "Del", "Down", "Down", "Del", "text y", "Esc",
+        "Esc"});  // the yes letter of "Yes"
   EXPECT_EQ(ColourDialog(kFilerRoles), 1);
   EXPECT_EQ(ReadHost("ZK.COL"), Bytes({"MINE", mine}));
   EXPECT_EQ(gColours, mine) << "cancelled: unchanged";

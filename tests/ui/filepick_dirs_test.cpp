@@ -49,7 +49,8 @@ TEST_F(FilePickDirs, DirectoryBeyondTheSpecificationLimitIsNotEntered) {
   WriteHost(dir + "F.TXT", "f");
   WriteHost(dir + "LONGNAME/G.TXT", "g");
   std::string dosDir = "C:\\" + dir;
-  for (char& c : dosDir) if (c == '/') c = '\\';
+  for (char& c : dosDir)
+    if (c == '/') c = '\\';
   std::string fileSpec = dosDir + "*.TXT", full;
   ASSERT_EQ(fileSpec.size(), 71u);
   // ".." then LONGNAME (Enter refused: the listing stays), then F.TXT.

@@ -18,7 +18,8 @@ class FilePickTest : public test::HeadlessUi {
     std::filesystem::create_directories(Host("ROOT/ARC"));
     archiveDir_ = dos::SetAttributes("C:\\ROOT\\ARC", dos::kAttrArchive) == dos::kOk;
     uint8_t attr = 0;
-    archiveDir_ = archiveDir_ && dos::GetAttributes("C:\\ROOT\\ARC", attr) == dos::kOk && (attr & dos::kAttrArchive);
+    archiveDir_ = archiveDir_ && dos::GetAttributes("C:\\ROOT\\ARC", attr) == dos::kOk &&
+                  (attr & dos::kAttrArchive);
     if (!archiveDir_) std::filesystem::remove(Host("ROOT/ARC"));
     WriteHost("ROOT/X.TXT", "12345");
     WriteHost("ROOT/Y.DOC", "doc");
@@ -51,7 +52,9 @@ TEST_F(FilePickTest, ListsPlainDirectoriesFirstThenMatchingFiles) {
   const Names got = EntryNames(list);
   ASSERT_EQ(got.size(), 4u) << "no hidden or archive-bit directory, no hidden file";
   EXPECT_EQ(got[0], "..\\");
-  EXPECT_EQ((Names{got[1], got[2]} == Names{"A\\", "B\\"} || Names{got[1], got[2]} == Names{"B\\", "A\\"}), true);
+  EXPECT_EQ((Names{got[1], got[2]} == Names{"A\\", "B\\"} ||
+             Names{got[1], got[2]} == Names{"B\\", "A\\"}),
+            true);
   EXPECT_EQ(got[3], "X.TXT");
   EXPECT_EQ(ListBoxIndex(list), 0);
   ListBoxGoTo(list, 3);
@@ -89,7 +92,8 @@ TEST_F(FilePickTest, ParentEntryReturnsWithTheLeftDirectoryHighlighted) {
 
 TEST_F(FilePickTest, UpOnTheFirstEntryEditsTheMask) {
   std::string fileSpec = "C:\\ROOT\\*.TXT", full;
-  Keys({"Up", "End", "Backspace", "Backspace", "Backspace", "text DOC", "Enter", "Ctrl+PgDn", "Enter"});
+  Keys({"Up", "End", "Backspace", "Backspace", "Backspace", "text DOC", "Enter", "Ctrl+PgDn",
+        "Enter"});
   EXPECT_EQ(FilePick(fileSpec, full, 36, 3, 13), 0);
   EXPECT_EQ(full, "C:\\ROOT\\Y.DOC");
   EXPECT_EQ(fileSpec, "C:\\ROOT\\*.DOC");

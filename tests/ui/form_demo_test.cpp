@@ -15,7 +15,8 @@ TEST_F(FormDemoRun, CallerReadsTextsGroupValuesAndChangedFlag) {
   EXPECT_EQ(Play({"Alt+D", "text e", "text ann", "Tab", "text pw", "Tab", "Tab", "text no",
                   "text 010203", "Tab", "Tab", "Space", "Tab", "Up", "Tab", "Space", "Enter"}),
             124);
-  // result | name | password | number | language | date | time | checks | radio | group 10 | changed
+  // result | name | password | number | language | date | time | checks | radio | group 10 |
+  // changed
   EXPECT_TRUE(OnScreen("0|ANN|pw|  8|NO|030201|123000|0|1|X |1"));
 }
 

@@ -39,7 +39,7 @@ class FormFocus : public HeadlessForm {
 TEST_F(FormFocus, StaticFirstFieldTakesOnlyHotLetters) {
   Begin();
   Static(0, 1, "Fill in the form");
-  Text(0, 3, "", 1);                                              // "Name", hot N
+  Text(0, 3, "", 1);                                                       // "Name", hot N
   FormAddField(form, kFieldCheck, 1, 2, 5, 1, 0, CheckText(false), 2, 4);  // "City", hot C
   Run();
   EXPECT_EQ(form.currentField, 0);

@@ -76,8 +76,8 @@ class HeadlessForm : public zk::test::HeadlessDrive {
     gProgram.workDir = "C:\\";
     SetUpMouse();
     internal::SetMessageBlockForTest(0, MessageFile(CommonTexts()));
-    internal::SetMessageBlockForTest(1, MessageFile({{1, "Name"}, {1, "City"}, {1, "Zip"},
-                                                      {1, "Date"}, {1, "Time"}}));
+    internal::SetMessageBlockForTest(
+        1, MessageFile({{1, "Name"}, {1, "City"}, {1, "Zip"}, {1, "Date"}, {1, "Time"}}));
     internal::DeriveLocale();
     gProgram.displayName = "ZKtest";
   }
@@ -107,12 +107,13 @@ class DemoProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    root_ = fs::temp_directory_path() / ("zkdemo-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter_++));
+    root_ = fs::temp_directory_path() /
+            ("zkdemo-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(root_);
     fs::create_directories(root_ / "WORK");
     const fs::path demo = ZK_DEMO_DIR, dist = ZK_DIST_DIR;
-    for (const char* f : {"ZKDEMO.EXE", "ZKTUK.NLS", "ZK_UK.NLS"}) fs::copy_file(demo / f, root_ / f);
+    for (const char* f : {"ZKDEMO.EXE", "ZKTUK.NLS", "ZK_UK.NLS"})
+      fs::copy_file(demo / f, root_ / f);
     fs::copy_file(dist / "ZK_NO.NLS", root_ / "ZK_NO.NLS");
     fs::copy_file(demo / "ZKTUK.NLS", root_ / "ZKTNO.NLS");  // the demo's texts in both
   }
@@ -129,11 +130,10 @@ class DemoProgram : public ::testing::Test {
       return all;
     }();
     // The script and the final screen stay on drive C:, where the program sees them.
-    return zk::test::RunProgram((root_ / "ZKDEMO.EXE").string(), {"C:\\WORK\\"},
-                                   {{"ZKDRIVES", "C=" + root_.string()},
-                                    {"ZKKEYS", "KEYS"},
-                                    {"ZKSCREEN", "END.TXT"}},
-                                   root_.string())
+    return zk::test::RunProgram(
+               (root_ / "ZKDEMO.EXE").string(), {"C:\\WORK\\"},
+               {{"ZKDRIVES", "C=" + root_.string()}, {"ZKKEYS", "KEYS"}, {"ZKSCREEN", "END.TXT"}},
+               root_.string())
         .exitCode;
   }
 

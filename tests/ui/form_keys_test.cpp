@@ -17,12 +17,11 @@ const std::string kOn(1, static_cast<char>(kRadioMark));
 
 class FormKeys : public HeadlessForm {
  protected:
-  void Begin(int16_t height = 8) {
-    FormInit(form, 10, 4, 50, height, nullptr, 0, "");
-  }
+  void Begin(int16_t height = 8) { FormInit(form, 10, 4, 50, height, nullptr, 0, ""); }
   void Text(int16_t group, int16_t x, int16_t y, int16_t width, int16_t flags,
             const std::string& text, int16_t label = kNoLabel) {
-    FormAddField(form, kFieldText, group, x, y, width, flags, text, label, label == kNoLabel ? 0 : -8);
+    FormAddField(form, kFieldText, group, x, y, width, flags, text, label,
+                 label == kNoLabel ? 0 : -8);
   }
   void Run() {
     WindowAddOkCancel(form.window, -22);
@@ -52,9 +51,9 @@ TEST_F(FormKeys, TabVisitsGroupsOnceAndGroupTenFieldsEach) {
     const char* key;
     int16_t current;
   } moves[] = {
-      {"Tab", 2},       {"Tab", 5},       {"Tab", 6},       {"Tab", 7},       {"Tab", 0},
-      {"Shift+Tab", 7}, {"Shift+Tab", 6}, {"Shift+Tab", 5}, {"Shift+Tab", 2}, {"Down", 3},
-      {"Tab", 5},
+      {"Tab", 2},       {"Tab", 5},       {"Tab", 6},       {"Tab", 7},
+      {"Tab", 0},       {"Shift+Tab", 7}, {"Shift+Tab", 6}, {"Shift+Tab", 5},
+      {"Shift+Tab", 2}, {"Down", 3},      {"Tab", 5},
   };
   for (const Move& m : moves) {
     const int16_t from = form.currentField;
@@ -183,8 +182,8 @@ TEST_F(FormKeys, SecondClickOnTheCurrentListRowConfirms) {
     }
     if (!chooses) FormSetClickChooses(form, false);
     Run();
-    const std::string click = "click " + std::to_string(form.window.x + 3) + " " +
-                              std::to_string(form.window.y + 2);
+    const std::string click =
+        "click " + std::to_string(form.window.x + 3) + " " + std::to_string(form.window.y + 2);
     EXPECT_EQ(Step(form, click), -1) << chooses;
     EXPECT_EQ(form.currentField, 1) << chooses;
     EXPECT_EQ(Step(form, click), chooses ? 0 : -1) << chooses;
@@ -227,8 +226,8 @@ TEST_F(FormKeys, ClicksPlaceTheCursorAndGroupLabelsLeadToTheirGroup) {
   Run();
   gCommon.insertMode = true;
   // A click on the fourth character of the first field, then a typed character there.
-  const std::string onD = "click " + std::to_string(form.window.x + 12 + 4) + " " +
-                          std::to_string(form.window.y + 1);
+  const std::string onD =
+      "click " + std::to_string(form.window.x + 12 + 4) + " " + std::to_string(form.window.y + 1);
   Keys({"Tab"});
   int16_t result = -1;
   FormStep(form, result);
@@ -245,8 +244,8 @@ TEST_F(FormKeys, ClicksPlaceTheCursorAndGroupLabelsLeadToTheirGroup) {
   EXPECT_EQ(form.currentField, 3);
   EXPECT_EQ(Step(form, "Shift+Tab"), -1);
   EXPECT_EQ(form.currentField, 1);
-  const std::string onLabel = "click " + std::to_string(form.window.x + 4) + " " +
-                              std::to_string(form.window.y + 4);
+  const std::string onLabel =
+      "click " + std::to_string(form.window.x + 4) + " " + std::to_string(form.window.y + 4);
   EXPECT_EQ(Step(form, onLabel), -1);
   EXPECT_EQ(form.currentField, 3);
   EXPECT_EQ(form.groups[3].value, 2);
@@ -289,9 +288,10 @@ TEST_F(FormKeys, FormsWithoutFocusableFieldsDoNotHang) {
   FormAddField(form, kFieldStatic, 1, 2, 2, 0, 0, "second", kNoLabel, 0);
   FormAddField(form, kFieldStatic, kTabStopGroup, 2, 3, 0, 0, "third", kNoLabel, 0);
   Run();
-  const std::string click = "click " + std::to_string(form.window.x + 3) + " " +
-                            std::to_string(form.window.y + 2);
-  for (const char* key : {"Tab", "Shift+Tab", "Down", "Up", "Home", "End", "text q", click.c_str()}) {
+  const std::string click =
+      "click " + std::to_string(form.window.x + 3) + " " + std::to_string(form.window.y + 2);
+  for (const char* key :
+       {"Tab", "Shift+Tab", "Down", "Up", "Home", "End", "text q", click.c_str()}) {
     EXPECT_EQ(Step(form, key), -1) << key;
   }
   EXPECT_EQ(Step(form, "Esc"), 1);

@@ -90,14 +90,15 @@ TEST_F(FormLayout, OwnWidthsByKind) {
     const char* text;
     int16_t end;
   } cases[] = {
-      {zk::ui::kFieldStatic, 0, "Hello", 7},  {zk::ui::kFieldCheck, 1, " ", 4},
-      {zk::ui::kFieldRadio, 1, " ", 4},        {zk::ui::kFieldText, 8, "", 11},
-      {zk::ui::kFieldListRow, 0, "NO", 4},     {zk::ui::kFieldText, 72, "", 75},
+      {zk::ui::kFieldStatic, 0, "Hello", 7}, {zk::ui::kFieldCheck, 1, " ", 4},
+      {zk::ui::kFieldRadio, 1, " ", 4},      {zk::ui::kFieldText, 8, "", 11},
+      {zk::ui::kFieldListRow, 0, "NO", 4},   {zk::ui::kFieldText, 72, "", 75},
   };
   for (const Case& c : cases) {
     zk::ui::Form f;
     zk::ui::FormInit(f, 1, 1, 0, 0, nullptr, 0, "");
-    zk::ui::FormAddField(f, c.kind, zk::ui::kTabStopGroup, 2, 1, c.width, 0, c.text, zk::ui::kNoLabel, 0);
+    zk::ui::FormAddField(f, c.kind, zk::ui::kTabStopGroup, 2, 1, c.width, 0, c.text,
+                         zk::ui::kNoLabel, 0);
     EXPECT_EQ(f.fields[0].endColumn, c.end) << "kind " << c.kind;
     EXPECT_EQ(f.window.innerWidth, c.end + 1) << "kind " << c.kind;
   }
@@ -106,7 +107,7 @@ TEST_F(FormLayout, OwnWidthsByKind) {
 TEST_F(FormLayout, LimitsOfFieldsTextsAndGroups) {
   for (int i = 0; i < zk::ui::kFormFields + 6; ++i) {
     zk::ui::FormAddField(form, zk::ui::kFieldText, 1, 2, static_cast<int16_t>(i + 1), 4, 0,
-                     std::string(100, 'a'), zk::ui::kNoLabel, 0);
+                         std::string(100, 'a'), zk::ui::kNoLabel, 0);
   }
   EXPECT_EQ(form.lastField, zk::ui::kFormFields - 1);
   EXPECT_EQ(form.fields[zk::ui::kFormFields - 1].y, zk::ui::kFormFields);
@@ -134,9 +135,9 @@ TEST(FormNumbers, RangedTextReadsAsWholeNumber) {
     bool ok;
     int32_t n;
   } cases[] = {
-      {"12", true, 12}, {"  7", true, 7},  {" 8 ", true, 8}, {"", false, 0},
-      {"  ", false, 0}, {"1a", false, 0},  {"x", false, 0},  {"-5", true, -5},
-      {"99999999999", true, 1000000},
+      {"12", true, 12}, {"  7", true, 7}, {" 8 ", true, 8},
+      {"", false, 0},   {"  ", false, 0}, {"1a", false, 0},
+      {"x", false, 0},  {"-5", true, -5}, {"99999999999", true, 1000000},
   };
   for (const Case& c : cases) {
     int32_t n = -1;

@@ -13,8 +13,15 @@ namespace {
 class LetterCase : public HeadlessForm {};
 
 TEST_F(LetterCase, AYesOrNoLetterOfEitherCaseAnswersTheBox) {
-  struct Row { const char* yes; int hotYes; const char* no; int hotNo; const char* key; int16_t answer; } rows[] = {
-      {"Yes", 3, "No", 1, "text s", 'S'},   // a lower-case letter of the message
+  struct Row {
+    const char* yes;
+    int hotYes;
+    const char* no;
+    int hotNo;
+    const char* key;
+    int16_t answer;
+  } rows[] = {
+      {"Yes", 3, "No", 1, "text s", 'S'},  // a lower-case letter of the message
       {"Yes", 3, "No", 1, "text S", 'S'},
       {"oui", 1, "non", 1, "text O", 'O'},
       {"oui", 1, "non", 1, "text n", 'N'},
@@ -27,7 +34,8 @@ TEST_F(LetterCase, AYesOrNoLetterOfEitherCaseAnswersTheBox) {
     internal::SetMessageBlockForTest(0, MessageFile(texts));
     internal::DeriveLocale();
     // Esc only where the letter must not answer, so no key is left over for the next row.
-    if (r.answer == kEsc) Keys({r.key, "Esc"}); else Keys({r.key});
+    if (r.answer == kEsc) Keys({r.key, "Esc"});
+    else Keys({r.key});
     EXPECT_EQ(MessageBox("Question", 0, kButtonsYesNo), r.answer) << r.yes << " " << r.key;
   }
 }

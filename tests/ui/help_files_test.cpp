@@ -14,8 +14,9 @@ namespace zk::test {
 namespace {
 
 // Topics opened by the toolkit and by the file manager's menus, dialogs and windows.
-const char* const kOpenedTopics[] = {"*HLP", "*KBD", "*DIS", "*COL", "*CP", "*ABO", "*A", "*B", "*C",
-                                     "*D", "*E", "*B5", "*C3", "*CNF", "*OH", "*1", "*2", "*3"};
+const char* const kOpenedTopics[] = {"*HLP", "*KBD", "*DIS", "*COL", "*CP", "*ABO",
+                                     "*A",   "*B",   "*C",   "*D",   "*E",  "*B5",
+                                     "*C3",  "*CNF", "*OH",  "*1",   "*2",  "*3"};
 
 std::vector<std::string> FileLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,8 +30,8 @@ std::vector<std::string> FileLines(const std::string& path) {
 }
 
 // The text lines of a topic straight from a file, "%" lines left out; found false when absent.
-std::vector<std::string> TopicText(const std::vector<std::string>& file, const std::string& key, bool& found,
-                                   bool& continued) {
+std::vector<std::string> TopicText(const std::vector<std::string>& file, const std::string& key,
+                                   bool& found, bool& continued) {
   std::vector<std::string> text;
   found = continued = false;
   size_t i = 0;
@@ -128,9 +129,10 @@ TEST(HelpInTheFileManager, IndexTypeAheadAndContinuedPage) {
   ASSERT_TRUE(std::filesystem::exists(exe)) << "the file manager is built before these tests";
   zk::test::TempTree tree;
   tree.Mkdir("WORK");
-  const std::map<std::string, std::string> env = {{"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR},
-                                                  {"ZKFLAGS", ""}};
-  const auto r = zk::test::RunProgram(exe, {"C:\\WORK"}, env, tree.Root(), "F1\nEnter\ntext KEY\nEnter\n");
+  const std::map<std::string, std::string> env = {
+      {"ZKDRIVES", "C=" + tree.Root() + ";E=" + ZK_DIST_DIR}, {"ZKFLAGS", ""}};
+  const auto r =
+      zk::test::RunProgram(exe, {"C:\\WORK"}, env, tree.Root(), "F1\nEnter\ntext KEY\nEnter\n");
   ASSERT_EQ(r.exitCode, 124) << r.output;
   EXPECT_TRUE(r.screen.Contains("Keyboard and mouse")) << r.screen.Row(5);
   EXPECT_TRUE(r.screen.Contains("All ZK programs use the same keys.")) << "the common file's text";

@@ -25,9 +25,7 @@ class HelpList : public HeadlessUi {
     internal::MessagesResetForTest();
     HeadlessUi::TearDown();
   }
-  std::vector<std::string> Texts() const {
-    return ListTexts(list);
-  }
+  std::vector<std::string> Texts() const { return ListTexts(list); }
   ListBox list;
   HelpState state;
 };

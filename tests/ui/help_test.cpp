@@ -36,7 +36,10 @@ class HelpTest : public test::HelpList {
     WriteHost("ZK_UK.HLP", kCommonHelp);
     OpenList();
   }
-  std::string Key() const { return std::string(reinterpret_cast<const char*>(&list.current->data[1]), list.current->data[0]); }
+  std::string Key() const {
+    return std::string(reinterpret_cast<const char*>(&list.current->data[1]),
+                       list.current->data[0]);
+  }
   void Load(const std::string& key, bool index) {
     state.topicKey = key;
     state.indexNext = index;
@@ -63,9 +66,11 @@ TEST_F(HelpTest, TopicPages) {
   const Case cases[] = {
       {"*B", "Basics", {"Line one", "Line two"}},
       {"*E", "Last topic", {""}},
-      {"*KBD", "Keyboard (common)", {"Common line", "more common"}},  // "%" in the common file is not followed
-      {"*Q", "", {""}},                                              // unknown key
-      {"*LON", "", {""}},                                            // a key cut to four matches nothing
+      {"*KBD",
+       "Keyboard (common)",
+       {"Common line", "more common"}},  // "%" in the common file is not followed
+      {"*Q", "", {""}},                  // unknown key
+      {"*LON", "", {""}},                // a key cut to four matches nothing
   };
   for (const Case& c : cases) {
     ListBoxClear(list);
@@ -109,7 +114,8 @@ TEST_F(HelpTest, FileWithoutKeyLinesGivesEmptyIndexAndBlankPage) {
 TEST_F(HelpTest, ViewerSwitchesIndexTopicIndexWithEnterAndF1) {
   ListBoxClose(list);
   const int row = (25 - 15 - 2) / 2;  // the centred window's top row; its title row 0-based
-  Keys({"Down", "Enter", DumpPath("topic"), "F1", DumpPath("index"), "F1", DumpPath("again"), "Esc"});
+  Keys({"Down", "Enter", DumpPath("topic"), "F1", DumpPath("index"), "F1", DumpPath("again"),
+        "Esc"});
   Help("");
   const auto topic = DumpRows("topic");
   ASSERT_GT(topic.size(), 10u);
@@ -118,7 +124,8 @@ TEST_F(HelpTest, ViewerSwitchesIndexTopicIndexWithEnterAndF1) {
   const auto index = DumpRows("index");
   EXPECT_NE(index[static_cast<size_t>(row)].find("Index"), std::string::npos);
   EXPECT_NE(index[static_cast<size_t>(row + 3)].find("Keyboard"), std::string::npos);
-  EXPECT_EQ(DumpAttr("index", 8, row + 4), ColourAttr(kRoleSelect)) << "the topic's line is highlighted";
+  EXPECT_EQ(DumpAttr("index", 8, row + 4), ColourAttr(kRoleSelect))
+      << "the topic's line is highlighted";
   EXPECT_EQ(DumpRows("again"), index) << "F1 on the index only redraws";
   EXPECT_EQ(gMenuBar.result, -1);
   EXPECT_EQ(gKeyboard.lastKey, 0);

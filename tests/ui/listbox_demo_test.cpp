@@ -24,10 +24,11 @@ class ListDemo : public test::HeadlessUi {
   int Run(const std::string& script) {
     WriteHost("keys.txt", script);
     const std::string exe = Host("ZKDEMO.EXE").string();
-    auto r = zk::test::RunChild("/usr/bin/timeout", {"-s", "KILL", "30", exe, "C:\\WORK"},
-                              {"ZKDRIVES=C=" + root_.string(), "ZKCONSOLE=headless", "ZKFLAGS=",
-                               "ZKKEYS=" + Host("keys.txt").string(), "ZKSCREEN=" + Host("end.txt").string()},
-                              root_.string());
+    auto r = zk::test::RunChild(
+        "/usr/bin/timeout", {"-s", "KILL", "30", exe, "C:\\WORK"},
+        {"ZKDRIVES=C=" + root_.string(), "ZKCONSOLE=headless",
+         "ZKFLAGS=", "ZKKEYS=" + Host("keys.txt").string(), "ZKSCREEN=" + Host("end.txt").string()},
+        root_.string());
     return r.exitCode;
   }
   std::string Dump(const std::string& name) const { return DumpPath(name) + "\n"; }
@@ -36,21 +37,24 @@ class ListDemo : public test::HeadlessUi {
 
 TEST_F(ListDemo, KeysClicksAndTypeAhead) {
   // The box: window at (20, 3), title on row 4, entries on rows 6 to 17 from column 22.
-  const std::string script = "Alt+D\ntext l\nPgDn\n" + Dump("pgdn") + "Ctrl+PgUp\nUp\n" + Dump("top") +
-                             "text a\ntext p\ntext z\n" + Dump("search") + "click 25 9\n" + Dump("click") +
-                             "click 25 9\n" + Dump("enter");
+  const std::string script = "Alt+D\ntext l\nPgDn\n" + Dump("pgdn") + "Ctrl+PgUp\nUp\n" +
+                             Dump("top") + "text a\ntext p\ntext z\n" + Dump("search") +
+                             "click 25 9\n" + Dump("click") + "click 25 9\n" + Dump("enter");
   EXPECT_EQ(Run(script), 124);
   const auto pgdn = DumpRows("pgdn");
   ASSERT_GT(pgdn.size(), 20u);
   EXPECT_NE(pgdn[16].find("kiwi"), std::string::npos) << "PgDn moves 11 entries: the 12th row";
   EXPECT_EQ(DumpAttr("pgdn", 23, 17), kSelect);
-  EXPECT_NE(DumpRows("top")[23].find("Above the top (319)"), std::string::npos) << "Up on the first entry";
+  EXPECT_NE(DumpRows("top")[23].find("Above the top (319)"), std::string::npos)
+      << "Up on the first entry";
   const auto search = DumpRows("search");
   EXPECT_NE(search[3].find("AP "), std::string::npos) << "the dropped Z leaves AP: " << search[3];
-  EXPECT_EQ(DumpAttr("search", 23, 6), kSelect) << "Apple begins with AP too, and the search starts on it";
+  EXPECT_EQ(DumpAttr("search", 23, 6), kSelect)
+      << "Apple begins with AP too, and the search starts on it";
   EXPECT_EQ(DumpAttr("click", 23, 9), kSelect) << "the click moved the highlight";
   EXPECT_EQ(DumpAttr("click", 23, 6), ColourAttr(kRoleWindow));
-  EXPECT_EQ(DumpRows("enter")[7].find("Banana"), std::string::npos) << "a second click chose and closed";
+  EXPECT_EQ(DumpRows("enter")[7].find("Banana"), std::string::npos)
+      << "a second click chose and closed";
 }
 
 TEST_F(ListDemo, SevenTextWindowsTileInTwoRowsOfFour) {
@@ -58,11 +62,13 @@ TEST_F(ListDemo, SevenTextWindowsTileInTwoRowsOfFour) {
   const auto tiled = DumpRows("tiled");
   ASSERT_GT(tiled.size(), 20u);
   // 80 x 23 from row 2: cells 20 wide and 11 high; the seventh reaches column 80.
-  EXPECT_NE(tiled[12].find("\u2554"), std::string::npos) << "the active seventh window, double frame";
+  EXPECT_NE(tiled[12].find("\u2554"), std::string::npos)
+      << "the active seventh window, double frame";
   for (const char* title : {"C:\\...1", "C:\\...2", "C:\\...3", "C:\\...4"}) {
     EXPECT_NE(tiled[1].find(title), std::string::npos) << "first row of four: " << tiled[1];
   }
-  EXPECT_NE(tiled[12].find("C:\\DEMO\\WINDOW7"), std::string::npos) << "the last window spans two cells: " << tiled[12];
+  EXPECT_NE(tiled[12].find("C:\\DEMO\\WINDOW7"), std::string::npos)
+      << "the last window spans two cells: " << tiled[12];
   EXPECT_NE(DumpRows("zoomed")[1].find("WINDOW7"), std::string::npos);
   EXPECT_EQ(DumpRows("zoomed")[1].find("WINDOW1"), std::string::npos) << "zoomed over the others";
 }

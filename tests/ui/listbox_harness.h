@@ -33,7 +33,8 @@ namespace zk::test {
 // The texts of a list's lines, first to last.
 inline std::vector<std::string> ListTexts(const ListBox& list) {
   std::vector<std::string> v;
-  for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next) v.push_back(n->text);
+  for (const ListNode* n = list.sentinel->next; n != list.sentinel; n = n->next)
+    v.push_back(n->text);
   return v;
 }
 
@@ -42,7 +43,8 @@ class HeadlessUi : public zk::test::HeadlessDrive {
   void SetUp() override {
     StartHeadless("zkui3-");
     ::setenv("ZKCWD", "C:\\", 1);
-    if (!memory_.empty()) ::setenv("ZKMEM", memory_.c_str(), 1); else ::unsetenv("ZKMEM");
+    if (!memory_.empty()) ::setenv("ZKMEM", memory_.c_str(), 1);
+    else ::unsetenv("ZKMEM");
     ResetProgramState();
     gProgram.workDir = "C:\\";
   }

@@ -31,7 +31,9 @@ class ListBoxTest : public test::HeadlessUi {
     ListBoxKey(list);
     if (list.redraw) ListBoxRedraw(list);
   }
-  std::string Current() const { return list.current == list.sentinel ? "<none>" : list.current->text; }
+  std::string Current() const {
+    return list.current == list.sentinel ? "<none>" : list.current->text;
+  }
   std::vector<std::string> Numbered(int n) {
     std::vector<std::string> v;
     for (int i = 1; i <= n; ++i) v.push_back("Entry " + std::to_string(i));
@@ -65,21 +67,21 @@ TEST_F(ListBoxTest, EntriesKeepTheirOrderAndData) {
 TEST_F(ListBoxTest, MovementKeys) {
   struct Case {
     std::vector<int16_t> keys;
-    int index;      // 0-based current entry after the keys
+    int index;  // 0-based current entry after the keys
     int cursorRow;
   };
   // 30 entries, 12 visible rows: a page is 11 entries.
   const std::vector<Case> cases = {
       {{kPgDn}, 11, 12},
       {{kPgDn, kPgDn}, 22, 12},
-      {{kPgDn, kPgDn, kPgDn}, 29, 12},       // the list ends first
+      {{kPgDn, kPgDn, kPgDn}, 29, 12},  // the list ends first
       {{kCtrlPgDn}, 29, 12},
       {{kCtrlPgDn, kCtrlPgUp}, 0, 1},
       {{kCtrlPgDn, kPgUp}, 18, 1},
       {{kDown, kDown, kEnd}, 11, 12},
       {{kDown, kDown, kEnd, kHome}, 0, 1},
-      {{kPgDn, kDown}, 12, 12},              // scrolls one line
-      {{kCtrlPgDn, kHome, kUp}, 17, 1},      // scrolls back one line
+      {{kPgDn, kDown}, 12, 12},          // scrolls one line
+      {{kCtrlPgDn, kHome, kUp}, 17, 1},  // scrolls back one line
   };
   for (const Case& c : cases) {
     Open(Numbered(30), 12);
@@ -113,12 +115,12 @@ TEST_F(ListBoxTest, ArrowsShowWhetherEntriesLieAboveAndBelowTheWindow) {
     uint8_t above, below;
   };
   const Case cases[] = {
-      {5, {}, ' ', ' '},                    // exactly a window full
-      {6, {}, ' ', 25},                     // one more below, as soon as the list is open
+      {5, {}, ' ', ' '},  // exactly a window full
+      {6, {}, ' ', 25},   // one more below, as soon as the list is open
       {6, {kDown, kDown, kDown, kDown, kDown}, 24, ' '},
       {8, {kCtrlPgDn}, 24, ' '},
       {8, {kCtrlPgDn, kCtrlPgUp}, ' ', 25},
-      {12, {kPgDn}, ' ', 25},                // a page on: the cursor to the last row, the top kept
+      {12, {kPgDn}, ' ', 25},  // a page on: the cursor to the last row, the top kept
       {12, {kPgDn, kPgDn}, 24, 25},
   };
   for (const Case& c : cases) {

@@ -239,7 +239,8 @@ TEST_F(Menus, RebuildingAPullDownNeverGrowsTheKeyList) {
   struct Row {
     int16_t key, pending;
   };
-  for (const Row& r : {Row{kAltF, 500}, Row{kAltE, 501}, Row{kF3, kF3}, Row{kAlt1, kAlt1}, Row{kF9, kF9}}) {
+  for (const Row& r :
+       {Row{kAltF, 500}, Row{kAltE, 501}, Row{kF3, kF3}, Row{kAlt1, kAlt1}, Row{kF9, kF9}}) {
     gKeyboard.pendingCommand = 0;
     TranslateKey(r.key);
     EXPECT_EQ(gKeyboard.pendingCommand, r.pending) << r.key;

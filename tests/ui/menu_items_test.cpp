@@ -41,9 +41,7 @@ class DemoMenus : public DemoProgram {
       if (fs::exists(from)) fs::copy_file(from, root_ / name);
     }
   }
-  std::string DumpLine(const std::string& name) const {
-    return "dump " + (root_ / name).string();
-  }
+  std::string DumpLine(const std::string& name) const { return "dump " + (root_ / name).string(); }
   Dump Dumped(const std::string& name) const {
     Dump d{zk::test::ParseDump(Read(name))};
     std::erase(d.attrs, std::string());  // blank lines are no attribute rows
@@ -91,8 +89,8 @@ TEST_F(DemoMenus, HelpPullDownItemsOpenTheirTopicsAndTheAboutBox) {
 
 TEST_F(DemoMenus, NewLanguageRebuildsTheMenusAndManyRowsRedrawTheWholeScreen) {
   // Display options: language NO and many rows, OK, then the report box closed.
-  EXPECT_EQ(Play({"Alt+D", "text y", "text no", "Alt+R", "Enter", "Enter",
-                  DumpLine("after.txt"), "click 3 50", DumpLine("clicked.txt"), "Alt+H"}),
+  EXPECT_EQ(Play({"Alt+D", "text y", "text no", "Alt+R", "Enter", "Enter", DumpLine("after.txt"),
+                  "click 3 50", DumpLine("clicked.txt"), "Alt+H"}),
             124);
   const Dump after = Dumped("after.txt");
   ASSERT_NE(after.header.find("80x50"), std::string::npos) << after.header;
@@ -170,7 +168,10 @@ TEST_F(MenuItems, OnlyTheRunningHighlightCarriesTheSelectionMarkers) {
     bool marker;
     uint8_t open, closing;
   } cases[] = {
-      {2, true, 16, 17}, {4, true, '[', ']'}, {0, true, ' ', ' '}, {2, false, ' ', ' '},
+      {2, true, 16, 17},
+      {4, true, '[', ']'},
+      {0, true, ' ', ' '},
+      {2, false, ' ', ' '},
   };
   for (const auto& c : cases) {
     gScreen.selectionMarkerStyle = c.style;

@@ -26,10 +26,10 @@ TEST_F(MessageBoxes, AnswersAreTheKeysOfTheSet) {
     std::initializer_list<std::string> keys;
     int16_t answer;
   } cases[] = {
-      {kButtonsYesNo, {"text y"}, 'Y'},       {kButtonsYesNo, {"text n"}, 'N'},
+      {kButtonsYesNo, {"text y"}, 'Y'},         {kButtonsYesNo, {"text n"}, 'N'},
       {kButtonsYesNo, {"text q", "Esc"}, kEsc}, {kButtonsYesNo, {"Enter", "text Y"}, 'Y'},
-      {kButtonsOkCancel, {"Enter"}, kEnter},  {kButtonsOkCancel, {"Esc"}, kEsc},
-      {kButtonsOk, {"Esc", "Enter"}, kEnter}, {kButtonsCancel, {"Enter", "Esc"}, kEsc},
+      {kButtonsOkCancel, {"Enter"}, kEnter},    {kButtonsOkCancel, {"Esc"}, kEsc},
+      {kButtonsOk, {"Esc", "Enter"}, kEnter},   {kButtonsCancel, {"Enter", "Esc"}, kEsc},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ask(c.set, c.keys), c.answer) << "set " << c.set << " first key " << *c.keys.begin();
@@ -51,7 +51,8 @@ TEST_F(MessageBoxes, QuitQuestionNamesTheProgramWithoutABeep) {
   EXPECT_EQ(MessageBox("", kQuitQuestion, kButtonsOkCancel), kEsc);
   EXPECT_EQ(con::BeepCount(), beeps);
   bool found = false;
-  for (const std::string& row : DumpRows("quit.txt")) found |= row.find("Exit ZKtest?") != std::string::npos;
+  for (const std::string& row : DumpRows("quit.txt"))
+    found |= row.find("Exit ZKtest?") != std::string::npos;
   EXPECT_TRUE(found);
   Ask(kButtonsOk, {"Enter"});
   EXPECT_EQ(con::BeepCount(), beeps + 1);
@@ -75,7 +76,8 @@ TEST_F(MessageBoxes, ExtraLineStandsAboveTheMessageAndTheScreenComesBack) {
   Keys({DumpLine("memory.txt").c_str(), "Enter"});
   OutOfMemoryBox();
   bool found = false;
-  for (const std::string& row : DumpRows("memory.txt")) found |= row.find("Not enough memory") != std::string::npos;
+  for (const std::string& row : DumpRows("memory.txt"))
+    found |= row.find("Not enough memory") != std::string::npos;
   EXPECT_TRUE(found);
 }
 
@@ -88,7 +90,8 @@ TEST_F(MessageBoxesRun, EachSetEndsOnItsOwnKeys) {
     const char* keys;
   } cases[] = {{"text y", "Keys 27 13 27 89 13"}, {"text n", "Keys 27 13 27 78 13"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Play({"Alt+D", "text x", "Enter", "Esc", "Enter", "Esc", "F7", c.yesOrNo, "Enter"}), 124);
+    EXPECT_EQ(Play({"Alt+D", "text x", "Enter", "Esc", "Enter", "Esc", "F7", c.yesOrNo, "Enter"}),
+              124);
     EXPECT_TRUE(OnScreen(c.keys)) << c.yesOrNo;
   }
 }

@@ -10,11 +10,12 @@ namespace {
 using ScrollBarTest = test::HeadlessUi;
 
 TEST_F(ScrollBarTest, ThumbOffsetFollowsEntriesAboveAndBelow) {
-  struct Case { int top, bottom, above, below, thumb; };
+  struct Case {
+    int top, bottom, above, below, thumb;
+  };
   const Case cases[] = {
-      {3, 14, 0, 10, 0},   {3, 14, 10, 0, 9},  {3, 14, 5, 5, 4},
-      {3, 14, 0, 0, -1},   {3, 14, 1, 1000, 0}, {3, 14, 30000, 30000, 4},
-      {3, 5, 3, 3, 0},     // a track of one cell
+      {3, 14, 0, 10, 0},   {3, 14, 10, 0, 9},        {3, 14, 5, 5, 4}, {3, 14, 0, 0, -1},
+      {3, 14, 1, 1000, 0}, {3, 14, 30000, 30000, 4}, {3, 5, 3, 3, 0},  // a track of one cell
   };
   for (const Case& c : cases) {
     ScrollBar bar;
@@ -48,8 +49,12 @@ TEST_F(ScrollBarTest, ZonesInOrderAndMovedWithTheThumb) {
   ZoneListClear(zones);
   ZoneAdd(zones, 1, 1, 80, 1, 27);  // someone else's zone first
   ScrollBarZones(bar, zones);
-  struct Want { int16_t top, bottom, key; uint8_t repeat; };
-  const Want want[] = {{3, 3, kUp, 1}, {14, 14, kDown, 1}, {4, 7, kPgUp, 0}, {9, 13, kPgDn, 0}, {8, 8, -366, 0}};
+  struct Want {
+    int16_t top, bottom, key;
+    uint8_t repeat;
+  };
+  const Want want[] = {
+      {3, 3, kUp, 1}, {14, 14, kDown, 1}, {4, 7, kPgUp, 0}, {9, 13, kPgDn, 0}, {8, 8, -366, 0}};
   ASSERT_EQ(ZoneCount(zones), 6);
   for (int i = 0; i < 5; ++i) {
     const MouseZone& z = zones[static_cast<size_t>(i + 1)];

@@ -26,7 +26,9 @@ class TextWinTest : public test::HeadlessUi {
       TextWinActivate(gDesktop.current);
     }
   }
-  struct Rect { int left, top, right, bottom; };
+  struct Rect {
+    int left, top, right, bottom;
+  };
   static Rect RectOf(int slot) {
     const TextWindow* w = TextWin(slot);
     return {w->left, w->top, w->right, w->bottom};
@@ -41,14 +43,39 @@ TEST_F(TextWinTest, TilingGridsAndTheLastWindowFillsTheShortRow) {
   // Desktop 80 x 23 from (1, 2).
   const std::vector<Case> cases = {
       {5, {{1, 2, 26, 12}, {27, 2, 52, 12}, {53, 2, 80, 12}, {1, 13, 26, 24}, {27, 13, 80, 24}}},
-      {7, {{1, 2, 20, 12}, {21, 2, 40, 12}, {41, 2, 60, 12}, {61, 2, 80, 12},
-           {1, 13, 20, 24}, {21, 13, 40, 24}, {41, 13, 80, 24}}},
-      {10, {{1, 2, 20, 8}, {21, 2, 40, 8}, {41, 2, 60, 8}, {61, 2, 80, 8},
-            {1, 9, 20, 15}, {21, 9, 40, 15}, {41, 9, 60, 15}, {61, 9, 80, 15},
-            {1, 16, 20, 24}, {21, 16, 80, 24}}},
-      {13, {{1, 2, 16, 8}, {17, 2, 32, 8}, {33, 2, 48, 8}, {49, 2, 64, 8}, {65, 2, 80, 8},
-            {1, 9, 16, 15}, {17, 9, 32, 15}, {33, 9, 48, 15}, {49, 9, 64, 15}, {65, 9, 80, 15},
-            {1, 16, 16, 24}, {17, 16, 32, 24}, {33, 16, 80, 24}}},
+      {7,
+       {{1, 2, 20, 12},
+        {21, 2, 40, 12},
+        {41, 2, 60, 12},
+        {61, 2, 80, 12},
+        {1, 13, 20, 24},
+        {21, 13, 40, 24},
+        {41, 13, 80, 24}}},
+      {10,
+       {{1, 2, 20, 8},
+        {21, 2, 40, 8},
+        {41, 2, 60, 8},
+        {61, 2, 80, 8},
+        {1, 9, 20, 15},
+        {21, 9, 40, 15},
+        {41, 9, 60, 15},
+        {61, 9, 80, 15},
+        {1, 16, 20, 24},
+        {21, 16, 80, 24}}},
+      {13,
+       {{1, 2, 16, 8},
+        {17, 2, 32, 8},
+        {33, 2, 48, 8},
+        {49, 2, 64, 8},
+        {65, 2, 80, 8},
+        {1, 9, 16, 15},
+        {17, 9, 32, 15},
+        {33, 9, 48, 15},
+        {49, 9, 64, 15},
+        {65, 9, 80, 15},
+        {1, 16, 16, 24},
+        {17, 16, 32, 24},
+        {33, 16, 80, 24}}},
   };
   for (const Case& c : cases) {
     TextWinSetup(16, 1, 2, 80, 24, true);
@@ -67,7 +94,8 @@ TEST_F(TextWinTest, TilingGridsAndTheLastWindowFillsTheShortRow) {
       EXPECT_EQ(Char(want.left, want.top), active ? 0xC9 : 0xDA) << c.n << "/" << s + 1;
       EXPECT_EQ(Char(want.right, want.bottom), active ? 0xBC : 0xD9) << c.n << "/" << s + 1;
       const std::string number = std::to_string(s + 1);
-      EXPECT_EQ(Row(want.top, want.right - 5, want.right - 6 + static_cast<int>(number.size())), number);
+      EXPECT_EQ(Row(want.top, want.right - 5, want.right - 6 + static_cast<int>(number.size())),
+                number);
     }
     TextWinFreeAll();
   }

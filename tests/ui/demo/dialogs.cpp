@@ -64,8 +64,8 @@ void RunEveryKind() {
   // One line: result, the texts, the group values and the changed flag.
   std::string line = std::to_string(result);
   for (int i = 0; i <= 5; ++i) line += "|" + f.fields[i].text;
-  line += "|" + std::to_string(f.groups[6].value) + "|" + std::to_string(f.groups[7].value) +
-          "|" + f.fields[10].text + f.fields[11].text + "|" + std::to_string(f.changed);
+  line += "|" + std::to_string(f.groups[6].value) + "|" + std::to_string(f.groups[7].value) + "|" +
+          f.fields[10].text + f.fields[11].text + "|" + std::to_string(f.changed);
   MessageBox(line, 0, kButtonsOk);
 }
 

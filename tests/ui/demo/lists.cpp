@@ -29,9 +29,9 @@ void Report(const std::string& text) {
 // A list of 40 words; the chosen one goes to the message row.
 void RunLists() {
   static const std::array<const char*, 20> kWords = {
-      "Apple", "apricot", "Banana", "blackberry", "Cherry", "coconut", "Date", "Elderberry",
-      "Fig", "grape", "Guava", "kiwi", "Lemon", "lime", "Mango", "melon", "Orange", "papaya",
-      "Peach", "Quince"};
+      "Apple",      "apricot", "Banana", "blackberry", "Cherry", "coconut", "Date",
+      "Elderberry", "Fig",     "grape",  "Guava",      "kiwi",   "Lemon",   "lime",
+      "Mango",      "melon",   "Orange", "papaya",     "Peach",  "Quince"};
   ScreenImage saved{};
   SaveScreen(saved);
   ListBox list;
@@ -54,7 +54,8 @@ void RunLists() {
     if (gKeyboard.lastKey == kF5) Report("Above the top (319)");
     if (list.redraw) ListBoxRedraw(list);
   }
-  const std::string chosen = list.result == 0 && list.current != list.sentinel ? list.current->text : "-";
+  const std::string chosen =
+      list.result == 0 && list.current != list.sentinel ? list.current->text : "-";
   ListBoxClose(list);
   RestoreScreen(saved);
   Report("Chosen: " + chosen);
@@ -69,7 +70,8 @@ void RunTextWindows() {
   for (int i = 1; i <= 7; ++i) {
     TextWinOpen(true, "C:\\DEMO\\WINDOW" + std::to_string(i), 1, 2, 40, 12);
     for (int line = 1; line <= 8; ++line) {
-      TextWinSetLine(line == 2 ? 2 : 0, "Line " + std::to_string(line) + " of window " + std::to_string(i), line, 2);
+      TextWinSetLine(line == 2 ? 2 : 0,
+                     "Line " + std::to_string(line) + " of window " + std::to_string(i), line, 2);
     }
   }
   TextWinTile();
@@ -116,9 +118,10 @@ void RunColours() {
   Report(result == 0 ? "Colours changed" : "Colours kept");
 }
 
-const bool registered = DemoRegister({"~Lists", RunLists}) && DemoRegister({"~Text windows", RunTextWindows}) &&
-                        DemoRegister({"File ~selection", RunFilePick}) &&
-                        DemoRegister({"Help ~viewer", RunHelp}) && DemoRegister({"~Colours", RunColours});
+const bool registered =
+    DemoRegister({"~Lists", RunLists}) && DemoRegister({"~Text windows", RunTextWindows}) &&
+    DemoRegister({"File ~selection", RunFilePick}) && DemoRegister({"Help ~viewer", RunHelp}) &&
+    DemoRegister({"~Colours", RunColours});
 
 }  // namespace
 
