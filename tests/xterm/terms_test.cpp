@@ -35,7 +35,9 @@ std::string Shell(const std::string& cmd) {
   return out;
 }
 
-bool Have(const char* tool) { return !Shell(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
+bool Have(const char* tool) {
+  return !Shell(std::string("command -v ") + tool + " 2>/dev/null").empty();
+}
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -119,16 +121,17 @@ class Terminals : public ::testing::Test {
     const std::string title = "ZKTERM" + std::to_string(getpid()) + "_" + std::to_string(++serial);
     const fs::path out = tmp_.Path(title);
     fs::create_directories(out);
-    const std::string script = "cd '" + dir + "'; " + env + " ZKSCREEN='" + (out / "screen.txt").string() +
-                               "' " + prog + "; echo $? > '" + (out / "rc").string() + "'; stty -a > '" +
-                               (out / "stty").string() + "'";
+    const std::string script =
+        "cd '" + dir + "'; " + env + " ZKSCREEN='" + (out / "screen.txt").string() + "' " + prog +
+        "; echo $? > '" + (out / "rc").string() + "'; stty -a > '" + (out / "stty").string() + "'";
     std::string cmd;
     if (term == Term::Xterm) {
       cmd = "xterm -title " + title + " -geometry 80x25 -e sh -c \"" + script + "\"";
     } else {
       cmd = "LIBGL_ALWAYS_SOFTWARE=1 kitty --title " + title +
             " -o initial_window_width=900 -o initial_window_height=520 -o remember_window_size=no"
-            " sh -c \"" + script + "\"";
+            " sh -c \"" +
+            script + "\"";
     }
     Shell("(" + cmd + " >/dev/null 2>&1 &)");
     Seen seen;
@@ -141,7 +144,8 @@ class Terminals : public ::testing::Test {
     if (window.empty()) return seen;
     seen.started = true;
     window_ = window.substr(0, window.find('\n'));
-    std::this_thread::sleep_for(term == Term::Kitty ? 1500ms : 800ms);
+    // The program inside must be reading keys before they come (slower under the sanitizers).
+    std::this_thread::sleep_for(term == Term::Kitty ? 3000ms : 2000ms);
     // Without a window manager the keyboard follows the pointer.
     X("mousemove --window " + window_ + " 100 100");
     keys();
@@ -183,13 +187,16 @@ class Terminals : public ::testing::Test {
     return s.stty.find(" icanon") != std::string::npos && s.stty.find(" echo") != std::string::npos;
   }
   // The top left of the terminal window as raw pixels (menu bar and first pull-down).
-  std::string Shot() { return Shell("import -window " + window_ + " -crop 240x140+0+0 rgb:- 2>/dev/null"); }
+  std::string Shot() {
+    return Shell("import -window " + window_ + " -crop 240x140+0+0 rgb:- 2>/dev/null");
+  }
   std::string Filer() {
     tree_.Mkdir("c/WORK");
     return std::string("'") + ZK_DIST_DIR + "/ZKFRUN.EXE' 'C:\\\\WORK'";
   }
   std::string FilerEnv() {
-    return "ZKDRIVES='C=" + tree_.Path("c") + ";E=" + ZK_DIST_DIR + "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
+    return "ZKDRIVES='C=" + tree_.Path("c") + ";E=" + ZK_DIST_DIR +
+           "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
   }
   zk::test::TempTree tmp_, tree_;
   std::string window_;
@@ -223,8 +230,8 @@ TEST_F(Terminals, XtermFunctionKeysWithEveryModifierAltLettersAndAClick) {
   Seen s = Run(Term::Xterm, kv, [&] {
     Keys("F1 shift+F1 ctrl+F1 alt+F1 F2 shift+F2 ctrl+F2 alt+F2");
     // xterm's cells are 6x13 pixels with its default font here; the pointer goes back in.
-    X("mousemove --window " + window_ + " " + std::to_string(68 * 6) + " " + std::to_string(4 * 13 + 6) +
-      " click 1");
+    X("mousemove --window " + window_ + " " + std::to_string(68 * 6) + " " +
+      std::to_string(4 * 13 + 6) + " click 1");
   });
   ASSERT_TRUE(s.started);
   for (const char* line : {"315  F1", "340  Shift+F1", "350  Ctrl+F1", "360  Alt+F1", "316  F2",
@@ -236,23 +243,27 @@ TEST_F(Terminals, XtermFunctionKeysWithEveryModifierAltLettersAndAClick) {
 }
 
 TEST_F(Terminals, XtermAltLetterOpensTheFileManagersPullDown) {
-  if (!Have("import")) GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
+  if (!Have("import"))
+    GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
   std::string before, open, closed;
-  Seen s = Run(Term::Xterm, Filer(), [&] {
-    std::this_thread::sleep_for(700ms);
-    before = Shot();
-    X("keydown alt");
-    X("key f");
-    X("keyup alt");
-    std::this_thread::sleep_for(500ms);
-    open = Shot();
-    Keys("Escape");
-    std::this_thread::sleep_for(200ms);
-    Keys("Escape");
-    std::this_thread::sleep_for(500ms);
-    closed = Shot();
-    AltX();
-  }, FilerEnv(), tree_.Path("c/WORK"));
+  Seen s = Run(
+      Term::Xterm, Filer(),
+      [&] {
+        std::this_thread::sleep_for(700ms);
+        before = Shot();
+        X("keydown alt");
+        X("key f");
+        X("keyup alt");
+        std::this_thread::sleep_for(500ms);
+        open = Shot();
+        Keys("Escape");
+        std::this_thread::sleep_for(200ms);
+        Keys("Escape");
+        std::this_thread::sleep_for(500ms);
+        closed = Shot();
+        AltX();
+      },
+      FilerEnv(), tree_.Path("c/WORK"));
   ASSERT_TRUE(s.started);
   EXPECT_EQ(s.rc, "0\n") << s.screen;
   ASSERT_FALSE(before.empty());
@@ -278,7 +289,7 @@ TEST_F(Terminals, KittyAltTapLeftAndRightShiftCtrlInsAndCtrlSpace) {
   EXPECT_EQ(s.rc, "0\n") << s.screen;
   // Newest first: Alt+X, Ctrl tap, Ctrl+Space, Ctrl+Ins, right Shift, left Shift, Alt.
   const std::vector<std::string> order = {"301  Alt+X", "    -4", "   -32", "   -16  Ctrl+Ins",
-                                          "    -1", "    -2", "    -8"};
+                                          "    -1",     "    -2", "    -8"};
   std::size_t at = 0;
   for (const std::string& line : order) {
     std::size_t found = s.screen.find(line, at);
@@ -288,7 +299,8 @@ TEST_F(Terminals, KittyAltTapLeftAndRightShiftCtrlInsAndCtrlSpace) {
   // Alt+Up, Alt+Del and Ctrl+Up made no tap of their own.
   for (const char* tap : {"    -8  ", "    -4  "}) {
     std::size_t n = 0;
-    for (std::size_t i = s.screen.find(tap); i != std::string::npos; i = s.screen.find(tap, i + 1)) ++n;
+    for (std::size_t i = s.screen.find(tap); i != std::string::npos; i = s.screen.find(tap, i + 1))
+      ++n;
     EXPECT_EQ(n, 1u) << "'" << tap << "'\n" << s.screen;
   }
   EXPECT_TRUE(Restored(s)) << s.stty;
@@ -296,19 +308,23 @@ TEST_F(Terminals, KittyAltTapLeftAndRightShiftCtrlInsAndCtrlSpace) {
 
 TEST_F(Terminals, KittyAltTapOpensTheFileManagersMenuBar) {
   if (!KittyStarts()) GTEST_SKIP() << "kitty cannot start on this machine";
-  if (!Have("import")) GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
+  if (!Have("import"))
+    GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
   std::string before, bar, closed;
-  Seen s = Run(Term::Kitty, Filer(), [&] {
-    std::this_thread::sleep_for(800ms);
-    before = Shot();
-    Tap("alt");
-    std::this_thread::sleep_for(500ms);
-    bar = Shot();
-    Tap("alt");  // a second tap closes the bar
-    std::this_thread::sleep_for(500ms);
-    closed = Shot();
-    AltX();
-  }, FilerEnv(), tree_.Path("c/WORK"));
+  Seen s = Run(
+      Term::Kitty, Filer(),
+      [&] {
+        std::this_thread::sleep_for(800ms);
+        before = Shot();
+        Tap("alt");
+        std::this_thread::sleep_for(500ms);
+        bar = Shot();
+        Tap("alt");  // a second tap closes the bar
+        std::this_thread::sleep_for(500ms);
+        closed = Shot();
+        AltX();
+      },
+      FilerEnv(), tree_.Path("c/WORK"));
   ASSERT_TRUE(s.started);
   EXPECT_EQ(s.rc, "0\n") << s.screen;
   ASSERT_FALSE(before.empty());
