@@ -118,28 +118,35 @@ class Terminals : public ::testing::Test {
   Seen Run(Term term, const std::string& prog, const std::function<void()>& keys,
            const std::string& env = "", const std::string& dir = "/tmp") {
     static int serial = 0;
-    const std::string title = "ZKTERM" + std::to_string(getpid()) + "_" + std::to_string(++serial);
-    const fs::path out = tmp_.Path(title);
-    fs::create_directories(out);
-    const std::string script =
-        "cd '" + dir + "'; " + env + " ZKSCREEN='" + (out / "screen.txt").string() + "' " + prog +
-        "; echo $? > '" + (out / "rc").string() + "'; stty -a > '" + (out / "stty").string() + "'";
-    std::string cmd;
-    if (term == Term::Xterm) {
-      cmd = "xterm -title " + title + " -geometry 80x25 -e sh -c \"" + script + "\"";
-    } else {
-      cmd = "LIBGL_ALWAYS_SOFTWARE=1 kitty --title " + title +
-            " -o initial_window_width=900 -o initial_window_height=520 -o remember_window_size=no"
-            " sh -c \"" +
-            script + "\"";
-    }
-    Shell("(" + cmd + " >/dev/null 2>&1 &)");
     Seen seen;
-    // A cold kitty start under software rendering takes seconds.
+    fs::path out;
     std::string window;
-    for (int i = 0; i < 150 && window.empty(); ++i) {
-      window = X("search --name " + title);
-      if (window.empty()) std::this_thread::sleep_for(100ms);
+    // A terminal that never maps its window (a virtual X server still settling) is started
+    // again under a new title; the program only ever runs in the window that came up.
+    for (int attempt = 0; attempt < 3 && window.empty(); ++attempt) {
+      const std::string title =
+          "ZKTERM" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+      out = tmp_.Path(title);
+      fs::create_directories(out);
+      const std::string script = "cd '" + dir + "'; " + env + " ZKSCREEN='" +
+                                 (out / "screen.txt").string() + "' " + prog + "; echo $? > '" +
+                                 (out / "rc").string() + "'; stty -a > '" +
+                                 (out / "stty").string() + "'";
+      std::string cmd;
+      if (term == Term::Xterm) {
+        cmd = "xterm -title " + title + " -geometry 80x25 -e sh -c \"" + script + "\"";
+      } else {
+        cmd = "LIBGL_ALWAYS_SOFTWARE=1 kitty --title " + title +
+              " -o initial_window_width=900 -o initial_window_height=520 -o remember_window_size=no"
+              " sh -c \"" +
+              script + "\"";
+      }
+      Shell("(" + cmd + " >/dev/null 2>&1 &)");
+      // A cold kitty start under software rendering takes seconds.
+      for (int i = 0; i < 150 && window.empty(); ++i) {
+        window = X("search --name " + title);
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+      }
     }
     if (window.empty()) return seen;
     seen.started = true;
