@@ -634,11 +634,7 @@ void CloseWindowCommand() {
   if (AskSave(slot) == -1) return;
   EmptySlotDocument(slot);
   TextWinClose();
-  int prev = slot;
-  do {
-    prev = prev == 0 ? kSlots - 1 : prev - 1;
-  } while (!TextWin(prev) && prev != slot);
-  gDesktop.current = static_cast<int16_t>(prev);
+  gDesktop.current = static_cast<int16_t>(TextWinPreviousOpen(slot));
   CompactSlots();
   TextWinRecolour();
   RedrawAll();

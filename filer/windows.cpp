@@ -742,11 +742,7 @@ void CloseWindow() {
   w.current = &w.list.head;
   w.kind = kNoWindow;
   TextWinClose();
-  int prev = slot;
-  do {
-    prev = prev == 0 ? kSlots - 1 : prev - 1;
-  } while (!TextWin(prev) && prev != slot);
-  gDesktop.current = static_cast<int16_t>(prev);
+  gDesktop.current = static_cast<int16_t>(TextWinPreviousOpen(slot));
   CompactWindows();
   ClearQuickSearch();
   RedrawAll();

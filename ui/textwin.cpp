@@ -260,6 +260,15 @@ void TextWinPrevious() {
   }
 }
 
+int TextWinPreviousOpen(int slot) {
+  const int span = gDesktop.maxSlot + 1;
+  for (int step = 1; step < span; ++step) {
+    const int prev = ((slot - step) % span + span) % span;
+    if (TextWin(prev) != nullptr) return prev;
+  }
+  return slot;
+}
+
 bool TextWinActivateAt() {
   // A click inside the current window is its own, whatever lies hidden beneath it (a
   // zoomed window covers the others).

@@ -71,6 +71,8 @@ void TextWinScrollSet(int above, int below);
 void TextWinActivate(int slot);
 void TextWinNext();
 void TextWinPrevious();
+// The nearest slot before slot (wrapping) that holds a window; slot itself when none does.
+int TextWinPreviousOpen(int slot);
 bool TextWinActivateAt();
 inline constexpr int kZoomMax = 7, kZoomRestore = 3;
 void TextWinZoom(int mode);
