@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Big directories beside mc, in the same run and the same way for both: the directory
+opened to its first frame, and keys in it (Down, PgDn, to the last entry, Up, to the first
+entry), key to frame through a pseudo-terminal (median, p90) with the bytes each key sent.
+Usage: bench/bigdir_keys.py [build/dist] [COUNTS...]  (default 100000; ZKBENCH_MILLION=1
+adds 1000000). ZKBENCH_ROUNDS sets the presses of each key (default 50).
+"""
+import os
+import shutil
+import sys
+import tempfile
+
+import termmeter as tm
+
+DIST = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "dist"))
+COUNTS = [int(a) for a in sys.argv[2:]] or [100000] + ([1000000] if os.environ.get("ZKBENCH_MILLION") else [])
+ROUNDS = int(os.environ.get("ZKBENCH_ROUNDS", "50"))
+
+# What each program calls the keys, and what its listing draws first (a file's name).
+KEYMAP = {"suite": {"Last": "Ctrl+PgDn", "First": "Ctrl+PgUp"}, "mc": {"Last": "End", "First": "Home"}}
+MARKER = {"suite": b"FILE0", "mc": b"file0000001"}
+ROUND = ["Down", "PgDn", "Last", "Up", "First"]
+SHOWN = {"Last": "Ctrl+PgDn / mc End", "First": "Ctrl+PgUp / mc Home"}
+
+
+def opens(which, argv, env, cwd, runs):
+    took = tm.Result()
+    for _ in range(runs):
+        prog = tm.PtyProgram(argv, env, cwd)
+        try:
+            took.add(*prog.frame_with(MARKER[which]))
+        finally:
+            prog.stop()
+    return took
+
+
+def keys(which, argv, env, cwd):
+    got = {k: tm.Result() for k in ROUND}
+    prog = tm.PtyProgram(argv, env, cwd)
+    try:
+        if prog.frame_with(MARKER[which])[0] is None:
+            return got
+        for _ in range(ROUNDS):
+            for k in ROUND:
+                got[k].add(*prog.key(KEYMAP[which].get(k, k), wait=30.0))
+    finally:
+        prog.stop()
+    return got
+
+
+def main():
+    have_mc = tm.ensure_mc()
+    for n in COUNTS:
+        root = tempfile.mkdtemp(prefix="zkbench-bigdir-")
+        try:
+            c = os.path.join(root, "C")
+            big, empty = os.path.join(c, f"D{n}"), os.path.join(root, "empty")
+            os.makedirs(big)
+            os.makedirs(empty)
+            for i in range(1, n + 1):
+                os.close(os.open(os.path.join(big, f"file{i:07d}.txt"), os.O_CREAT | os.O_WRONLY, 0o644))
+            suite, mc = tm.programs(DIST, root, c, big, empty)
+            runs = 5 if n <= 100000 else 3
+            rows = []
+            s_open = opens("suite", *suite, runs)
+            m_open = opens("mc", *mc, runs) if have_mc else tm.Result()
+            rows.append((f"open to first frame ({runs} runs)", s_open, m_open))
+            s_keys = keys("suite", *suite)
+            m_keys = keys("mc", *mc) if have_mc else {k: tm.Result() for k in ROUND}
+            for k in ROUND:
+                rows.append((f"key {SHOWN.get(k, k)}", s_keys[k], m_keys[k]))
+            print(f"== {n} entries (long names), {ROUNDS} presses of each key, load {tm.load()}")
+            tm.table(rows)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
