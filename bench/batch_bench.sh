@@ -37,3 +37,8 @@ c=$(best start_loop "$com" /C ECHO x); b=$(best start_loop bash -c 'echo x'); d=
 us() { awk -v t="$1" -v n="$runs" 'BEGIN { printf "%.0f", t / n / 1000 }'; }
 printf '/C ECHO x (%d starts): COMMAND.COM %s us, bash %s, dash %s; x dash %s\n' "$runs" \
   "$(us "$c")" "$(us "$b")" "$(us "$d")" "$(awk -v c="$c" -v d="$d" 'BEGIN { printf "%.2f", c / d }')"
+# Started by hand, without ZKPATH: the DOS PATH is the host's, on D: as the launcher maps /.
+host_loop() { (unset ZKPATH; export ZKDRIVES="C=$root/C;D=/"; start_loop "$@"); }
+c=$(best host_loop "$com" /C ECHO x); d=$(best start_loop dash -c 'echo x')
+printf '/C ECHO x without ZKPATH (%d starts): COMMAND.COM %s us, dash %s; x dash %s\n' "$runs" \
+  "$(us "$c")" "$(us "$d")" "$(awk -v c="$c" -v d="$d" 'BEGIN { printf "%.2f", c / d }')"

@@ -27,6 +27,12 @@ struct EnvState {
   std::string exeHost;
   uint64_t memBudget = 8u << 20;
   uint64_t memInUse = 0;
+  // PATH from the host's and COMSPEC from the program's directory are made on first use:
+  // converting host paths lists every directory on the way, and most starts never ask.
+  // Until then each holds its place in `vars` with an empty value.
+  bool pathPending = false;
+  std::string hostPath;  // the host's PATH as it was at start
+  bool comspecPending = false;
 };
 EnvState gEnv;
 
@@ -99,10 +105,49 @@ std::string DosPathFromHost(const char* hostPath) {
   return r;
 }
 
-std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name) {
-  std::string up = Upper(name);
+std::vector<std::pair<std::string, std::string>>::iterator FindUpper(const std::string& up) {
   return std::find_if(gEnv.vars.begin(), gEnv.vars.end(),
                       [&](const auto& kv) { return Upper(kv.first) == up; });
+}
+
+// Gives a variable held in place its value, or takes it out when it has none.
+void Settle(const std::string& up, std::string value) {
+  auto it = FindUpper(up);
+  if (it == gEnv.vars.end()) return;
+  if (value.empty()) gEnv.vars.erase(it);
+  else it->second = std::move(value);
+}
+
+void SettlePath() {
+  if (!gEnv.pathPending) return;
+  gEnv.pathPending = false;
+  Settle("PATH", DosPathFromHost(gEnv.hostPath.c_str()));
+}
+
+void SettleComspec() {
+  if (!gEnv.comspecPending) return;
+  gEnv.comspecPending = false;
+  std::string exeDir = gEnv.exeHost.substr(0, gEnv.exeHost.rfind('/'));
+  std::string dosDir;
+  if (!exeDir.empty() && HostToDos(exeDir, dosDir)) {
+    if (dosDir.back() != '\\') dosDir += '\\';
+    dosDir += "COMMAND.COM";
+  } else {
+    dosDir.clear();
+  }
+  Settle("COMSPEC", dosDir);
+}
+
+void SettleAll() {
+  SettlePath();
+  SettleComspec();
+}
+
+std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name) {
+  std::string up = Upper(name);
+  if (up == "PATH") SettlePath();
+  else if (up == "COMSPEC") SettleComspec();
+  return FindUpper(up);
 }
 
 void PutVar(const std::string& name, const std::string& value) {
@@ -136,17 +181,20 @@ void InitEnvironment() {
     if (!eq || eq == *e) continue;
     gEnv.vars.emplace_back(std::string(*e, size_t(eq - *e)), std::string(eq + 1));
   }
-  const char* zkpath = getenv("ZKPATH");
-  std::string dosPath = zkpath ? std::string(zkpath) : DosPathFromHost(getenv("PATH"));
-  auto it = Find("PATH");
+  gEnv.pathPending = gEnv.comspecPending = false;
+  auto it = FindUpper("PATH");
   if (it != gEnv.vars.end()) gEnv.vars.erase(it);
-  if (!dosPath.empty()) gEnv.vars.emplace_back("PATH", dosPath);
-  std::string exeDir = gEnv.exeHost.substr(0, gEnv.exeHost.rfind('/'));
-  std::string dosDir;
+  if (const char* zkpath = getenv("ZKPATH")) {
+    if (*zkpath) gEnv.vars.emplace_back("PATH", zkpath);
+  } else if (const char* host = getenv("PATH")) {
+    gEnv.hostPath = host;
+    gEnv.pathPending = true;
+    gEnv.vars.emplace_back("PATH", std::string());
+  }
   // COMSPEC handed down by the parent stays: the machine has one command interpreter.
-  if (Find("COMSPEC") == gEnv.vars.end() && !exeDir.empty() && HostToDos(exeDir, dosDir)) {
-    if (dosDir.back() != '\\') dosDir += '\\';
-    PutVar("COMSPEC", dosDir + "COMMAND.COM");
+  if (FindUpper("COMSPEC") == gEnv.vars.end()) {
+    gEnv.comspecPending = true;
+    gEnv.vars.emplace_back("COMSPEC", std::string());
   }
 }
 
@@ -214,6 +262,7 @@ void UnsetEnv(const std::string& name) {
 
 std::vector<std::string> EnvironmentList() {
   Init();
+  SettleAll();
   std::vector<std::string> r;
   for (const auto& [n, v] : gEnv.vars) r.push_back(n + "=" + v);
   return r;
@@ -223,6 +272,7 @@ std::string ClockForChild();  // clock.cpp
 
 std::vector<std::string> ChildEnvironment() {
   Init();
+  SettleAll();
   // ZKCWDBACK names the file of the program the interpreter started: never a grandchild's.
   std::set<std::string> replaced = {"ZKPATH",  "ZKDRIVES",  "ZKCWD",  "ZKCODEPAGE",
                                     "ZKCLOCK", "ZKCWDBACK", "COMSPEC"};
@@ -276,6 +326,7 @@ int SetCodePage(int page) {
   Init();
   if (page != 437 && page != 865) return kErrInvalidFunction;
   if (page != gEnv.codePage) {
+    SettleAll();  // names as the page at start made them, as if made then
     gEnv.codePage = page;
     con::SetCodePage(page);
     internal::ClearDirCache();  // names translate differently now

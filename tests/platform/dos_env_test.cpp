@@ -1,5 +1,6 @@
 // Environment, PATH translation, DOS version, code page, memory budget and clock.
 #include <algorithm>
+#include <functional>
 
 #include "platform/dos_fixture.h"
 #include "tests/support/layer.h"
@@ -34,6 +35,86 @@ TEST_F(DosEnv, HostPathEntriesOnDrivesBecomeTheDosPath) {
   EXPECT_TRUE(ChildHas("ZKPATH=C:\\DOS;D:\\UTIL"));
   EXPECT_TRUE(ChildHas("PATH=" + Host("bin") + ":/usr/bin:" + Host("Tools/long dir")));
   EXPECT_TRUE(ChildHas("ZKDRIVES=C=" + root));
+}
+
+// The DOS PATH is made from the host's when first asked for: whichever way it is first
+// reached, it reads as the one made at start, in the same place in the environment.
+TEST_F(DosEnv, HostPathMadeOnFirstUseReadsTheSameEveryWay) {
+  Mkdir("bin");
+  Mkdir("Tools/long dir");
+  ASSERT_EQ(symlink(Host("bin").c_str(), Host("link").c_str()), 0);
+  struct Case {
+    std::string host, dos;  // dos "" = no PATH at all
+  };
+  const std::string b = Host("bin"), t = Host("Tools/long dir");
+  const Case cases[] = {
+      {b + ":/usr/bin:" + t, "C:\\BIN;C:\\TOOLS\\LONGDI~1"},
+      {b + ":" + t + ":" + b, "C:\\BIN;C:\\TOOLS\\LONGDI~1;C:\\BIN"},  // duplicates stay
+      {"::/nonexistent:bin:" + b + "/:" + Host("link") + "::", "C:\\BIN;C:\\BIN"},
+      {"/usr/bin:/bin:relative", ""},  // nothing on a drive
+      {"", ""},
+  };
+  using Route = std::function<std::string()>;
+  auto inList = [](const std::vector<std::string>& env, const std::string& prefix) {
+    for (const std::string& kv : env)
+      if (kv.rfind(prefix, 0) == 0) return kv.substr(prefix.size());
+    return std::string("(none)");
+  };
+  const std::pair<const char*, Route> routes[] = {
+      {"GetEnv", [] { return dos::GetEnv("Path"); }},
+      {"EnvIsSet", [] { return dos::EnvIsSet("PATH") ? dos::GetEnv("PATH") : ""; }},
+      {"listing",
+       [&] {
+         // The last entry, where it was put at start (COMSPEC is not on C: here).
+         auto env = dos::EnvironmentList();
+         std::string last = env.empty() ? "" : env.back();
+         return last.rfind("PATH=", 0) == 0 ? last.substr(5) : "";
+       }},
+      {"child", [&] { return inList(dos::ChildEnvironment(), "ZKPATH="); }},
+      {"code page changed first",
+       [] {
+         dos::SetCodePage(dos::GetCodePage() == 437 ? 865 : 437);
+         return dos::GetEnv("PATH");
+       }},
+      {"another variable set first",
+       [] {
+         // PATH keeps its place in front of a variable set before it was made.
+         dos::SetEnv("ZKTESTVAR", "x");
+         auto env = dos::EnvironmentList();
+         std::string before = env.size() < 2 ? "" : env[env.size() - 2];
+         return before.rfind("PATH=", 0) == 0 ? before.substr(5) : "";
+       }},
+  };
+  for (const Case& c : cases) {
+    setenv("PATH", c.host.c_str(), 1);
+    for (const auto& [name, route] : routes) {
+      dos::ResetForTest();
+      EXPECT_EQ(route(), c.dos) << name << " for " << c.host;
+      // Set after a PATH that came to nothing, it goes last, as it would have then.
+      if (c.dos.empty()) {
+        dos::SetEnv("ZKTESTVAR", "y");
+        dos::SetEnv("PATH", "C:\\SET");
+        EXPECT_EQ(dos::EnvironmentList().back(), "PATH=C:\\SET") << name << " for " << c.host;
+      }
+    }
+  }
+}
+
+// A directory whose name only one code page spells keeps the name the page at start gave.
+TEST_F(DosEnv, HostPathKeepsTheStartPagesNamesAfterAPageChange) {
+  Mkdir("B\xC3\xB8k");  // "Bøk": ø is in page 865, not 437
+  setenv("PATH", Host("B\xC3\xB8k").c_str(), 1);
+  setenv("LC_ALL", "C", 1);
+  dos::ResetForTest();
+  std::string atStart = dos::GetEnv("PATH");
+  dos::SetCodePage(865);
+  std::string on865 = dos::GetEnv("PATH");
+  ASSERT_EQ(on865, atStart);  // made already: unchanged
+  dos::ResetForTest();
+  dos::SetCodePage(865);
+  EXPECT_EQ(dos::GetEnv("PATH"), atStart);
+  dos::ResetForTest({"ZKCODEPAGE=865"});
+  EXPECT_NE(dos::GetEnv("PATH"), atStart) << "the name differs between the pages";
 }
 
 TEST_F(DosEnv, SetAndUnsetReachChildren) {
@@ -189,7 +270,14 @@ TEST_F(DosEnv, ProgramPathIsTheTestBinaryOnADrive) {
   dos::Resolved r;
   ASSERT_EQ(dos::Resolve(p, r), dos::kOk);
   EXPECT_EQ(r.host, dos::ProgramHostPath());
-  EXPECT_EQ(dos::GetEnv("COMSPEC"), p.substr(0, p.rfind('\\') + 1) + "COMMAND.COM");
+  std::string comspec = p.substr(0, p.rfind('\\') + 1) + "COMMAND.COM";
+  EXPECT_EQ(dos::GetEnv("COMSPEC"), comspec);
+  // Made on first use, it still lists last, where it was put at start; so do children.
+  dos::ResetForTest();
+  EXPECT_EQ(dos::EnvironmentList().back(), "COMSPEC=" + comspec);
+  dos::ResetForTest();
+  auto child = dos::ChildEnvironment();
+  EXPECT_EQ(std::count(child.begin(), child.end(), "COMSPEC=" + comspec), 1);
 }
 
 TEST_F(DosEnv, InheritedComspecStaysAndEveryChildGetsTheCurrentOne) {
