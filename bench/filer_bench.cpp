@@ -117,6 +117,27 @@ void BM_Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_Keys)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
+// The mark key (Ins) in a window on a big directory: the mark toggled, the marked totals
+// shown, the cursor one down, drawn. It must cost what a cursor key costs at any size.
+void BM_MarkKey(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string path = TreeFor(n);
+  zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
+  zk::platform::dos::internal::ClearDirCache();
+  zk::filer::WindowsInit(zk::base::gScreen.rows);
+  zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, true, false);
+  zk::filer::WinRecord& w = zk::filer::Win(0);
+  if (w.list.Count() != static_cast<size_t>(n) + 1) state.SkipWithError("no window");
+  // Half way down, so the totals are neither at the list's first nor its last entry.
+  for (int i = 0; i < n / 2 / 20; ++i) zk::filer::MoveCursor(zk::base::kPgDn);
+  for (auto _ : state) {
+    zk::filer::ToggleMark();
+    if (w.current == w.list.Last()) zk::filer::MoveCursor(zk::base::kCtrlPgUp);
+  }
+  zk::ui::TextWinFreeAll();
+}
+BENCHMARK(BM_MarkKey)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // The trees are big: they go when the run ends.

@@ -94,7 +94,7 @@ void DesktopClick() {
   // Marks follow the pointer while the button is held.
   int lastLine = line;
   auto toggle = [&](Entry* e) {
-    if (!e->IsDirectory()) e->mark = e->mark == kUnmarked ? kMarked : kUnmarked;
+    if (!e->IsDirectory()) w.list.ToggleMark(e);
   };
   toggle(hit);
   RedrawWindow(slot, -1);

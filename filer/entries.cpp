@@ -27,6 +27,10 @@ bool EntryList::InsertAfter(Entry* where, std::unique_ptr<Entry> e) {
   where->next = raw;
   ++count;
   ++changes;
+  if (raw->Marked()) {
+    ++markedCount;
+    markedBytes += raw->size;
+  }
   return true;
 }
 
@@ -36,8 +40,22 @@ void EntryList::Unlink(Entry* e) {
   e->next->prev = e->prev;
   --count;
   ++changes;
+  SetMark(e, kUnmarked);
   dos::MemoryGive(kEntryBytes + (e->line ? kLineTextBytes : 0));
   delete e;
+}
+
+void EntryList::SetMark(Entry* e, uint8_t mark) {
+  if (e == &head) return;
+  if (e->Marked()) {
+    --markedCount;
+    markedBytes -= e->size;
+  }
+  e->mark = mark;
+  if (e->Marked()) {
+    ++markedCount;
+    markedBytes += e->size;
+  }
 }
 
 void EntryList::Clear() {
@@ -320,17 +338,6 @@ uint8_t FilterMark(const Entry& e, const SelectionFilter& f, const std::string& 
   if (f.archiveOnly && (e.attrText.size() < 4 || e.attrText[3] != 'A')) return kUnmarked;
   if (f.todayOnly && e.date != today) return kUnmarked;
   return kMarked;
-}
-
-void MarkedTotals(const EntryList& list, int& count, uint64_t& bytes) {
-  count = 0;
-  bytes = 0;
-  for (const Entry* e = list.head.next; e != &list.head; e = e->next) {
-    if (e->mark == kMarked) {
-      ++count;
-      bytes += e->size;
-    }
-  }
 }
 
 }  // namespace zk::filer

@@ -18,7 +18,6 @@ inline constexpr uint8_t kMarked = 7;
 struct Entry {
   Entry* prev = nullptr;
   Entry* next = nullptr;
-  uint8_t mark = kUnmarked;
   std::unique_ptr<std::string> line;  // viewer windows: the line text
   uint16_t attr = 0;                  // file windows: DOS attributes; tree windows: level
   std::string attrText;               // "RHSA" positions, "-" where clear
@@ -28,12 +27,18 @@ struct Entry {
   std::string date;                   // YYMMDD
   std::string time;                   // hhmm
   std::string sortKey;                // YYYYMMDDhhmm: years compare in full
-  uint64_t size = 0;                  // full size; the size text may be shortened
-  std::string treePrefix;             // tree windows: the box characters before the name
+  uint64_t size = 0;       // full size; the size text may be shortened (unmark before changing it)
+  std::string treePrefix;  // tree windows: the box characters before the name
 
   bool IsDirectory() const { return sizeText == "  <DIR>"; }
   // name + "." + ext, or the name alone without an extension.
   std::string FullName() const { return ext.empty() ? name : name + "." + ext; }
+  uint8_t Mark() const { return mark; }
+  bool Marked() const { return mark == kMarked; }
+
+ private:
+  friend struct EntryList;
+  uint8_t mark = kUnmarked;  // set through EntryList::SetMark: the list keeps the totals
 };
 
 // A circular doubly linked list through a head entry that holds no file.
@@ -54,11 +59,19 @@ struct EntryList {
   void Clear();           // frees every entry; the head stays
   Entry* First() { return head.next; }
   Entry* Last() { return head.prev; }
+  // Every mark goes through here, so the marked totals are kept and no key walks the list
+  // to show them. The head takes no mark.
+  void SetMark(Entry* e, uint8_t mark);
+  void ToggleMark(Entry* e) { SetMark(e, e->Mark() == kUnmarked ? kMarked : kUnmarked); }
+  size_t MarkedCount() const { return markedCount; }
+  uint64_t MarkedBytes() const { return markedBytes; }
 
  private:
   friend void SortEntries(EntryList& list, int type);
   size_t count = 0;
   uint64_t changes = 0;
+  size_t markedCount = 0;
+  uint64_t markedBytes = 0;
 };
 
 // The size column: right-aligned in 7, shortened to K or M when the bytes do not fit.
@@ -88,8 +101,5 @@ struct SelectionFilter {
 std::string FourDigitDate(const std::string& yymmdd);
 // The mark the filter gives the entry; today is YYMMDD.
 uint8_t FilterMark(const Entry& e, const SelectionFilter& f, const std::string& today);
-
-// Number of marked entries and the sum of their sizes.
-void MarkedTotals(const EntryList& list, int& count, uint64_t& bytes);
 
 }  // namespace zk::filer

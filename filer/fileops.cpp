@@ -138,6 +138,8 @@ void UpdateTargetEntry(Operation& op, const Entry& from, const std::string& name
     TextWindow* tw = s >= 0 ? TextWin(s) : nullptr;
     if (tw && tw->cursorRow < tw->bottom - tw->top - 1 && t.list.First() != te) ++tw->cursorRow;
   }
+  // Unmarked before its size changes: the list's marked bytes hold the old size.
+  t.list.SetMark(te, kUnmarked);
   SplitName(name, te->name, te->ext);
   te->attr = from.attr;
   te->attrText = from.attrText;
@@ -146,7 +148,6 @@ void UpdateTargetEntry(Operation& op, const Entry& from, const std::string& name
   te->date = from.date;
   te->time = from.time;
   te->sortKey = from.sortKey;
-  te->mark = kUnmarked;
 }
 
 bool TargetExists(const std::string& path) {
@@ -213,7 +214,7 @@ int16_t CopyOrMove(Operation& op, Entry* e, const std::string& path, const std::
     MessageBox("", msg::filer::kTargetIsSource, kButtonsOk);
     return kStatusNothing;
   }
-  if (gSettings.unmarkAfterCopy) e->mark = kUnmarked;
+  if (gSettings.unmarkAfterCopy) op.source->list.SetMark(e, kUnmarked);
   UpdateTargetEntry(op, *e, name);
   RedrawOperationWindows(op, false);
   if (op.code == kOpCopy) return kStatusDone;
@@ -261,7 +262,7 @@ int16_t ProcessEntry(Operation& op, Entry* e) {
   switch (op.code) {
     case kOpDelete:
       if (e->IsDirectory()) {
-        e->mark = kUnmarked;
+        op.source->list.SetMark(e, kUnmarked);
         std::string name = e->FullName();
         if (!RemoveDirectoryOf(op.sourceDir, name, true)) return kStatusNothing;
         int slot = SlotOf(op.source);
@@ -274,7 +275,7 @@ int16_t ProcessEntry(Operation& op, Entry* e) {
     case kOpCopy:
     case kOpMove:
       if (e->IsDirectory()) {
-        e->mark = kUnmarked;
+        op.source->list.SetMark(e, kUnmarked);
         return kStatusNothing;
       }
       return CopyOrMove(op, e, path, progress);
@@ -284,12 +285,12 @@ int16_t ProcessEntry(Operation& op, Entry* e) {
       if (dos::SetAttributes(path, static_cast<uint8_t>(attr)) != dos::kOk) {
         return kStatusNothing;
       }
-      e->mark = kUnmarked;
+      op.source->list.SetMark(e, kUnmarked);
       e->attr = attr;
       e->attrText = AttributeText(attr);
       return kStatusDone;
     }
-    case kOpRename: e->mark = kUnmarked; return RenameOne(op, e);
+    case kOpRename: op.source->list.SetMark(e, kUnmarked); return RenameOne(op, e);
     default: return kStatusNothing;
   }
 }
@@ -305,7 +306,7 @@ void PerFileLoop(Operation& op) {
   }
   for (Entry* e = head->next; e != head;) {
     Entry* next = e->next;
-    if (e->mark != kMarked) {
+    if (!e->Marked()) {
       e = next;
       continue;
     }
@@ -357,7 +358,7 @@ bool BranchFiles(int16_t code, const std::string& sourceDir, const std::string& 
   WinRecord source, target;
   ReadEntries(source, sourceDir);
   for (Entry* e = source.list.First(); e != &source.list.head; e = e->next) {
-    if (!e->IsDirectory()) e->mark = kMarked;
+    if (!e->IsDirectory()) source.list.SetMark(e, kMarked);
   }
   Operation op;
   op.code = code;
@@ -406,7 +407,7 @@ void FileWindowOperation(int16_t code) {
   uint16_t common = 0;
   bool first = true;
   for (Entry* e = w.list.First(); e != &w.list.head; e = e->next) {
-    if (e->mark != kMarked) continue;
+    if (!e->Marked()) continue;
     ++marked;
     common = first ? e->attr : (common == e->attr ? common : 0);
     first = false;
@@ -420,7 +421,7 @@ void FileWindowOperation(int16_t code) {
       ShowNotPossible();
       return;
     }
-    c->mark = kMarked;
+    w.list.SetMark(c, kMarked);
     tempMark = c;
     common = c->attr;
   }
@@ -443,7 +444,7 @@ void FileWindowOperation(int16_t code) {
   }
   RedrawAll();
   if (!go) {
-    if (tempMark) tempMark->mark = kUnmarked;
+    if (tempMark) w.list.SetMark(tempMark, kUnmarked);
     FillLines(slot, -1);
     RedrawAll();
     return;

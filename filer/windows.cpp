@@ -74,7 +74,7 @@ int WidthClass(const TextWindow* tw) {
 }
 
 std::string LineText(const Entry& e, int cls) {
-  std::string t = PadRight(e.name, 9) + PadRight(e.ext, 3) + static_cast<char>(e.mark);
+  std::string t = PadRight(e.name, 9) + PadRight(e.ext, 3) + static_cast<char>(e.Mark());
   if (cls >= 1) t += e.sizeText;
   if (cls >= 2) t += " " + FormatDateTime(e.date, false);
   if (cls >= 3) t += "  " + FormatDateTime(e.time + "00", true) + "  " + e.attrText;
@@ -370,7 +370,7 @@ void SetMarks(int slot, int how, bool redraw) {
   if (how == kMarkAllOrNone) {
     bool all = true;
     for (Entry* e = head->next; e != head; e = e->next) {
-      if (!e->IsDirectory() && e->mark != kMarked) all = false;
+      if (!e->IsDirectory() && !e->Marked()) all = false;
     }
     how = all ? kUnmarkAll : kMarkAll;
   }
@@ -378,9 +378,9 @@ void SetMarks(int slot, int how, bool redraw) {
   SelectionFilter f = CurrentFilter();
   for (Entry* e = head->next; e != head; e = e->next) {
     if (how == kMarkByFilter) {
-      e->mark = FilterMark(*e, f, today);
+      w.list.SetMark(e, FilterMark(*e, f, today));
     } else if (!e->IsDirectory()) {
-      e->mark = how == kMarkAll ? kMarked : kUnmarked;
+      w.list.SetMark(e, how == kMarkAll ? kMarked : kUnmarked);
     }
   }
   if (redraw) {
@@ -393,7 +393,7 @@ void ToggleMark() {
   WinRecord& w = CurrentWin();
   if (w.kind != kFileWin || w.current == &w.list.head) return;
   Entry* e = w.current;
-  if (!e->IsDirectory()) e->mark = e->mark == kUnmarked ? kMarked : kUnmarked;
+  if (!e->IsDirectory()) w.list.ToggleMark(e);
   FillLines(CurrentSlot(), -1);
   UpdateMarkedStatus();
   MoveCursor(kDown);
@@ -447,7 +447,7 @@ void FillLines(int slot, int row) {
     Entry* e = w.current == &w.list.head ? &w.list.head : TopEntry(w, row);
     for (int line = 1; line < kTextWinLines; ++line) {
       if (e != &w.list.head) {
-        bool marked = e->mark == kMarked;
+        bool marked = e->Marked();
         std::string text = w.kind == kFileWin   ? LineText(*e, cls)
                            : w.kind == kTreeWin ? TreeLineText(*e)
                                                 : (e->line ? *e->line : e->name);
@@ -664,9 +664,8 @@ std::string CurrentEntryName() {
 
 void UpdateMarkedStatus() {
   WinRecord& w = CurrentWin();
-  int count = 0;
-  uint64_t bytes = 0;
-  if (w.kind == kFileWin) MarkedTotals(w.list, count, bytes);
+  size_t count = w.kind == kFileWin ? w.list.MarkedCount() : 0;
+  uint64_t bytes = w.kind == kFileWin ? w.list.MarkedBytes() : 0;
   if (count == 0) {
     gScreen.messageText.clear();
   } else {
@@ -684,7 +683,9 @@ void CompareWindows(int other) {
   SetTempMessage(SubstitutePercent(status, WindowPath(other)));
   ShowMessage(2000, true);
   for (WinRecord* w : {&a, &b}) {
-    for (Entry* e = w->list.First(); e != &w->list.head; e = e->next) e->mark = kUnmarked;
+    for (Entry* e = w->list.First(); e != &w->list.head; e = e->next) {
+      w->list.SetMark(e, kUnmarked);
+    }
   }
   // Each side's files sorted by name once, so a match is a binary search: the windows'
   // own order may be by date or size. Equal names keep their list order.
@@ -698,20 +699,20 @@ void CompareWindows(int other) {
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     return v;
   };
-  auto markSide = [](const Named& from, const Named& to) {
+  auto markSide = [](EntryList& list, const Named& from, const Named& to) {
     for (const auto& [n, e] : from) {
       auto it =
           std::lower_bound(to.begin(), to.end(), n,
                            [](const auto& x, const std::string& key) { return x.first < key; });
       const Entry* match = it != to.end() && it->first == n ? it->second : nullptr;
       if (!match || match->sizeText != e->sizeText || match->sortKey != e->sortKey) {
-        e->mark = kMarked;
+        list.SetMark(e, kMarked);
       }
     }
   };
   const Named namesA = byName(a), namesB = byName(b);
-  markSide(namesA, namesB);
-  markSide(namesB, namesA);
+  markSide(a.list, namesA, namesB);
+  markSide(b.list, namesB, namesA);
   gScreen.messageText.clear();
   RedrawAll();
   UpdateMarkedStatus();
