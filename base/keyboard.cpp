@@ -234,6 +234,13 @@ bool WaitLoop(int64_t limitMs) {
 
 void WaitKey() { WaitLoop(-1); }
 
+void WaitKeyOrWheel() {
+  const bool kept = gMouse.wheelEvent;
+  gMouse.wheelEvent = true;
+  WaitLoop(-1);
+  gMouse.wheelEvent = kept;
+}
+
 bool WaitKeyFor(int32_t ms) { return WaitLoop(std::max<int32_t>(ms, 0)); }
 
 int16_t PollKey() {

@@ -69,6 +69,9 @@ struct UserKey {
 
 // --- Operations --------------------------------------------------------------------
 void WaitKey();
+// WaitKey for the views that scroll themselves: wheel notches come as the key kWheel
+// (base/mouse.h), not as Up or Down keys.
+void WaitKeyOrWheel();
 // WaitKey with a time limit (the game's fall timer): the same keys, taps, clicks, clock and
 // key translation, but after ms milliseconds without input it returns false with the last
 // key 0 and the pending command untouched. Headless, virtual time moves by the wait. No saver.

@@ -1,6 +1,8 @@
 // The mouse: polled state, clicks, holds and the zone list that turns clicks into keys.
 #include "base/mouse.h"
 
+#include <algorithm>
+
 #include "base/keyboard.h"
 #include "platform/console.h"
 #include "base/layer.h"
@@ -127,12 +129,56 @@ ZoneList* CurrentZones() { return gMouse.zones; }
 
 void WheelToKey() {
   if (!gMouse.present || gKeyboard.lastKey != 0) return;
+  if (gMouse.wheelEvent && gMouse.wheelKeys == 0) {
+    con::MouseReport at;
+    const int notches = con::TakeWheel(&at);
+    if (notches == 0) return;
+    gMouse.wheelNotches = static_cast<int16_t>(notches);
+    gMouse.wheelColumn = static_cast<int16_t>(at.x / gMouse.cellWidth + 1);
+    gMouse.wheelRow = static_cast<int16_t>(at.y / gMouse.cellHeight + 1);
+    gKeyboard.lastKey = kWheel;
+    return;
+  }
   if (gMouse.wheelKeys == 0)
     gMouse.wheelKeys = static_cast<int16_t>(con::TakeWheel() * gMouse.wheelStep);
   if (gMouse.wheelKeys == 0) return;
   MousePoll();
   gKeyboard.lastKey = gMouse.wheelKeys < 0 ? kUp : kDown;
   gMouse.wheelKeys = static_cast<int16_t>(gMouse.wheelKeys + (gMouse.wheelKeys < 0 ? 1 : -1));
+}
+
+int WheelLines() { return gMouse.wheelNotches * gMouse.wheelStep; }
+
+bool WheelInside(int left, int top, int right, int bottom) {
+  return gMouse.wheelColumn >= left && gMouse.wheelColumn <= right && gMouse.wheelRow >= top &&
+         gMouse.wheelRow <= bottom;
+}
+
+ViewScroll ScrollView(int count, int rows, int index, int cursorRow, int lines) {
+  ViewScroll v;
+  v.cursorRow = cursorRow;
+  if (count <= 0 || rows <= 0 || index < 0 || index >= count) return v;
+  cursorRow = std::clamp(cursorRow, 1, std::min(rows, index + 1));
+  v.cursorRow = cursorRow;
+  const int top = index - (cursorRow - 1);
+  const int lastTop = std::max(0, count - rows);
+  int newTop = top;
+  // A view already showing blank rows below its last line is not pulled back up by a
+  // notch down.
+  if (lines > 0 && top < lastTop) newTop = std::min(top + lines, lastTop);
+  if (lines < 0 && top > 0) newTop = std::max(top + lines, 0);
+  if (newTop == top) return v;
+  v.moved = true;
+  int row = cursorRow - (newTop - top);
+  if (row < 1) {
+    v.cursorMove = 1 - row;
+    row = 1;
+  } else if (row > rows) {
+    v.cursorMove = rows - row;
+    row = rows;
+  }
+  v.cursorRow = row;
+  return v;
 }
 
 void MouseToKey() {

@@ -11,6 +11,10 @@ namespace zk::base {
 
 inline constexpr int kZoneMax = 41;
 
+// The last key of a wait that takes wheel notches as one event (WaitKeyOrWheel): the
+// notches and the pointer cell they were turned at are in the mouse record.
+inline constexpr int16_t kWheel = 996;
+
 struct MouseZone {
   int16_t left = 0, top = 0, right = 0, bottom = 0;
   int16_t key = 0;     // 0 ends the list
@@ -33,6 +37,9 @@ struct MouseState {
   ZoneList* zones = nullptr;  // current zone list, or none
   int16_t wheelStep = 3;      // lines a wheel notch moves (1 in a pull-down)
   int16_t wheelKeys = 0;      // Up (negative) or Down keys a notch still owes
+  bool wheelEvent = false;    // the wait in progress hands notches over as kWheel
+  int16_t wheelNotches = 0;   // of the last kWheel: negative up
+  int16_t wheelColumn = 0, wheelRow = 0;
 
   void Reset() { *this = MouseState{}; }
 };
@@ -72,8 +79,24 @@ void SetCurrentZones(ZoneList* list);
 ZoneList* CurrentZones();
 // Turns a click (or a hold over a repeating zone) into the last key.
 void MouseToKey();
-// Turns a wheel notch into wheelStep Up or Down keys, one a call, while no other key is
-// there: lists, file windows, viewers and documents scroll with their own keys.
+// Turns wheel notches into the key kWheel while the wait wants them as an event; otherwise
+// into wheelStep Up or Down keys, one a call, while no other key is there (a pull-down's
+// highlight, a form's fields).
 void WheelToKey();
+// Lines the last kWheel scrolls: wheelStep a notch, negative up.
+int WheelLines();
+// True when the last kWheel was turned inside the rectangle.
+bool WheelInside(int left, int top, int right, int bottom);
+
+// A view of count lines, rows high, its cursor on line index (from 0) shown on cursorRow
+// (from 1), scrolled by lines (negative up). The view never passes the first or the last
+// line, so one shorter than its rows never moves; the cursor keeps its line while that
+// stays in view and is carried along at the edge when it would leave.
+struct ViewScroll {
+  int cursorRow = 1;   // the cursor's row afterwards
+  int cursorMove = 0;  // lines the cursor was carried (negative up)
+  bool moved = false;  // the view moved at all
+};
+ViewScroll ScrollView(int count, int rows, int index, int cursorRow, int lines);
 
 }  // namespace zk::base

@@ -64,7 +64,7 @@ int16_t LineEditor(int16_t& column, const LineEditorFrame& frame) {
     SetCursorPos(static_cast<int16_t>(frame.x + column - F), static_cast<int16_t>(frame.y));
     Cur().column = column;
     ShowPosition();
-    WaitKey();
+    WaitKeyOrWheel();  // a notch ends the line's editing like a cursor key
     key = gKeyboard.lastKey;
     if (gKeyboard.pendingCommand != 0) break;  // a menu key or a user key
     if (key == kCtrlF1) {

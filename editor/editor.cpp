@@ -235,6 +235,36 @@ void ScrollDrag() {
   } while (MouseButtonHeld());
 }
 
+// The document's view scrolled by lines (negative up), its cursor line kept while in view.
+void ScrollDocument(int lines) {
+  TextWindow* tw = CurWin();
+  WinState& w = Cur();
+  if (!tw || !w.head) return;
+  const ViewScroll v = ScrollView(w.lineCount, Rows(), w.lineNumber - 1, tw->cursorRow, lines);
+  if (!v.moved) return;
+  GoToLine(w.lineNumber + v.cursorMove, v.cursorRow);
+  Redraw(v.cursorRow);
+}
+
+// A wheel event: the document under the pointer scrolls, made current first as a click
+// would make it. A cursor carried along leaves a block as any other move does.
+void WheelOverDocuments() {
+  const int under = TextWinAt(gMouse.wheelColumn, gMouse.wheelRow);
+  if (under < 0) return;
+  if (under != CurrentSlot()) {
+    TextWinActivate(under);
+    gKeyBarStale = true;
+    RedrawAll();
+  }
+  const Line* before = Cur().current;
+  ScrollDocument(WheelLines());
+  if (Cur().current != before && gBlockMarked && !gBlockExtending) {
+    Unmark();
+    Redraw(-1);
+  }
+  ShowPosition();
+}
+
 // Movement keys; false when the key is not one.
 bool MovementKey(int16_t key) {
   TextWindow* tw = CurWin();
@@ -278,6 +308,7 @@ bool MovementKey(int16_t key) {
       break;
     }
     case -366: ScrollDrag(); break;
+    case kWheel: WheelOverDocuments(); return true;
     default:
       if (key >= kAlt1 && key <= kAlt9) {
         int slot = key - kAlt1;
@@ -477,7 +508,7 @@ void RecordPass() {
   TextWinCursorBar(CurrentSlot(), true);
   ShowPosition();
   SetCursorShape(0);
-  WaitKey();
+  WaitKeyOrWheel();
   TextWinCursorBar(CurrentSlot(), false);
   (void)tw;
   int16_t key = gKeyboard.lastKey;

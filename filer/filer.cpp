@@ -167,7 +167,7 @@ void MainLoopPass() {
       gForceRedraw = false;
     }
     CursorBar(true);
-    WaitKey();
+    WaitKeyOrWheel();
     CursorBar(false);
     int16_t key = gKeyboard.lastKey;
     if (gKeyboard.pendingCommand != 0 && key != kClickOutside) return;  // a menu or user key

@@ -222,7 +222,7 @@ Entry* PickInTree(int slot, const std::string& title) {
     SetTempMessage(title);
     ShowMessage(2000, false);
     CursorBar(true);
-    WaitKey();
+    WaitKeyOrWheel();
     CursorBar(false);
     gKeyboard.pendingCommand = 0;
     int16_t key = gKeyboard.lastKey;
@@ -232,6 +232,10 @@ Entry* PickInTree(int slot, const std::string& title) {
     }
     if (key == kEsc) break;
     if (key >= kAlt1 && key <= kAlt9) continue;  // the choice stays in this tree
+    if (key == kWheel) {
+      if (TextWinAt(gMouse.wheelColumn, gMouse.wheelRow) == slot) ScrollWindow(slot, WheelLines());
+      continue;
+    }
     if (!MoveCursor(key)) TreeLevelMove(key);
   }
   gScreen.messageText.clear();

@@ -522,10 +522,35 @@ void MoveToEntry(int slot, Entry* target) {
   RedrawWindow(slot, std::clamp(row, 1, std::max(1, RowsOf(tw))));
 }
 
+void ScrollWindow(int slot, int lines) {
+  TextWindow* tw = TextWin(slot);
+  if (!tw) return;
+  WinRecord& w = Win(slot);
+  if (w.current == &w.list.head) return;
+  const ViewScroll v = ScrollView(static_cast<int>(w.list.Count()), std::max(1, RowsOf(tw)),
+                                  IndexOf(w, w.current), tw->cursorRow, lines);
+  if (!v.moved) return;
+  for (int i = 0; i < v.cursorMove; ++i) w.current = w.current->next;
+  for (int i = 0; i > v.cursorMove; --i) w.current = w.current->prev;
+  RedrawWindow(slot, v.cursorRow);
+}
+
 bool MoveCursor(int16_t key) {
   int slot = CurrentSlot();
   TextWindow* tw = TextWin(slot);
   if (!tw) return false;
+  if (key == kWheel) {
+    // As a click would, a notch over another window makes it current, its cursor kept.
+    const int under = TextWinAt(gMouse.wheelColumn, gMouse.wheelRow);
+    if (under < 0) return true;
+    if (under != slot) {
+      ClearQuickSearch();
+      TextWinActivate(under);
+      RedrawAll();
+    }
+    ScrollWindow(under, WheelLines());
+    return true;
+  }
   WinRecord& w = Win(slot);
   Entry* head = &w.list.head;
   int rows = std::max(1, RowsOf(tw));

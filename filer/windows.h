@@ -69,8 +69,12 @@ void RedrawAll();
 void CursorBar(bool on);
 void UpdatePosition(int slot);
 
-// Cursor keys of the main loop; true when the key was one of them.
+// Cursor keys of the main loop; true when the key was one of them. A wheel event (kWheel)
+// scrolls the window under the pointer, made current first.
 bool MoveCursor(int16_t key);
+// Scrolls the window's view by lines (negative up); its cursor keeps its entry while that
+// stays in view.
+void ScrollWindow(int slot, int lines);
 void MoveToEntry(int slot, Entry* target);
 // Printable characters, Backspace and Ctrl+Enter.
 void QuickSearch(int16_t key);

@@ -37,7 +37,8 @@ struct Console {
   MouseReport mouseRead;  // state as last read
   bool mouseOn = false;
   bool mouseReadSinceWait = false;
-  int wheel = 0;  // notches not yet taken
+  int wheel = 0;        // notches not yet taken
+  MouseReport wheelAt;  // the pointer as the last notch found it
   int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
   bool dumped = false;  // the ZKSCREEN dump is written
   bool atexitSet = false;
@@ -112,6 +113,7 @@ void QueueWheel(int column, int row, int notches) {
   r.x = static_cast<int16_t>((column - 1) * 8);
   r.y = static_cast<int16_t>((row - 1) * 8);
   QueueMouse(r);
+  gCon.wheelAt = gCon.mouseNow;
 }
 
 MouseReport MouseNow() { return gCon.mouseNow; }
@@ -256,9 +258,10 @@ MouseReport MouseRead() {
 
 bool MouseEventQueued() { return !gCon.mouse.empty(); }
 
-int TakeWheel() {
+int TakeWheel(MouseReport* at) {
   int n = gCon.wheel;
   gCon.wheel = 0;
+  if (at != nullptr) *at = gCon.wheelAt;
   return n;
 }
 

@@ -115,8 +115,9 @@ void MouseEnable(bool on);
 MouseReport MouseRead();
 bool MouseEventQueued();
 // Wheel notches turned since the last call: negative away from the user (up), positive
-// towards (down). The pointer position of the last notch is in the next MouseRead.
-int TakeWheel();
+// towards (down). The pointer position of the last notch is in the next MouseRead, and in
+// at: other mouse changes may be queued before it.
+int TakeWheel(MouseReport* at = nullptr);
 void MouseSetRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
 
 // Milliseconds of the console's clock (virtual in headless, monotonic otherwise).

@@ -180,6 +180,23 @@ void ThumbDrag(ListBox& list) {
   list.redraw = true;
 }
 
+// A wheel event over the box scrolls its entries; the highlight keeps its entry while that
+// stays in view. Elsewhere the box ignores it.
+void WheelScroll(ListBox& list) {
+  const Window& w = list.window;
+  const bool over =
+      WheelInside(w.x, w.y, w.x + w.innerWidth + 1, w.y + w.bodyHeight + gScreen.footHeight);
+  gKeyboard.lastKey = 0;  // nothing for the caller to act on
+  if (!over || AtSentinel(list)) return;
+  const ViewScroll v =
+      ScrollView(list.count, list.visibleRows, ListBoxIndex(list), list.cursorRow, WheelLines());
+  if (!v.moved) return;
+  for (int i = 0; i < v.cursorMove; ++i) StepDown(list);
+  for (int i = 0; i > v.cursorMove; --i) StepUp(list);
+  list.cursorRow = static_cast<int16_t>(v.cursorRow);
+  list.redraw = true;
+}
+
 // The key table; true for the keys of the type-ahead search.
 bool ActOnKey(ListBox& list, int16_t key) {
   const int pageStep = std::max(1, list.visibleRows - 1);
@@ -233,6 +250,7 @@ bool ActOnKey(ListBox& list, int16_t key) {
       list.redraw = true;
       break;
     case kThumbZone: ThumbDrag(list); break;
+    case kWheel: WheelScroll(list); break;
     default:
       if (key == kBackspace || (key >= 32 && key <= 255)) {
         searchKey = true;
@@ -525,7 +543,7 @@ void ListBoxKey(ListBox& list) {
 
 void ListBoxStep(ListBox& list) {
   ListBoxDrawEntry(list, kRoleSelect, gScreen.selectionMarkerStyle, 0);
-  WaitKey();
+  WaitKeyOrWheel();
   ListBoxDrawEntry(list, kRoleWindow, 0, 0);
   ListBoxKey(list);
 }

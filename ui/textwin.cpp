@@ -287,6 +287,18 @@ bool TextWinActivateAt() {
   return false;
 }
 
+int TextWinAt(int column, int row) {
+  int found = -1;
+  for (int s = 0; s < kTextWinSlots; ++s) {
+    const TextWindow* w = TextWin(s);
+    if (w == nullptr || column < w->left || column > w->right || row < w->top || row > w->bottom)
+      continue;
+    if (s == gDesktop.current) return s;
+    if (found < 0 || w->depth < TextWin(found)->depth) found = s;
+  }
+  return found;
+}
+
 void TextWinZoom(int mode) {
   TextWindow* w = TextWinCurrent();
   if (w == nullptr) return;

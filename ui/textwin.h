@@ -74,6 +74,8 @@ void TextWinPrevious();
 // The nearest slot before slot (wrapping) that holds a window; slot itself when none does.
 int TextWinPreviousOpen(int slot);
 bool TextWinActivateAt();
+// The slot of the uppermost window over the cell (the current one first), or -1.
+int TextWinAt(int column, int row);
 inline constexpr int kZoomMax = 7, kZoomRestore = 3;
 void TextWinZoom(int mode);
 void TextWinClose();

@@ -32,7 +32,7 @@ int16_t UserKeyListDialog(std::array<UserKey, kUserKeyMax>& keys, const UserKeyL
   list.result = -1;
   while (list.result < 0) {
     ListBoxDrawEntry(list, kRoleSelect, gScreen.selectionMarkerStyle, 0);
-    WaitKey();
+    WaitKeyOrWheel();
     gKeyboard.pendingCommand = 0;
     ListBoxDrawEntry(list, kRoleWindow, 0, 0);
     int16_t key = gKeyboard.lastKey;
@@ -44,7 +44,7 @@ int16_t UserKeyListDialog(std::array<UserKey, kUserKeyMax>& keys, const UserKeyL
     }
     if (row >= 0 && key == kF10) {
       keys[static_cast<size_t>(row)].shown = keys[static_cast<size_t>(row)].shown ? 0 : 1;
-    } else if (row >= 0 && !look.reserved(key)) {
+    } else if (row >= 0 && key != kWheel && !look.reserved(key)) {
       keys[static_cast<size_t>(row)].userKey = key == kSpace ? 0 : key;
     } else {
       ListBoxKey(list);

@@ -63,6 +63,66 @@ TEST_F(Mouse, AWheelNotchIsThreeUpOrDownKeysWithoutZones) {
   EXPECT_EQ(gMouse.row, 3);
 }
 
+TEST_F(Mouse, AViewThatScrollsItselfTakesTheNotchesAsEventsWhereTheyWereTurned) {
+  MouseLimit(1, 1, 80, 25);
+  Keys({"wheel down 10 10", "wheel up 12 11", "click 70 20", "x"});
+  WaitKeyOrWheel();
+  EXPECT_EQ(gKeyboard.lastKey, kWheel);
+  EXPECT_EQ(WheelLines(), 3);
+  EXPECT_TRUE(WheelInside(10, 10, 10, 10)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
+  WaitKeyOrWheel();
+  EXPECT_EQ(gKeyboard.lastKey, kWheel);
+  EXPECT_EQ(WheelLines(), -3);
+  EXPECT_TRUE(WheelInside(12, 11, 12, 11)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
+  EXPECT_FALSE(WheelInside(1, 1, 11, 25));
+  WaitKeyOrWheel();
+  EXPECT_EQ(gKeyboard.lastKey, 'x') << "a click is no notch";
+  // A wheel spun fast: the terminal's reports between two waits make one event of at most
+  // ten notches, at the cell of the last.
+  std::string spun;
+  for (int i = 0; i < 12; ++i) spun += "\x1b[<64;3;4M";
+  spun += "\x1b[<64;5;6M";
+  con::internal::FeedTerminalBytes(spun, true);
+  WaitKeyOrWheel();
+  EXPECT_EQ(gKeyboard.lastKey, kWheel);
+  EXPECT_EQ(gMouse.wheelNotches, -10);
+  EXPECT_TRUE(WheelInside(5, 6, 5, 6)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
+  // A plain wait afterwards gets Up or Down keys again.
+  Keys({"wheel down 5 5", "z"});
+  EXPECT_EQ(WaitKeys(4), (std::vector<int16_t>{kDown, kDown, kDown, 'z'}));
+}
+
+TEST(ScrollView, TheViewStopsAtTheEndsAndCarriesTheCursorAtTheEdge) {
+  struct Case {
+    const char* what;
+    int count, rows, index, cursorRow, lines;
+    bool moved;
+    int cursorRow2, cursorMove;
+  };
+  const Case cases[] = {
+      {"the cursor keeps its line, three rows higher", 60, 20, 10, 11, 3, true, 8, 0},
+      {"the cursor on the top row is carried down", 60, 20, 0, 1, 3, true, 1, 3},
+      {"the cursor on the bottom row is carried up", 60, 20, 39, 20, -3, true, 20, -3},
+      {"nothing above the first line", 60, 20, 5, 6, -3, false, 6, 0},
+      {"nothing below the last line", 60, 20, 59, 20, 3, false, 20, 0},
+      {"the last notch stops at the last line", 60, 20, 40, 2, 3, true, 1, 0},
+      {"fifty lines down from the top stop at the last page", 60, 20, 5, 6, 50, true, 1, 35},
+      {"a view shorter than its rows never moves", 5, 20, 2, 3, 3, false, 3, 0},
+      {"nor one exactly as long", 20, 20, 2, 3, -3, false, 3, 0},
+      {"blank rows below are not pulled up by a notch down", 30, 20, 25, 6, 3, false, 6, 0},
+      {"but a notch up scrolls", 30, 20, 25, 6, -3, true, 9, 0},
+      {"an empty view", 0, 20, 0, 1, 3, false, 1, 0},
+      {"a cursor row below its line is taken as the line's", 60, 20, 2, 9, 3, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ViewScroll v = ScrollView(c.count, c.rows, c.index, c.cursorRow, c.lines);
+    EXPECT_EQ(v.moved, c.moved);
+    EXPECT_EQ(v.cursorRow, c.cursorRow2);
+    EXPECT_EQ(v.cursorMove, c.cursorMove);
+  }
+}
+
 TEST_F(Mouse, SwappedButtonsExchangeSelectAndCancel) {
   ZoneList list{};
   ZoneAdd(list, 1, 1, 80, 25, 500);

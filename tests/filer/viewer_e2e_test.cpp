@@ -114,23 +114,105 @@ TEST_F(Viewer, AFileLargerThanTheMemoryBudgetShowsWhatWasRead) {
   EXPECT_EQ(Inner(r, 4).substr(0, 7), "line 1 ") << r.screen.Text();
 }
 
-TEST_F(Viewer, AWheelNotchScrollsFileWindowsAndViewersThreeLines) {
+// The text of a row from column on, width cells (a frame character is three bytes), right
+// blanks cut.
+std::string TextIn(const RunResult& r, int row, int column = 2, int width = 38) {
+  const std::string s = r.screen.Row(row);
+  std::string out;
+  int cell = 1;
+  for (size_t at = 0; at < s.size(); ++cell) {
+    size_t next = at + 1;
+    while (next < s.size() && (static_cast<unsigned char>(s[next]) & 0xC0) == 0x80) ++next;
+    if (cell >= column && cell < column + width) out += s.substr(at, next - at);
+    at = next;
+  }
+  size_t end = out.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : out.substr(0, end + 1);
+}
+
+// The screen row of the cursor bar among rows 3..22, 0 when none.
+int BarRow(const RunResult& r, int column) {
+  for (int row = 3; row <= 22; ++row) {
+    if (r.screen.Attr(column, row) == 48) return row;
+  }
+  return 0;
+}
+
+TEST_F(Viewer, AWheelNotchScrollsTheViewThreeLinesAndTheCursorStaysOnItsLine) {
   std::string lines;
   for (int i = 1; i <= 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
   tree.Write("UTIL/A.TXT", lines);
-  for (int i = 0; i < 10; ++i) tree.Write("UTIL/B" + std::to_string(i) + ".TXT", "b");
-  // The file window: one notch down is three Down keys, one up three Up keys.
-  const std::vector<std::string> many = {"C:\\WORK"};
-  RunResult wheel = Filer("wheel down 40 10\nwheel down 40 10\nwheel up 40 10\n", many);
-  RunResult keys = Filer("Down\nDown\nDown\nDown\nDown\nDown\nUp\nUp\nUp\n", many);
-  EXPECT_EQ(wheel.screen.Text(), keys.screen.Text());
-  RunResult still = Filer("", many);
-  EXPECT_NE(wheel.screen.Text(), still.screen.Text()) << "the notches moved nothing";
-  // A viewer on A.TXT, zoomed: three lines a notch, as its own Down key moves them.
+  // A zoomed viewer on A.TXT: 20 rows, screen rows 3 to 22.
   const std::string viewer = "Down\nShift+F5\nAlt+F10\n";
-  RunResult view = Filer(viewer + "wheel down 40 10\n", many);
-  EXPECT_EQ(view.screen.Text(), Filer(viewer + "Down\nDown\nDown\n", many).screen.Text());
-  EXPECT_NE(view.screen.Text(), Filer(viewer, many).screen.Text());
+  const std::string down = "wheel down 40 10\n", up = "wheel up 40 10\n";
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "Down\n";
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* top;     // the first row's text
+    const char* cursor;  // the text under the cursor bar
+    int bar;             // its screen row
+  };
+  const Case cases[] = {
+      {"the cursor keeps its line", ten + down, "line 4", "line 11", 10},
+      {"the cursor on the top row is carried along", down, "line 4", "line 4", 3},
+      {"three notches and one back", down + down + down + up, "line 7", "line 10", 6},
+      {"nothing above the first line", up, "line 1", "line 1", 3},
+      {"nothing below the last line", "Ctrl+PgDn\n" + down, "line 41", "line 60", 22},
+      {"the cursor on the bottom row is carried up", "Ctrl+PgDn\n" + up, "line 38", "line 57", 22},
+      {"a notch outside the window scrolls nothing", ten + "wheel down 40 24\n", "line 1",
+       "line 11", 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = Filer(viewer + c.keys);
+    ASSERT_EQ(r.exitCode, 124) << r.output;
+    EXPECT_EQ(TextIn(r, 3), c.top) << r.screen.Text();
+    EXPECT_EQ(BarRow(r, 5), c.bar) << r.screen.Text();
+    EXPECT_EQ(TextIn(r, BarRow(r, 5)), c.cursor) << r.screen.Text();
+  }
+  // A file shorter than the window does not scroll at all.
+  RunResult shortFile = Filer("text EOF\nShift+F5\nAlt+F10\n" + down);
+  EXPECT_EQ(TextIn(shortFile, 3), "line one") << shortFile.screen.Text();
+  EXPECT_EQ(BarRow(shortFile, 5), 3) << shortFile.screen.Text();
+}
+
+TEST_F(Viewer, AWheelNotchOverAnotherWindowMakesItCurrentAndScrollsIt) {
+  // MANY (.., F10 to F39) on the left with its cursor on F15, the first entry shown F10; a
+  // short tree of C: on the right, current.
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\MANY\\", "F15.TXT", 6) +
+                                 LayoutRecordBytes(1, 3, 0, "C:", "C:\\UTIL", 3));
+  auto run = [&](const std::string& keys) { return Filer(keys, {"C:\\WORK", "1"}); };
+  const std::string overFiles = "wheel down 10 10\n", overTree = "wheel down 60 10\n";
+  RunResult before = run("");
+  ASSERT_EQ(before.exitCode, 124) << before.output;
+  ASSERT_NE(before.screen.Row(2).find("[■]═C:═"), std::string::npos) << before.screen.Text();
+  EXPECT_EQ(TextIn(before, 3, 3).substr(0, 4), "F10 ") << before.screen.Text();
+
+  RunResult r = run(overFiles);
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\MANY\\"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(TextIn(r, 3, 3).substr(0, 4), "F13 ") << r.screen.Text();
+  EXPECT_EQ(BarRow(r, 5), 5) << r.screen.Text();
+  EXPECT_EQ(TextIn(r, 5, 3).substr(0, 4), "F15 ") << r.screen.Text();
+  EXPECT_EQ(TextIn(r, 3, 42), TextIn(before, 3, 42)) << "the tree did not move";
+
+  // Carried along at the top, then back up to the first entry.
+  r = run(overFiles + overFiles + "wheel up 10 10\nwheel up 10 10\nwheel up 10 10\n");
+  EXPECT_EQ(TextIn(r, 3, 3).substr(0, 3), ".. ") << r.screen.Text();
+  EXPECT_EQ(BarRow(r, 5), 10) << r.screen.Text();
+  EXPECT_EQ(TextIn(r, 10, 3).substr(0, 4), "F16 ") << r.screen.Text();
+
+  // Back over the tree: current again, nothing in it scrolls (it is shorter than its
+  // window), and the file window keeps its view.
+  r = run(overFiles + overTree);
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:═"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(TextIn(r, 3, 42), TextIn(before, 3, 42)) << r.screen.Text();
+  EXPECT_EQ(TextIn(r, 3, 3).substr(0, 4), "F13 ") << r.screen.Text();
+
+  // Over the current short tree, or over no window at all: nothing changes.
+  EXPECT_EQ(run(overTree).screen.Text(), before.screen.Text());
+  EXPECT_EQ(run("wheel down 10 25\n").screen.Text(), before.screen.Text());
 }
 
 TEST_F(Viewer, NineWindowsAtMost) {
