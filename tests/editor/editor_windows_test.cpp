@@ -191,3 +191,106 @@ TEST(EditorZoom, CtrlF1PutsTheChosenCharacterIntoTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+using zk::test::RunEditor;
+using zk::test::RunResult;
+using zk::test::TempTree;
+
+std::string Lines(int count, const std::string& word) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) s += word + " " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+// The text of a window's first text row: after the frame (three bytes) up to the blanks.
+std::string TopText(const RunResult& r) {
+  std::string row = r.screen.Row(3).substr(3);
+  return row.substr(0, row.find("  "));
+}
+
+// The screen row of the text cursor, from the dump's header "cursor C,R".
+int CursorRow(const RunResult& r) {
+  size_t at = r.screen.header.find(',', r.screen.header.find("cursor "));
+  return at == std::string::npos ? -1 : std::stoi(r.screen.header.substr(at + 1));
+}
+
+// The frame's position display of a line, as "  4:".
+std::string Position(int line) {
+  std::string n = std::to_string(line);
+  return std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n + ":";
+}
+
+TEST(EditorWheel, ANotchScrollsTheDocumentThreeLinesAndTheCursorStaysOnItsLine) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("DOC.TXT", Lines(60, "line"));
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "Down\n";
+  const std::string down = "wheel down 40 10\n", up = "wheel up 40 10\n";
+  // One window: text rows 3 to 22, the position on row 23.
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* top;
+    int line, row;  // the cursor's line and screen row
+  };
+  const Case cases[] = {
+      {"the cursor keeps its line", ten + down, "line 4", 11, 10},
+      {"the cursor on the top row is carried along", down, "line 4", 4, 3},
+      {"nothing above the first line", up, "line 1", 1, 3},
+      {"nothing below the last line", "Ctrl+PgDn\n" + down, "line 41", 60, 22},
+      {"the cursor on the bottom row is carried up", "Ctrl+PgDn\n" + up, "line 38", 57, 22},
+      {"two notches and one back", ten + down + down + up, "line 4", 11, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = RunEditor(tree, c.keys, {"DOC.TXT"});
+    ASSERT_EQ(r.exitCode, 124) << r.output;
+    EXPECT_EQ(TopText(r), c.top) << r.screen.Text();
+    EXPECT_NE(r.screen.Row(23).find(Position(c.line)), std::string::npos) << r.screen.Row(23);
+    EXPECT_EQ(CursorRow(r), c.row) << r.screen.header;
+  }
+  // What is typed after the notches goes into the cursor's line.
+  RunResult typed = RunEditor(tree, ten + down + "Ins\ntext Q\nF2\nAlt+X\n", {"DOC.TXT"});
+  EXPECT_EQ(typed.exitCode, 0) << typed.output;
+  std::string want = Lines(60, "line");
+  want.replace(want.find("line 11\r"), 4, "Qline");
+  EXPECT_EQ(tree.Read("DOC.TXT"), want);
+  // A block marked stays while the cursor stays in view: Shift+Del cuts lines 1 to 13. (A
+  // file of its own: the editor starts a file it has left where it was left.)
+  tree.Write("CUT.TXT", Lines(60, "line"));
+  std::string mark;
+  for (int i = 0; i < 12; ++i) mark += "Shift+Down\n";
+  RunResult cut = RunEditor(tree, mark + down + "Shift+Del\nF2\nAlt+X\n", {"CUT.TXT"});
+  EXPECT_EQ(cut.exitCode, 0) << cut.output;
+  EXPECT_EQ(tree.Read("CUT.TXT").substr(0, 9), "line 14\r\n");
+  // A document shorter than its window does not scroll.
+  tree.Write("SHORT.TXT", Lines(5, "short"));
+  RunResult shortDoc = RunEditor(tree, "Down\n" + down, {"SHORT.TXT"});
+  EXPECT_EQ(TopText(shortDoc), "short 1") << shortDoc.screen.Text();
+  EXPECT_EQ(CursorRow(shortDoc), 4) << shortDoc.screen.header;
+}
+
+TEST(EditorWheel, ANotchOverAnotherDocumentMakesItCurrentAndScrollsIt) {
+  TempTree tree;
+  tree.Mkdir("WORK");
+  tree.Write("A.TXT", Lines(60, "alpha"));
+  tree.Write("B.TXT", Lines(60, "beta"));
+  // A on the left is current; B on the right gets the notch, then a typed Q.
+  RunResult r = RunEditor(tree, "wheel down 60 10\n", {"A.TXT", "B.TXT"});
+  ASSERT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\B.TXT"), std::string::npos) << r.screen.Text();
+  EXPECT_EQ(r.screen.Row(3).substr(3, 7), "alpha 1") << r.screen.Text();
+  EXPECT_NE(r.screen.Row(3).find("║beta 4 "), std::string::npos) << r.screen.Text();
+  RunResult typed =
+      RunEditor(tree, "wheel down 60 10\nIns\ntext Q\nF2\nAlt+X\n", {"A.TXT", "B.TXT"});
+  EXPECT_EQ(typed.exitCode, 0) << typed.output;
+  std::string want = Lines(60, "beta");
+  want.replace(want.find("beta 4\r"), 4, "Qbeta");
+  EXPECT_EQ(tree.Read("B.TXT"), want);
+  EXPECT_EQ(tree.Read("A.TXT"), Lines(60, "alpha"));
+}
+
+}  // namespace

@@ -57,6 +57,36 @@ TEST_F(ListDemo, KeysClicksAndTypeAhead) {
       << "a second click chose and closed";
 }
 
+TEST_F(ListDemo, AWheelNotchOverTheBoxScrollsItsEntriesThreeRows) {
+  // The box of 40 fruits: entries on rows 6 to 17, column 23 inside; the frame from column
+  // 20 to 49.
+  const std::string down = "wheel down 30 10\n";
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* top;     // the entry on row 6
+    const char* chosen;  // the highlighted entry
+    int row;             // its row
+  };
+  const Case cases[] = {
+      {"the highlight on the top row is carried along", down, "blackberry", "blackberry", 6},
+      {"the highlight keeps its entry", "Down\nDown\nDown\nDown\nDown\n" + down, "blackberry",
+       "coconut", 8},
+      {"nothing above the first entry", "wheel up 30 10\n", "Apple", "Apple", 6},
+      {"nothing below the last", "Ctrl+PgDn\n" + down, "Fig (2)", "Quince (2)", 17},
+      {"a notch beside the box scrolls nothing", "wheel down 60 10\n", "Apple", "Apple", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Run("Alt+D\ntext l\n" + c.keys + Dump("wheel")), 124);
+    const auto rows = DumpRows("wheel");
+    ASSERT_GT(rows.size(), 20u);
+    EXPECT_NE(rows[5].find(c.top), std::string::npos) << rows[5];
+    EXPECT_EQ(DumpAttr("wheel", 23, c.row), kSelect) << rows[c.row - 1];
+    EXPECT_NE(rows[c.row - 1].find(c.chosen), std::string::npos) << rows[c.row - 1];
+  }
+}
+
 TEST_F(ListDemo, SevenTextWindowsTileInTwoRowsOfFour) {
   EXPECT_EQ(Run("Alt+D\ntext t\n" + Dump("tiled") + "Alt+F10\n" + Dump("zoomed")), 124);
   const auto tiled = DumpRows("tiled");
