@@ -155,6 +155,29 @@ TEST_F(Install, CopiesEveryFileWithItsDateAndAttributesAndWritesTheStarterFiles)
   EXPECT_NE(d.Row(25).find("Enter=Continue"), std::string::npos) << d.Text();
 }
 
+// The dialog's text: the introduction, a sentence on two rows, an empty row, the last
+// sentence; no sentence runs on across the empty row.
+TEST_F(Install, TheDialogsTextBreaksBetweenSentences) {
+  const std::string screen = target().Path("dialog");
+  Run("dump " + screen + "\nEsc\n");
+  ScreenDump d = ParseDump(target().Read("dialog"));
+  const char* const rows[] = {
+      "ZKINST puts the ZK suite on your hard disk.",
+      "Programs, texts and help go into the program directory; settings and",
+      "menus into the work directory; batch files into the batch directory.",
+      "",
+      "The batch directory should be on the PATH. M starts the suite.",
+  };
+  for (int i = 0; i < 5; ++i) {
+    // Between the frame's two sides, one blank from the left one.
+    const std::string side = "\xE2\x94\x82", row = d.Row(13 + i);
+    size_t from = row.find(side) + side.size() + 1, to = row.rfind(side);
+    std::string inside = to > from && to != std::string::npos ? row.substr(from, to - from) : "";
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    EXPECT_EQ(inside, rows[i]) << d.Text();
+  }
+}
+
 TEST_F(Install, BatchFilesByDosVersionAndABareDriveAsWorkDirectory) {
   struct Row {
     const char* version;

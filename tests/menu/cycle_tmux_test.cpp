@@ -49,6 +49,8 @@ TEST_F(MenuTmux, AnEntryRunsAndTheShellComesBack) {
   Tm("send-keys -t m M-x");
   ASSERT_TRUE(WaitFor("EXIT=0")) << Screen();
   EXPECT_NE(Screen().find("ZKmenu has ended."), std::string::npos) << Screen();
+  // The end line stands alone on its row: nothing of "Starting ZKmenu..." shows after it.
+  EXPECT_NE(("\n" + Screen() + "\n").find("\nZKmenu has ended.\n"), std::string::npos) << Screen();
   EXPECT_EQ(Screen().find("Alt+X=Exit"), std::string::npos) << "the normal screen is back";
 }
 
