@@ -3,10 +3,12 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos.h"
@@ -81,15 +83,19 @@ struct DirMap {
   // in that moment could share the time, so the directory is listed once more after this.
   int64_t verifyAfterNs = 0;
   std::set<DirEntry, ByHost> entries;  // byte order of host names
-  std::set<const DirEntry*, ByDos> byDos;
+  // Built on the first lookup by DOS name: a directory opened to be shown needs none.
+  mutable std::set<const DirEntry*, ByDos> byDos;
+  mutable bool byDosBuilt = false;
   // Long host names typed as they stand: upper-cased code-page spelling -> entry; built on
   // the first lookup that needs it, kept up to date after that.
   mutable std::multimap<std::string, const DirEntry*> byUpperHost;
   mutable bool upperBuilt = false;
 };
+class FactsAhead;
 // The map of a host directory, listed again only when the directory changed; nullptr when
-// it cannot be listed (errnoOut tells why).
-const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut = nullptr);
+// it cannot be listed (errnoOut tells why). A listing made here starts ahead's stats.
+const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut = nullptr,
+                        FactsAhead* ahead = nullptr);
 // Entry of a DOS name (upper case) in a map; also finds a host name spelt in any case.
 const DirEntry* LookupDos(const DirMap& map, const std::string& dosName);
 // Marks a directory changed by this machine: listed again on next use, keeping its names.
@@ -145,6 +151,47 @@ struct HostFacts {
 // root: the drive's root, when a link must be checked against it.
 int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1,
              const std::string* root = nullptr);
+// The host facts of every entry of a big directory about to be searched whole, taken on
+// helper threads while its names are mapped (find.cpp). Started by the listing, if one is
+// made; Wait gives the facts in the map's order.
+class FactsAhead {
+ public:
+  struct Facts {
+    uint64_t size = 0;
+    int64_t mtime = 0;
+    int16_t rc = 0;
+    uint8_t attr = 0;
+    bool link = false;
+  };
+  FactsAhead(const std::string& hostDir, const std::string& root, int dirFd, bool stored)
+      : hostDir_(hostDir), root_(root), dirFd_(dirFd), stored_(stored) {}
+  FactsAhead(const FactsAhead&) = delete;
+  FactsAhead& operator=(const FactsAhead&) = delete;
+  ~FactsAhead();
+  // Worth it for this many names only.
+  static bool Pays(size_t count);
+  // Filled by the listing before Start: each name NUL-terminated at its offset, as read.
+  std::string names;
+  std::vector<uint32_t> offsets;
+  void Start();
+  // Index as read of each entry in the map's (host byte) order.
+  void Ordered(std::vector<uint32_t> order) { order_ = std::move(order); }
+  bool Started() const { return !facts_.empty(); }
+  // Every fact taken (this thread helps); then the k-th entry's in the map's order.
+  void Wait();
+  const Facts& Of(size_t k) const { return facts_[order_[k]]; }
+
+ private:
+  void Run();
+  const std::string& hostDir_;
+  const std::string& root_;
+  int dirFd_;
+  bool stored_;
+  std::vector<Facts> facts_;
+  std::vector<uint32_t> order_;
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> threads_;
+};
 // Whether entries of a host directory may carry stored attribute bits (find.cpp).
 bool DirMayHoldStored(const std::string& hostDir);
 // A copy takes the source's stored bits along where the target's file system keeps them.

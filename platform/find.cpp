@@ -348,14 +348,96 @@ static void StatAll(const std::string& hostDir, const std::string& root, int dir
   for (std::thread& t : threads) t.join();
 }
 
-// Every entry of a listed directory that matches the mask and the search attribute.
+namespace {
+constexpr size_t kAheadChunk = 1024;
+constexpr size_t kAheadPerHelper = 4096;
+constexpr size_t kAheadHelpers = 4;
+unsigned Cores() {
+  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return cores;
+}
+}  // namespace
+
+bool FactsAhead::Pays(size_t count) { return Cores() > 1 && count >= kAheadPerHelper; }
+
+FactsAhead::~FactsAhead() {
+  next_ = facts_.size();  // what is left is not wanted
+  for (std::thread& t : threads_) t.join();
+}
+
+void FactsAhead::Start() {
+  facts_.assign(offsets.size(), Facts{});
+  size_t helpers = std::min<size_t>({Cores() - 1, offsets.size() / kAheadPerHelper, kAheadHelpers});
+  threads_.reserve(helpers);
+  for (size_t h = 0; h < helpers; ++h) {
+    try {
+      threads_.emplace_back([this] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals stay with the program's thread
+        Run();
+      });
+    } catch (...) {
+      break;  // no thread to be had: Wait does the rest
+    }
+  }
+}
+
+// Takes chunks of entries until none are left.
+void FactsAhead::Run() {
+  std::string sep = hostDir_ == "/" ? "" : "/";
+  std::string name, path;
+  for (;;) {
+    size_t from = next_.fetch_add(kAheadChunk);
+    if (from >= facts_.size()) return;
+    size_t to = std::min(facts_.size(), from + kAheadChunk);
+    for (size_t i = from; i < to; ++i) {
+      name.assign(names.data() + offsets[i]);
+      // The full path is needed for stored bits, without the directory open, and for a link
+      // (a stat tells which names are links; the listing's type is not kept here).
+      path.assign(hostDir_).append(sep).append(name);
+      const char* statName = dirFd_ >= 0 ? name.c_str() : path.c_str();
+      HostFacts f;
+      int rc = StatEntry(dirFd_ >= 0 ? dirFd_ : AT_FDCWD, statName, name,
+                         stored_ ? path.c_str() : nullptr, f, &root_, &path);
+      facts_[i] = Facts{f.size, f.mtime, int16_t(rc), f.attr, f.link};
+    }
+  }
+}
+
+void FactsAhead::Wait() {
+  Run();
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+// Every entry of a listed directory that matches the mask and the search attribute; ahead,
+// when started, holds the facts of every entry already.
 static void ListMatches(const std::string& hostDir, const std::string& root, const DirMap& m,
-                        const std::string& mask, uint8_t attr, std::vector<FindEntry>& out) {
-  int dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool stored = DirMayHoldStored(hostDir);
+                        const std::string& mask, uint8_t attr, std::vector<FindEntry>& out,
+                        int dirFd, bool stored, FactsAhead& ahead) {
   bool all = mask == "*.*" || mask == "????????.???";
   char fcb[11];
   FcbForm(mask, true, fcb);
+  if (ahead.Started()) {
+    ahead.Wait();
+    out.reserve(out.size() + m.entries.size());
+    size_t k = 0;
+    for (auto e = m.entries.begin(); e != m.entries.end(); ++e, ++k) {
+      if (!all && !MatchFcb(fcb, e->dos)) continue;
+      uint8_t guess = 0;
+      if (!stored && GuessAttr(*e, guess) && !Wanted(guess, attr)) continue;
+      const FactsAhead::Facts& a = ahead.Of(k);
+      if (a.rc != kOk || !Wanted(a.attr, attr)) continue;
+      HostFacts f;
+      f.attr = a.attr;
+      f.size = a.size;
+      f.mtime = a.mtime;
+      f.link = a.link;
+      out.push_back(MakeEntry(e->dos, f));
+    }
+    return;
+  }
   std::vector<Probe> probes;
   if (all) probes.reserve(m.entries.size());
   for (const DirEntry& e : m.entries) {
@@ -367,7 +449,6 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
     probes.push_back(Probe{&e, {}, kOk});
   }
   StatAll(hostDir, root, dirFd, stored, probes);
-  if (dirFd >= 0) close(dirFd);
   out.reserve(out.size() + probes.size());
   for (const Probe& p : probes)
     if (p.rc == kOk && Wanted(p.f.attr, attr)) out.push_back(MakeEntry(p.e->dos, p.f));
@@ -391,11 +472,22 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
   int rc = ResolveFull(dirPart, dir, drive);
   if (rc != kOk) return rc;
   if (!dir.exists || dir.device != Device::None) return kErrPathNotFound;
-  const DirMap* m = GetDirMap(dir.host);
+  const std::string& root = Drives().drives[drive].root;
+  // A search of the whole directory: a listing made for it starts the stats at once.
+  bool whole = attr != kAttrVolume && HasWildcards(mask);
+  int dirFd = whole ? open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  struct CloseFd {
+    int fd;
+    ~CloseFd() {
+      if (fd >= 0) close(fd);
+    }
+  } closeFd{dirFd};
+  bool stored = whole && DirMayHoldStored(dir.host);
+  FactsAhead ahead(dir.host, root, dirFd, stored);
+  const DirMap* m = GetDirMap(dir.host, nullptr, whole ? &ahead : nullptr);
   if (!m) return kErrPathNotFound;
   bool isRoot = dir.dos.size() == 3;
   std::string sep = dir.host == "/" ? "" : "/";
-  const std::string& root = Drives().drives[drive].root;
   if (attr == kAttrVolume) {
     if (isRoot && MatchMask(mask, VolumeLabel(drive))) {
       FindEntry v;
@@ -424,7 +516,7 @@ int FindFirst(const std::string& fileSpec, uint8_t attr, FindState& st, FindEntr
         if (MatchMask(mask, "..")) st.matches.push_back(MakeEntry("..", f));
       }
     }
-    ListMatches(dir.host, root, *m, mask, attr, st.matches);
+    ListMatches(dir.host, root, *m, mask, attr, st.matches, dirFd, stored, ahead);
   }
   if (st.matches.empty()) return kErrNoMoreFiles;
   return FindNext(st, out);

@@ -1,5 +1,8 @@
 // Host names as DOS names: upper case, 8.3 checks, numeric-tail aliases, per-directory cache.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -321,89 +324,129 @@ bool SameStat(const DirMap& m, const struct stat& st) {
          m.ctimeNs == Ns(st.st_ctim) && m.size == int64_t(st.st_size);
 }
 
-// Indices of the entries in byte order of one of their names. The first 16 bytes compare as
-// two integers, so a big directory sorts without a string comparison for most pairs.
+// Indices 0..count-1 in byte order of nameOf(i). The first 16 bytes compare as two integers,
+// so a big directory sorts without a string comparison for most pairs.
 template <typename NameOf>
-std::vector<uint32_t> SortedIndex(const std::vector<DirEntry>& entries, NameOf nameOf) {
+std::vector<uint32_t> SortedIndex(size_t count, NameOf nameOf) {
   struct Key {
     uint64_t hi, lo;
     uint32_t index;
   };
-  auto be = [](const std::string& s, size_t from) {
+  auto be = [](std::string_view s, size_t from) {
     uint64_t v = 0;
     for (size_t i = 0; i < 8; ++i) v = (v << 8) | (from + i < s.size() ? uint8_t(s[from + i]) : 0);
     return v;
   };
+  std::vector<uint32_t> order(count);
   // Already in order (a host that lists by name, DOS names spelt as the host's): no sort.
   bool inOrder = true;
-  for (size_t i = 1; i < entries.size() && inOrder; ++i)
-    inOrder = !(nameOf(entries[i]) < nameOf(entries[i - 1]));
+  for (size_t i = 1; i < count && inOrder; ++i) inOrder = !(nameOf(i) < nameOf(i - 1));
   if (inOrder) {
-    std::vector<uint32_t> order(entries.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
     return order;
   }
   // Names that all begin alike (photo_2024_..., a generator's output) are keyed past what
   // they share, so their pairs still compare as integers.
-  const std::string& first = nameOf(entries[0]);
+  std::string_view first = nameOf(0);
   size_t common = first.size();
-  for (size_t i = 1; i < entries.size() && common > 0; ++i) {
-    const std::string& n = nameOf(entries[i]);
+  for (size_t i = 1; i < count && common > 0; ++i) {
+    std::string_view n = nameOf(i);
     size_t k = 0, upto = std::min(common, n.size());
     while (k < upto && n[k] == first[k]) ++k;
     common = k;
   }
-  std::vector<Key> keys(entries.size());
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    const std::string& n = nameOf(entries[i]);
+  std::vector<Key> keys(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string_view n = nameOf(i);
     keys[i] = Key{be(n, common), be(n, common + 8), i};
   }
   std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
     if (a.hi != b.hi) return a.hi < b.hi;
     if (a.lo != b.lo) return a.lo < b.lo;
-    return nameOf(entries[a.index]) < nameOf(entries[b.index]);  // long names, or a NUL-free tie
+    return nameOf(a.index) < nameOf(b.index);  // long names, or a NUL-free tie
   });
-  std::vector<uint32_t> order(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+  for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
   return order;
+}
+
+// The names of an open directory as read, each NUL-terminated at its offset into names
+// ("." and ".." left out), and their listed types. False when the read failed.
+bool ReadNames(int fd, std::string& names, std::vector<uint32_t>& offsets,
+               std::vector<uint8_t>& types) {
+  struct Dirent64 {
+    uint64_t ino;
+    int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+  };
+  alignas(8) static thread_local char buf[65536];
+  for (;;) {
+    long got = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (long pos = 0; pos < got;) {
+      auto* d = reinterpret_cast<Dirent64*>(buf + pos);
+      pos += d->reclen;
+      const char* n = d->name;
+      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      offsets.push_back(uint32_t(names.size()));
+      types.push_back(d->type);
+      names.append(n, std::strlen(n) + 1);
+    }
+  }
+}
+
+// The DOS name index of a map, sorted once by DOS name.
+void BuildByDos(const DirMap& m) {
+  if (m.byDosBuilt) return;
+  m.byDosBuilt = true;
+  m.byDos.clear();
+  std::vector<const DirEntry*> at;
+  at.reserve(m.entries.size());
+  for (const DirEntry& e : m.entries) at.push_back(&e);
+  std::vector<uint32_t> order =
+      SortedIndex(at.size(), [&](size_t i) { return std::string_view(at[i]->dos); });
+  for (uint32_t i : order) m.byDos.insert(m.byDos.end(), at[i]);
 }
 
 // Listing again keeps the DOS names of the entries that are still there, so a name the suite
 // holds (a marked file, the next of several to delete) still means the same file.
-bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut) {
-  DIR* d = opendir(hostDir.c_str());
-  if (!d) {
+bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut, FactsAhead* ahead) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     if (errnoOut) *errnoOut = errno;
     return false;
   }
   ++gDirListings;
-  std::vector<DirEntry> listed;
-  listed.reserve(m.entries.size() + 64);  // listed again: about as many as last time
-  while (struct dirent* e = readdir(d)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    listed.push_back(DirEntry{n, {}, e->d_type});
+  std::string ownNames;
+  std::vector<uint32_t> ownOffsets;
+  std::string& names = ahead ? ahead->names : ownNames;
+  std::vector<uint32_t>& offsets = ahead ? ahead->offsets : ownOffsets;
+  std::vector<uint8_t> types;
+  offsets.reserve(m.entries.size() + 64);  // listed again: about as many as last time
+  types.reserve(m.entries.size() + 64);
+  ReadNames(fd, names, offsets, types);  // a failed read keeps what it read, as readdir did
+  close(fd);
+  if (ahead && FactsAhead::Pays(offsets.size())) ahead->Start();
+  auto nameAt = [&](size_t i) { return std::string_view(names.data() + offsets[i]); };
+  std::vector<uint32_t> order = SortedIndex(offsets.size(), nameAt);
+  std::vector<DirEntry> sorted(order.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    sorted[k].host.assign(nameAt(order[k]));
+    sorted[k].type = types[order[k]];
   }
-  closedir(d);
-  std::vector<uint32_t> order =
-      SortedIndex(listed, [](const DirEntry& e) -> const std::string& { return e.host; });
-  std::vector<DirEntry> sorted;
-  sorted.reserve(order.size());
-  for (uint32_t i : order) sorted.push_back(std::move(listed[i]));
   auto old = m.entries.begin();
   for (DirEntry& e : sorted) {  // both in byte order
     while (old != m.entries.end() && old->host < e.host) ++old;
     if (old != m.entries.end() && old->host == e.host) e.dos = old->dos;
   }
   AssignDosNames(sorted);
-  std::vector<uint32_t> byDos =
-      SortedIndex(sorted, [](const DirEntry& e) -> const std::string& { return e.dos; });
   m.byDos.clear();
+  m.byDosBuilt = false;
   m.entries.clear();
-  std::vector<const DirEntry*> at(sorted.size());
-  for (size_t i = 0; i < sorted.size(); ++i)
-    at[i] = &*m.entries.insert(m.entries.end(), std::move(sorted[i]));
-  for (uint32_t i : byDos) m.byDos.insert(m.byDos.end(), at[i]);
+  for (DirEntry& e : sorted) m.entries.insert(m.entries.end(), std::move(e));
+  if (ahead) ahead->Ordered(std::move(order));
   return true;
 }
 
@@ -416,7 +459,7 @@ bool UpperSpelling(const DirEntry& e, std::string& up) {
 }
 }  // namespace
 
-const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
+const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut, FactsAhead* ahead) {
   struct stat st;
   if (stat(hostDir.c_str(), &st) != 0) {
     if (errnoOut) *errnoOut = errno;
@@ -433,6 +476,7 @@ const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
     return it->second.get();
   if (it != gCache.end() && (it->second->dev != st.st_dev || it->second->ino != st.st_ino)) {
     it->second->byDos.clear();  // another directory under the same name: nothing to keep
+    it->second->byDosBuilt = false;
     it->second->entries.clear();
   }
   if (it == gCache.end()) {
@@ -442,7 +486,7 @@ const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
   DirMap& m = *it->second;
   m.byUpperHost.clear();
   m.upperBuilt = false;
-  if (!ListDir(hostDir, m, errnoOut)) {
+  if (!ListDir(hostDir, m, errnoOut, ahead)) {
     gCache.erase(it);
     return nullptr;
   }
@@ -458,6 +502,7 @@ const DirMap* GetDirMap(const std::string& hostDir, int* errnoOut) {
 }
 
 const DirEntry* LookupDos(const DirMap& m, const std::string& dosName) {
+  BuildByDos(m);
   auto it = m.byDos.find(dosName);
   if (it != m.byDos.end()) return *it;
   if (IsValid83(dosName)) return nullptr;
@@ -521,6 +566,7 @@ void DirEntryAdded(const std::string& hostDir, const std::string& hostName,
   DirMap* m = MapToChange(hostDir, wasCurrent);
   if (!m) return InvalidateDir(hostDir);
   if (m->entries.find(hostName) != m->entries.end()) return Restamp(*m);
+  BuildByDos(*m);
   if (m->byDos.find(dosName) != m->byDos.end()) {
     m->stale = true;  // the name is someone else's: list again
     return;
@@ -538,7 +584,7 @@ void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bo
   auto pos = m->entries.find(hostName);
   if (pos == m->entries.end()) return InvalidateDir(hostDir);
   const DirEntry* e = &*pos;
-  m->byDos.erase(e);
+  if (m->byDosBuilt) m->byDos.erase(e);
   std::string up;
   if (m->upperBuilt && UpperSpelling(*e, up)) {
     for (auto u = m->byUpperHost.find(up); u != m->byUpperHost.end() && u->first == up; ++u) {
