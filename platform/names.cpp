@@ -195,6 +195,10 @@ class NameSet {
       if (slots_[i].a == k.a && slots_[i].b == k.b) return false;
     }
   }
+  // A hint: the slot the name hashes to is wanted soon.
+  void Prefetch(const std::string& name) const {
+    __builtin_prefetch(&slots_[Hash(Pack(name)) & (slots_.size() - 1)]);
+  }
   bool Contains(const std::string& name) const {
     Key k = Pack(name);
     for (size_t i = Hash(k) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
@@ -239,10 +243,80 @@ class NameSet {
   std::vector<Key> slots_;
   size_t used_ = 0;
 };
+
+// The names taken in a directory. A name shaped as the aliases are, P~N.E, is kept as bit N
+// of its P and E: the aliases of a big directory count up through a few such families, so
+// checking them walks a bit vector in order instead of a table far bigger than the cache.
+class TakenNames {
+ public:
+  explicit TakenNames(size_t n) : plain_(n), limit_(std::max<size_t>(1024, 2 * n + 16)) {}
+  bool Insert(const std::string& name) {
+    std::string_view prefix, ext;
+    uint32_t n = 0;
+    if (!AliasShape(name, prefix, n, ext)) return plain_.Insert(name);
+    return SetBit(prefix, n, ext);
+  }
+  bool Contains(const std::string& name) {
+    std::string_view prefix, ext;
+    uint32_t n = 0;
+    if (!AliasShape(name, prefix, n, ext)) return plain_.Contains(name);
+    std::vector<uint64_t>& bits = Family(prefix, ext);
+    return n / 64 < bits.size() && (bits[n / 64] >> (n % 64) & 1) != 0;
+  }
+  // The alias prefix~n.ext, made by the caller from its parts; false when taken.
+  bool InsertAlias(std::string_view prefix, uint32_t n, std::string_view ext,
+                   const std::string& whole) {
+    if (n >= limit_) return plain_.Insert(whole);
+    return SetBit(prefix, n, ext);
+  }
+  void Prefetch(const std::string& name) const { plain_.Prefetch(name); }
+
+ private:
+  // P~N.E with N written as the aliases write it: digits, no leading zero, below the limit.
+  bool AliasShape(std::string_view name, std::string_view& prefix, uint32_t& n,
+                  std::string_view& ext) const {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (dot != std::string_view::npos && (ext.empty() || ext.find('.') != ext.npos)) return false;
+    size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos || tilde == 0 || tilde + 1 == base.size()) return false;
+    if (base[tilde + 1] == '0' || base.size() - tilde - 1 > 9) return false;
+    uint64_t v = 0;
+    for (size_t i = tilde + 1; i < base.size(); ++i) {
+      if (base[i] < '0' || base[i] > '9') return false;
+      v = v * 10 + uint64_t(base[i] - '0');
+    }
+    if (v >= limit_) return false;
+    prefix = base.substr(0, tilde);
+    n = uint32_t(v);
+    return true;
+  }
+  std::vector<uint64_t>& Family(std::string_view prefix, std::string_view ext) {
+    key_.assign(prefix).append(".").append(ext);
+    if (last_ && key_ == lastKey_) return *last_;
+    last_ = &families_[key_];
+    lastKey_ = key_;
+    return *last_;
+  }
+  bool SetBit(std::string_view prefix, uint32_t n, std::string_view ext) {
+    std::vector<uint64_t>& bits = Family(prefix, ext);
+    if (n / 64 >= bits.size()) bits.resize(std::max<size_t>(n / 64 + 1, bits.size() * 2), 0);
+    uint64_t bit = uint64_t(1) << (n % 64);
+    if (bits[n / 64] & bit) return false;
+    bits[n / 64] |= bit;
+    return true;
+  }
+  NameSet plain_;
+  size_t limit_;
+  std::unordered_map<std::string, std::vector<uint64_t>> families_;  // "P.E" -> bits
+  std::vector<uint64_t>* last_ = nullptr;
+  std::string lastKey_, key_;
+};
 }  // namespace
 
 void AssignDosNames(std::vector<DirEntry>& entries) {
-  NameSet taken(entries.size());
+  TakenNames taken(entries.size());
   for (const DirEntry& e : entries)  // names kept from an earlier listing stay as they were
     if (!e.dos.empty()) taken.Insert(e.dos);
   // The upper-cased code-page spelling of each new entry, empty when it has none; the
@@ -251,31 +325,45 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
   // plain name -> entry that keeps it, for names not spelt in upper case: those may have
   // case twins that rank before them.
   std::unordered_map<std::string, size_t> owner;
+  // What a name asks of the set: nothing (it needs an alias), its spelling is DOS's own,
+  // or another spelling whose twins are settled below.
+  enum : uint8_t { kAlias, kAsSpelt, kTwin };
+  constexpr size_t kBatch = 32;  // the set's slots of a batch are fetched before it is used
+  uint8_t kind[kBatch];
   std::string cp;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].dos.empty()) continue;
-    if (!HostNameToCodePage(entries[i].host, cp)) continue;
-    std::string& up = upper[i];
-    up = DosUpperString(cp);
-    // A host file named like a device (con.txt, nul) would open the device under its own
-    // name: it gets an alias, as every other name DOS cannot show.
-    if (!IsValid83(up) || IsDeviceName(up)) continue;
-    // Spelt as DOS shows it: no twin ranks before it, and the first such keeps the name.
-    if (cp == up) {
-      if (taken.Insert(up)) entries[i].dos = up;
-      continue;
+  for (size_t from = 0; from < entries.size(); from += kBatch) {
+    size_t to = std::min(entries.size(), from + kBatch);
+    for (size_t i = from; i < to; ++i) {
+      kind[i - from] = kAlias;
+      if (!entries[i].dos.empty()) continue;
+      if (!HostNameToCodePage(entries[i].host, cp)) continue;
+      std::string& up = upper[i];
+      up = DosUpperString(cp);
+      // A host file named like a device (con.txt, nul) would open the device under its own
+      // name: it gets an alias, as every other name DOS cannot show.
+      if (!IsValid83(up) || IsDeviceName(up)) continue;
+      kind[i - from] = cp == up ? kAsSpelt : kTwin;
+      taken.Prefetch(up);
     }
-    if (taken.Contains(up)) continue;
-    if (owner.empty()) owner.reserve(entries.size() - i);
-    auto [it, fresh] = owner.try_emplace(up, i);
-    if (fresh) continue;
-    // Case variants: the upper-case spelling wins, then the lower-case one, then byte order.
-    auto rank = [&](size_t k) {
-      std::string hc;
-      HostNameToCodePage(entries[k].host, hc);
-      return hc == upper[k] ? 0 : IsLowerSpelling(hc) ? 1 : 2;
-    };
-    if (rank(i) < rank(it->second)) it->second = i;
+    for (size_t i = from; i < to; ++i) {
+      const std::string& up = upper[i];
+      // Spelt as DOS shows it: no twin ranks before it, and the first such keeps the name.
+      if (kind[i - from] == kAsSpelt) {
+        if (taken.Insert(up)) entries[i].dos = up;
+        continue;
+      }
+      if (kind[i - from] != kTwin || taken.Contains(up)) continue;
+      if (owner.empty()) owner.reserve(entries.size() - i);
+      auto [it, fresh] = owner.try_emplace(up, i);
+      if (fresh) continue;
+      // Case variants: the upper-case spelling wins, then the lower-case one, then byte order.
+      auto rank = [&](size_t k) {
+        std::string hc;
+        HostNameToCodePage(entries[k].host, hc);
+        return hc == upper[k] ? 0 : IsLowerSpelling(hc) ? 1 : 2;
+      };
+      if (rank(i) < rank(it->second)) it->second = i;
+    }
   }
   for (auto& [name, idx] : owner) {
     if (taken.Insert(name)) entries[idx].dos = name;  // else an upper-case twin has it
@@ -294,9 +382,10 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
       for (uint32_t v = n; v; v /= 10) tail[tl--] = char('0' + v % 10);
       tail[tl] = '~';
       size_t tailLen = size_t(12 - tl);
-      cand.assign(base, 0, tailLen < 8 ? 8 - tailLen : 1).append(tail + tl, tailLen);
+      size_t prefixLen = std::min(base.size(), tailLen < 8 ? 8 - tailLen : 1);
+      cand.assign(base, 0, prefixLen).append(tail + tl, tailLen);
       if (!ext.empty()) cand.append(".").append(ext);
-      if (taken.Insert(cand)) {
+      if (taken.InsertAlias(std::string_view(cand).substr(0, prefixLen), n, ext, cand)) {
         entries[i].dos = cand;
         break;
       }

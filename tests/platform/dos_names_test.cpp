@@ -64,6 +64,27 @@ TEST(DosNames, AliasesAvoidRealNamesAndStayUnique) {
   EXPECT_NE(std::find(dosNames.begin(), dosNames.end(), "FILE~100.TXT"), dosNames.end());
 }
 
+// Real names shaped like aliases (P~N.E) block exactly the alias they spell: not one without
+// an extension, with a leading zero or with another prefix.
+TEST(DosNames, AliasesSkipRealNamesOfTheirOwnShapeOnly) {
+  dos::ResetForTest();
+  std::vector<std::string> hosts = {"FILE00~2.TXT", "FILE0~11.TXT", "FILE0~1.TXT",
+                                    "FILE~012.TXT", "FILE00~3",     "file00~4.txt"};
+  for (int i = 1; i <= 13; ++i)
+    hosts.push_back("file" + std::string(i < 10 ? "000000" : "00000") + std::to_string(i) + ".txt");
+  std::vector<std::string> want = {"FILE00~2.TXT=FILE00~2.TXT",    "FILE00~3=FILE00~3",
+                                   "FILE0~1.TXT=FILE0~1.TXT",      "FILE0~11.TXT=FILE0~11.TXT",
+                                   "FILE~012.TXT=FILE~012.TXT",    "file0000001.txt=FILE00~1.TXT",
+                                   "file0000002.txt=FILE00~3.TXT", "file0000003.txt=FILE00~5.TXT",
+                                   "file0000004.txt=FILE00~6.TXT", "file0000005.txt=FILE00~7.TXT",
+                                   "file0000006.txt=FILE00~8.TXT", "file0000007.txt=FILE00~9.TXT",
+                                   "file0000008.txt=FILE0~10.TXT", "file0000009.txt=FILE0~12.TXT",
+                                   "file0000010.txt=FILE0~13.TXT", "file0000011.txt=FILE0~14.TXT",
+                                   "file0000012.txt=FILE0~15.TXT", "file0000013.txt=FILE0~16.TXT",
+                                   "file00~4.txt=FILE00~4.TXT"};
+  EXPECT_EQ(Assign(hosts), want);
+}
+
 TEST(DosNames, NonUtf8AndUnmappableNamesGetAliases) {
   setenv("ZKCODEPAGE", "865", 1);
   dos::ResetForTest();
