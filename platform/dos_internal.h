@@ -105,6 +105,9 @@ void ClearDirCache();
 // was exact before, the change is applied to it; otherwise the directory is listed again.
 bool DirCacheCurrent(const std::string& hostDir);
 bool DirMapKnown(const std::string& hostDir);  // any map, current or not, is kept for it
+// Whether a host directory can be listed, without listing it: a big one is listed once, when
+// it is searched (and its stats can start with the listing).
+bool DirListable(const std::string& hostDir);
 void DirEntryAdded(const std::string& hostDir, const std::string& hostName,
                    const std::string& dosName, bool wasCurrent, uint8_t type = 0);
 void DirEntryRemoved(const std::string& hostDir, const std::string& hostName, bool wasCurrent);

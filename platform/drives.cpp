@@ -244,7 +244,7 @@ int ResolveFull(const std::string& dosPath, Resolved& out, int& drive) {
     const std::string& c = comps[i];
     if (HasWildcards(c)) return last ? kErrFileNotFound : kErrPathNotFound;
     if (last && DeviceOfName(c) != Device::None) {
-      if (!GetDirMap(host)) return kErrPathNotFound;  // IF EXIST DIR\NUL relies on this
+      if (!DirListable(host)) return kErrPathNotFound;  // IF EXIST DIR\NUL relies on this
       out.device = DeviceOfName(c);
       out.exists = true;
       out.dos = DosUpperString(c.substr(0, c.find('.')));
@@ -323,7 +323,7 @@ static std::string CwdHost(int d) {
   for (;;) {
     Resolved r;
     int drive = 0;
-    if (ResolveFull(JoinDosPath(d, dr.cwd), r, drive) == kOk && r.exists && GetDirMap(r.host))
+    if (ResolveFull(JoinDosPath(d, dr.cwd), r, drive) == kOk && r.exists && DirListable(r.host))
       return r.host;
     if (dr.cwd.empty()) return dr.root;
     dr.cwd.pop_back();
@@ -446,7 +446,7 @@ int SetCurrentDir(const std::string& dosPath) {
   int drive = 0;
   int rc = ResolveFull(dosPath, r, drive);
   if (rc != kOk) return rc;
-  if (!r.exists || r.device != Device::None || r.outside || !GetDirMap(r.host))
+  if (!r.exists || r.device != Device::None || r.outside || !DirListable(r.host))
     return kErrPathNotFound;
   std::vector<std::string> comps;
   SplitDosPath(r.dos, drive, comps);

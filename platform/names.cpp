@@ -625,6 +625,14 @@ static DirMap* CurrentMap(const std::string& hostDir) {
 }
 
 bool DirCacheCurrent(const std::string& hostDir) { return CurrentMap(hostDir) != nullptr; }
+
+bool DirListable(const std::string& hostDir) {
+  if (CurrentMap(hostDir)) return true;
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
 bool DirMapKnown(const std::string& hostDir) { return gCache.count(hostDir) != 0; }
 
 // Our own change is applied to the map instead of listing the directory again, so copying
