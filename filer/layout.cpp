@@ -20,6 +20,7 @@
 #include "ui/buttonbar.h"
 #include "ui/textwin.h"
 #include "msg/filer.h"
+#include "platform/console.h"
 #include "filer/layer.h"
 
 namespace zk::filer {
@@ -143,6 +144,9 @@ void RestoreLayout() {
     return;
   }
   ShowMessage(msg::filer::kRestoringWindows, true);
+  // The saved screen goes out now, whatever was sent just before: listing a big directory
+  // takes a while, and the user should not face an empty terminal meanwhile.
+  con::Flush();
   std::array<uint8_t, kLayoutRecordBytes> raw{};
   while (!FileEof(layout) && !err) {
     FileReadRecord(raw.data(), layout, err);

@@ -119,6 +119,7 @@ class Headless : public BackEnd {
   Backend Kind() const override { return Backend::Headless; }
 
   bool Wait(int timeoutMs) override {
+    FirstFrame();  // a terminal is sent the screen before every wait
     if (Queued()) return true;
     if (gScript.waitLeft == 0) Feed(true);
     if (Queued()) return true;
@@ -181,11 +182,27 @@ class Headless : public BackEnd {
     return false;
   }
 
+  void Flush() override { FirstFrame(); }
+  void FlushIfDue() override { FirstFrame(); }  // a terminal's first is always due
+
   void Shutdown() override {
     if (!gScript.exhausted) HandBack();
     if (!gScript.handover.empty())
       std::remove(gScript.handover.c_str());  // suspended, never resumed
   }
+
+ private:
+  // ZKFIRSTFRAME: the screen as the first frame a terminal gets would show it, so tests see
+  // what a user sees at once, before the program's slow work. Each program writes its own.
+  void FirstFrame() {
+    if (framed_) return;
+    framed_ = true;
+    if (const char* path = std::getenv("ZKFIRSTFRAME"); path != nullptr && *path != 0) {
+      WriteDumpFile(path);
+    }
+  }
+
+  bool framed_ = false;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Headless console: the key script (ZKKEYS) and the screen dump (ZKSCREEN).
+// Headless console: the key script (ZKKEYS) and the screen dumps (ZKSCREEN, ZKFIRSTFRAME).
 #pragma once
 #include <cstdint>
 #include <string>
