@@ -215,6 +215,28 @@ TEST_F(Viewer, AWheelNotchOverAnotherWindowMakesItCurrentAndScrollsIt) {
   EXPECT_EQ(run("wheel down 10 25\n").screen.Text(), before.screen.Text());
 }
 
+TEST(TreeWheel, ANotchScrollsATreeWindowLikeAFileWindow) {
+  // A tree of C: with D10 to D49 under the root, its cursor on D15 on the seventh row.
+  TempTree tree;
+  tree.Mkdir("WORK");
+  for (int i = 10; i < 50; ++i) tree.Mkdir("D" + std::to_string(i));
+  tree.Write("WORK/ZKF.WIN", LayoutRecordBytes(0, 3, 0, "C:", "C:\\D15", 7));
+  const std::string down = "wheel down 40 10\n";
+  auto run = [&](const std::string& keys) {
+    return RunProgram(std::string(ZK_DIST_DIR) + "/ZKFRUN.EXE", {"C:\\WORK"}, FilerEnv(tree),
+                      tree.Root(), keys);
+  };
+  // Two notches bring D15 to the top row; the third carries the cursor to D18.
+  RunResult two = run(down + down);
+  ASSERT_EQ(two.exitCode, 124) << two.output;
+  EXPECT_NE(TextIn(two, 3).find("D15"), std::string::npos) << two.screen.Text();
+  EXPECT_EQ(BarRow(two, 6), 3) << two.screen.Text();
+  RunResult three = run(down + down + down);
+  EXPECT_NE(TextIn(three, 3).find("D18"), std::string::npos) << three.screen.Text();
+  EXPECT_EQ(BarRow(three, 6), 3) << three.screen.Text();
+  EXPECT_NE(three.screen.Row(23).find(" 9:32 "), std::string::npos) << three.screen.Row(23);
+}
+
 TEST_F(Viewer, NineWindowsAtMost) {
   std::string keys;
   for (int i = 0; i < 9; ++i) keys += "Tab\nShift+F5\n";  // from the file window each time
