@@ -1,12 +1,12 @@
 // The character table in xterm and kitty: every glyph of code pages 437 and 865 as the
 // emulator holds it (its own text dump) and as it draws it (a screenshot beside a reference).
+#include <fcntl.h>
 #include <iconv.h>
 
 #include <algorithm>
 #include <array>
 
 #include "platform/codepage.h"
-#include "platform/term.h"
 #include "xterm/xterm_fixture.h"
 
 namespace {
@@ -130,46 +130,66 @@ class Glyphs : public Terminals {
     return s;
   }
 
+  // The terminal runs the script; false when its window never came up. A terminal whose
+  // window never maps (a virtual X server still settling) is ended and started again under
+  // a new title, so only one ever runs the script.
   bool Start(Term term) {
     term_ = term;
     std::ofstream(dir_ + "/run.sh") << Script();
-    const std::string title =
-        "ZKGLYPHS" + std::to_string(getpid()) + (term == Term::Kitty ? "k" : "x");
-    std::string cmd;
-    if (term == Term::Xterm) {
-      // print-immediate writes the screen's text to a file named by this prefix and the time.
-      cmd = "xterm -title " + title +
-            " -geometry 80x25 -b 0 -xrm 'XTerm*printFileImmediate: " + dir_ +
-            "/xdump' -xrm 'XTerm*printOptsImmediate: 1' -xrm "
-            "'XTerm*printModeImmediate: 0' -xrm 'XTerm.VT100.translations: #override "
-            "<Key>Print: print-immediate()' -e sh " +
-            dir_ + "/run.sh";
-    } else {
-      cmd = "LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE --title " + title +
-            " -o allow_remote_control=yes --listen-on unix:" + dir_ +
-            "/kitty.sock -o initial_window_width=80c -o initial_window_height=25c"
-            " -o remember_window_size=no sh " +
-            dir_ + "/run.sh";
+    static int serial = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::string title = "ZKGLYPHS" + std::to_string(getpid()) + "_" +
+                                std::to_string(++serial) + (term == Term::Kitty ? "k" : "x");
+      std::string cmd;
+      if (term == Term::Xterm) {
+        // print-immediate writes the screen's text to a file named by this prefix and the time.
+        cmd = "exec xterm -title " + title + " -geometry 80x25 -b 0 " + xtermFont_ +
+              " -xrm 'XTerm*printFileImmediate: " + dir_ +
+              "/xdump' -xrm 'XTerm*printOptsImmediate: 1' -xrm "
+              "'XTerm*printModeImmediate: 0' -xrm 'XTerm.VT100.translations: #override "
+              "<Key>Print: print-immediate()' -e sh " +
+              dir_ + "/run.sh";
+      } else {
+        cmd = "LIBGL_ALWAYS_SOFTWARE=1 exec kitty --config NONE --title " + title +
+              " -o allow_remote_control=yes --listen-on unix:" + dir_ +
+              "/kitty.sock -o initial_window_width=80c -o initial_window_height=25c"
+              " -o remember_window_size=no sh " +
+              dir_ + "/run.sh";
+      }
+      pid_ = fork();
+      if (pid_ == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      if (pid_ < 0) return false;
+      std::string window;
+      for (int i = 0; i < 100 && window.empty(); ++i) {
+        window = X("search --name " + title);
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+      }
+      if (!window.empty()) {
+        window_ = window.substr(0, window.find('\n'));
+        X("mousemove --window " + window_ + " 10 10");
+        return true;
+      }
+      End();
     }
-    Shell("(" + cmd + " >/dev/null 2>&1 &)");
-    title_ = title;
-    std::string window;
-    for (int i = 0; i < 150 && window.empty(); ++i) {
-      window = X("search --name " + title);
-      if (window.empty()) std::this_thread::sleep_for(100ms);
-    }
-    if (window.empty()) return false;
-    window_ = window.substr(0, window.find('\n'));
-    X("mousemove --window " + window_ + " 10 10");
-    return true;
+    return false;
   }
 
-  // A case that stopped half way leaves its terminal waiting: closed here.
-  void TearDown() override {
-    if (title_.empty() || X("search --name " + title_).empty()) return;
-    const std::string pid = X("getwindowpid " + window_);
-    if (std::atoi(pid.c_str()) > 0) kill(std::atoi(pid.c_str()), SIGTERM);
+  void End() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
+
+  // A case that stopped half way leaves its terminal waiting; one that went through has
+  // ended it already.
+  void TearDown() override { End(); }
 
   // The screen's text as the emulator holds it.
   std::vector<std::string> Dump() {
@@ -240,13 +260,14 @@ class Glyphs : public Terminals {
   }
 
   // The expected text at the table's place, in the table's colours (black on white), so
-  // the two images differ only where a glyph does.
+  // the two images differ only where a glyph does. The colours are written out here, not
+  // taken from the suite, so a renderer that hides a glyph cannot hide the reference's too.
   void WriteReference(int page, Place at) {
     const auto& want = expected_[page == 865];
     std::string ref = "\x1b[?25l\x1b[0m\x1b[2J";
     for (int r = 0; r < 4; ++r) {
       ref += "\x1b[" + std::to_string(at.row + r + 1) + ";" + std::to_string(at.col + 1) + "H";
-      ref += zk::platform::con::SgrChange(-1, 0x70);
+      ref += "\x1b[0;30;47m";
       for (int c = 0; c < 64; ++c) ref += want[r * 64 + c];
       ref += "\x1b[0m";
     }
@@ -293,7 +314,8 @@ class Glyphs : public Terminals {
   }
 
   // Cell by cell, the pixels unlike the cell's background must be the same in both images.
-  // xterm's bitmap font is exact; kitty smooths its glyphs, so allow it two edge pixels.
+  // Same colours make even smoothed glyphs match; kitty draws through OpenGL (Mesa's software
+  // renderer here), so it is allowed two edge pixels.
   void CompareDrawn(const Image& table, const Image& ref, Place at, int page) {
     ASSERT_GT(table.width, 0) << "no screenshot of the table";
     ASSERT_EQ(table.width, ref.width);
@@ -338,11 +360,17 @@ class Glyphs : public Terminals {
   }
 
   std::array<std::array<std::string, 256>, 2> expected_;
-  std::string dir_, title_;
+  std::string dir_, xtermFont_;
+  pid_t pid_ = -1;
   Term term_ = Term::Xterm;
 };
 
 TEST_F(Glyphs, XtermShowsEveryGlyphOfBothCodePages) { Check(Term::Xterm); }
+
+TEST_F(Glyphs, XtermWithAScalableFontShowsEveryGlyphOfBothCodePages) {
+  xtermFont_ = "-fa 'DejaVu Sans Mono' -fs 10";
+  Check(Term::Xterm);
+}
 
 TEST_F(Glyphs, KittyShowsEveryGlyphOfBothCodePages) {
   if (!KittyStarts()) GTEST_SKIP() << "kitty cannot start on this machine";
