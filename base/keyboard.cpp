@@ -243,6 +243,14 @@ void WaitKeyOrWheel() {
 
 bool WaitKeyFor(int32_t ms) { return WaitLoop(std::max<int32_t>(ms, 0)); }
 
+bool WaitKeyOrWheelFor(int32_t ms) {
+  const bool kept = gMouse.wheelEvent;
+  gMouse.wheelEvent = true;
+  const bool got = WaitLoop(std::max<int32_t>(ms, 0));
+  gMouse.wheelEvent = kept;
+  return got;
+}
+
 int16_t PollKey() {
   con::KeyEvent ev;
   if (!con::PollKey(ev)) return 0;

@@ -76,6 +76,9 @@ void WaitKeyOrWheel();
 // key translation, but after ms milliseconds without input it returns false with the last
 // key 0 and the pending command untouched. Headless, virtual time moves by the wait. No saver.
 bool WaitKeyFor(int32_t ms);
+// WaitKeyFor with wheel notches as the key kWheel: for a program that would rather ignore
+// the wheel than take it for Up or Down keys (the game).
+bool WaitKeyOrWheelFor(int32_t ms);
 void WaitKeyUpper();
 // A key typed meanwhile, without waiting (Esc during a long operation): its DOS key code,
 // 0 when there is none. No translation, no clock, no saver. Headless, only a `poll KEY`

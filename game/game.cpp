@@ -261,7 +261,8 @@ void MainLoopPass() {
     // A key held down must not hold the piece up: a due step comes first.
     int due = FallDueIn();
     int16_t key = kFallStep;
-    if (due > 0) key = WaitKeyFor(due) ? gKeyboard.lastKey : kNoKey;
+    // The wheel turns no piece and drops none: its notches come as a key no action takes.
+    if (due > 0) key = WaitKeyOrWheelFor(due) ? gKeyboard.lastKey : kNoKey;
     if (key == 0) {
       if (FallDueIn() > 0) return;
       key = kFallStep;

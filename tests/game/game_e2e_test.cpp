@@ -110,6 +110,17 @@ TEST_F(Game, AFixedClockGivesAFixedGameAndWaitsGiveFixedSteps) {
   EXPECT_NE(WellPicture(other.screen), WellPicture(same.screen));
 }
 
+TEST_F(Game, AWheelNotchNeitherTurnsNorDropsThePiece) {
+  // Taken as Up or Down keys, each notch would turn the piece three times or drop three.
+  const RunResult still = RunGame(tree, "");
+  ASSERT_EQ(still.exitCode, 124) << still.output;
+  for (const char* keys : {"wheel down 40 10\n", "wheel up 40 10\n", "wheel down 70 24\n"}) {
+    SCOPED_TRACE(keys);
+    EXPECT_EQ(RunGame(tree, keys).screen.Text(), still.screen.Text());
+  }
+  EXPECT_NE(RunGame(tree, "Down\n").screen.Text(), still.screen.Text());
+}
+
 TEST_F(Game, PiecesMoveToBothWallsAndStop) {
   std::string clock = ClockForPieces({4});
   ASSERT_FALSE(clock.empty());
