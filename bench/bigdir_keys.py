@@ -16,9 +16,10 @@ DIST = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.pat
 COUNTS = [int(a) for a in sys.argv[2:]] or [100000] + ([1000000] if os.environ.get("ZKBENCH_MILLION") else [])
 ROUNDS = int(os.environ.get("ZKBENCH_ROUNDS", "50"))
 
-# What each program calls the keys, and what its listing draws first (a file's name).
+# What each program calls the keys, and what its listing draws first (the first file's
+# name; set for each directory).
 KEYMAP = {"suite": {"Last": "Ctrl+PgDn", "First": "Ctrl+PgUp"}, "mc": {"Last": "End", "First": "Home"}}
-MARKER = {"suite": b"FILE0", "mc": b"file0000001"}
+MARKER = {}
 ROUND = ["Down", "PgDn", "Last", "Up", "First"]
 SHOWN = {"Last": "Ctrl+PgDn / mc End", "First": "Ctrl+PgUp / mc Home"}
 
@@ -48,28 +49,41 @@ def keys(which, argv, env, cwd):
     return got
 
 
+def make(parent, name, n, fmt):
+    d = os.path.join(parent, name)
+    os.makedirs(d)
+    for i in range(1, n + 1):
+        os.close(os.open(os.path.join(d, fmt % i), os.O_CREAT | os.O_WRONLY, 0o644))
+    return d
+
+
 def main():
     have_mc = tm.ensure_mc()
     for n in COUNTS:
         root = tempfile.mkdtemp(prefix="zkbench-bigdir-")
         try:
             c = os.path.join(root, "C")
-            big, empty = os.path.join(c, f"D{n}"), os.path.join(root, "empty")
-            os.makedirs(big)
+            empty = os.path.join(root, "empty")
             os.makedirs(empty)
-            for i in range(1, n + 1):
-                os.close(os.open(os.path.join(big, f"file{i:07d}.txt"), os.O_CREAT | os.O_WRONLY, 0o644))
-            suite, mc = tm.programs(DIST, root, c, big, empty)
             runs = 5 if n <= 100000 else 3
             rows = []
-            s_open = opens("suite", *suite, runs)
-            m_open = opens("mc", *mc, runs) if have_mc else tm.Result()
-            rows.append((f"open to first frame ({runs} runs)", s_open, m_open))
+            # Short names are their own DOS names; long ones need aliases.
+            short = make(c, f"S{n}", n, "F%07d.TXT")
+            suite, mc = tm.programs(DIST, root, c, short, empty)
+            MARKER.update(suite=b"F0000001", mc=b"F0000001")
+            rows.append((f"open, short 8.3 names ({runs} runs)", opens("suite", *suite, runs),
+                         opens("mc", *mc, runs) if have_mc else tm.Result()))
+            shutil.rmtree(short)
+            big = make(c, f"D{n}", n, "file%07d.txt")
+            suite, mc = tm.programs(DIST, root, c, big, empty)
+            MARKER.update(suite=b"FILE0", mc=b"file0000001")
+            rows.append((f"open, long names ({runs} runs)", opens("suite", *suite, runs),
+                         opens("mc", *mc, runs) if have_mc else tm.Result()))
             s_keys = keys("suite", *suite)
             m_keys = keys("mc", *mc) if have_mc else {k: tm.Result() for k in ROUND}
             for k in ROUND:
                 rows.append((f"key {SHOWN.get(k, k)}", s_keys[k], m_keys[k]))
-            print(f"== {n} entries (long names), {ROUNDS} presses of each key, load {tm.load()}")
+            print(f"== {n} entries, keys among long names, {ROUNDS} presses of each, load {tm.load()}")
             tm.table(rows)
         finally:
             shutil.rmtree(root, ignore_errors=True)
