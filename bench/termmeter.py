@@ -206,14 +206,20 @@ class XtermProgram:
                                      stderr=subprocess.DEVNULL)
         self.events, self.offset, self.window = [], 0, None
         for _ in range(100):
-            out = self._x("search", "--name", title)
+            out = self._x("search", "--onlyvisible", "--name", title)
             if out:
                 self.window = out.split()[0]
                 break
             time.sleep(0.1)
+        self.focus()
+
+    def focus(self):
+        """Points at the window and gives it the keyboard: without a window manager a
+        window mapped under a pointer that stays put may never get the keys."""
         if self.window:
-            # Without a window manager the keyboard follows the pointer.
+            self._x("mousemove", "0", "0")
             self._x("mousemove", "--window", self.window, "100", "100")
+            self._x("windowfocus", "--sync", self.window)
 
     def _x(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
@@ -251,9 +257,13 @@ class XtermProgram:
         return None if last is None else last - self.t_start
 
     def key(self, name, wait=5.0):
-        t0 = now()
-        self._x("key", KEYS[name][2])
-        t_in, last, size = self.burst(t0, wait=wait)
+        for _ in range(2):
+            t0 = now()
+            self._x("key", KEYS[name][2])
+            t_in, last, size = self.burst(t0, wait=wait)
+            if t_in is not None:
+                break
+            self.focus()  # the key never reached the program: once more with the focus set
         return (None, 0) if t_in is None or last is None else (last - t_in, size)
 
     def stop(self):

@@ -19,13 +19,25 @@ REPEATS = int(sys.argv[2]) if len(sys.argv) > 2 else 60
 PULL = {"suite": ("Alt+F", ["Esc", "Esc"]), "mc": ("F9", ["F10"])}
 
 
+def started(start):
+    """The program drawn and taking keys (a Down and an Up, not counted), or None. A
+    terminal whose keys never arrive is started again, three times at most."""
+    for _ in range(3):
+        prog = start()
+        if prog.first_frame() is not None and prog.key("Down", wait=2.0)[0] is not None \
+                and prog.key("Up", wait=2.0)[0] is not None:
+            return prog
+        prog.stop()
+    return None
+
+
 def measure(start, which):
     """Down and Up in turn (the highlight moves between the first two lines), then the
     pull-down opened and closed: the Results, or None when the program never drew."""
-    prog = start()
+    prog = started(start)
+    if prog is None:
+        return None
     try:
-        if prog.first_frame() is None:
-            return None
         down, up, pull = tm.Result(), tm.Result(), tm.Result()
         for _ in range(REPEATS):
             down.add(*prog.key("Down"))
@@ -49,7 +61,7 @@ def run(mode, make, have_mc, suite, mc):
             continue
         r = measure(lambda: make(argv, env, cwd), which)
         if r is None:
-            print(f"{mode}: {which} drew no frame: skipped")
+            print(f"{mode}: {which} drew no frame or took no keys: skipped")
             r = (tm.Result(), tm.Result(), tm.Result())
         got[which] = r
     s, m = got["suite"], got["mc"]
