@@ -55,17 +55,20 @@ class Result:
     """What one key cost, over its repeats: seconds and bytes per press."""
 
     def __init__(self):
-        self.times, self.sizes, self.lost = [], [], 0
+        self.times, self.sizes, self.events, self.lost = [], [], [], 0
 
-    def add(self, took, size):
+    def add(self, took, size, event=None):
+        """took: from the key's bytes at the program's terminal; event: from the X event."""
         if took is None:
             self.lost += 1
         else:
             self.times.append(took)
             self.sizes.append(size)
+            if event is not None:
+                self.events.append(event)
 
-    def ms(self, p=0.5):
-        t = percentile(self.times, p)
+    def ms(self, p=0.5, events=False):
+        t = percentile(self.events if events else self.times, p)
         return None if t is None else t * 1000
 
     def size(self, p=0.5):
@@ -140,7 +143,7 @@ class PtyProgram:
         t0 = now()
         os.write(self.fd, data)
         last, size = self.burst(wait=wait)
-        return (None, 0) if last is None else (last - t0, size)
+        return (None, 0, None) if last is None else (last - t0, size, None)
 
     def stop(self):
         try:
@@ -161,7 +164,7 @@ class XServer:
     """Xvfb on a display it picks itself; None when it cannot start."""
 
     def __init__(self):
-        self.proc, self.display = None, None
+        self.proc, self.display, self.keys = None, None, None
         if not all(shutil.which(t) for t in ("Xvfb", "xterm", "xdotool")):
             return
         r, w = os.pipe()
@@ -177,6 +180,7 @@ class XServer:
         os.close(r)
         if number:
             self.display = ":" + number.decode()
+            self.keys = xkeys(self.display)
         else:
             self.close()
 
@@ -185,6 +189,48 @@ class XServer:
             self.proc.terminate()
             self.proc.wait()
             self.proc = None
+
+
+class XKeys:
+    """Real key events through the XTEST extension on one open connection, so that the time
+    of the event is known to the microsecond (no program started per key)."""
+
+    MODS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L"}
+
+    def __init__(self, display):
+        import ctypes as c
+        self.c = c
+        self.x, self.t = c.CDLL("libX11.so.6"), c.CDLL("libXtst.so.6")
+        self.x.XOpenDisplay.restype, self.x.XOpenDisplay.argtypes = c.c_void_p, [c.c_char_p]
+        self.x.XStringToKeysym.restype, self.x.XStringToKeysym.argtypes = c.c_ulong, [c.c_char_p]
+        self.x.XKeysymToKeycode.restype = c.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [c.c_void_p, c.c_ulong]
+        self.t.XTestFakeKeyEvent.argtypes = [c.c_void_p, c.c_uint, c.c_int, c.c_ulong]
+        self.x.XFlush.argtypes = [c.c_void_p]
+        self.d = self.x.XOpenDisplay(display.encode())
+        if not self.d:
+            raise OSError("no X display")
+
+    def send(self, combo):
+        """Presses and releases combo ("Down", "alt+f", "ctrl+Next"); the time of the
+        first press."""
+        codes = [self.x.XKeysymToKeycode(self.d, self.x.XStringToKeysym(self.MODS.get(n, n).encode()))
+                 for n in combo.split("+")]
+        t = now()
+        for code in codes:
+            self.t.XTestFakeKeyEvent(self.d, code, 1, 0)
+        for code in reversed(codes):
+            self.t.XTestFakeKeyEvent(self.d, code, 0, 0)
+        self.x.XFlush(self.d)
+        return t
+
+
+def xkeys(display):
+    """XKeys on display, or None where libX11/libXtst are missing (xdotool is used then)."""
+    try:
+        return XKeys(display)
+    except OSError:
+        return None
 
 
 class XtermProgram:
@@ -205,6 +251,7 @@ class XtermProgram:
         self.proc = subprocess.Popen(cmd, env=xenv, cwd=cwd, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.events, self.offset, self.window = [], 0, None
+        self.xkeys = xserver.keys
         for _ in range(100):
             out = self._x("search", "--onlyvisible", "--name", title)
             if out:
@@ -257,14 +304,21 @@ class XtermProgram:
         return None if last is None else last - self.t_start
 
     def key(self, name, wait=5.0):
+        """(seconds from the key's bytes at the program's terminal to the frame, bytes,
+        seconds from the X key event to the frame)."""
         for _ in range(2):
-            t0 = now()
-            self._x("key", KEYS[name][2])
+            if self.xkeys:
+                t0 = self.xkeys.send(KEYS[name][2])
+            else:
+                t0 = now()
+                self._x("key", KEYS[name][2])
             t_in, last, size = self.burst(t0, wait=wait)
             if t_in is not None:
                 break
             self.focus()  # the key never reached the program: once more with the focus set
-        return (None, 0) if t_in is None or last is None else (last - t_in, size)
+        if t_in is None or last is None:
+            return None, 0, None
+        return last - t_in, size, (last - t0 if self.xkeys else None)
 
     def stop(self):
         self.proc.terminate()
@@ -351,8 +405,9 @@ def programs(dist, root, drive_c, big, empty):
     return suite, mc
 
 
-def table(rows):
-    """Prints rows of (what, suite Result, mc Result) with medians, p90s and ratios."""
+def table(rows, events=False):
+    """Prints rows of (what, suite Result, mc Result) with medians, p90s and ratios; the
+    times from the X key events when events is set."""
     def fmt(v, spec):
         return "-" if v is None else format(v, spec)
 
@@ -363,8 +418,9 @@ def table(rows):
     print(f"{'':<34} {'median/p90':>15} {'median/p90':>15}")
     for what, s, m in rows:
         lost = f"  (lost: suite {s.lost}, mc {m.lost})" if s.lost or m.lost else ""
-        print(f"{what:<34} {fmt(s.ms(), '.2f'):>7}/{fmt(s.ms(0.9), '.2f'):<7} "
-              f"{fmt(m.ms(), '.2f'):>7}/{fmt(m.ms(0.9), '.2f'):<7} {ratio(s.ms(), m.ms()):>5} "
+        sm, mm = s.ms(events=events), m.ms(events=events)
+        print(f"{what:<34} {fmt(sm, '.2f'):>7}/{fmt(s.ms(0.9, events), '.2f'):<7} "
+              f"{fmt(mm, '.2f'):>7}/{fmt(m.ms(0.9, events), '.2f'):<7} {ratio(sm, mm):>5} "
               f"{fmt(s.size(), 'd'):>8} {fmt(m.size(), 'd'):>7} {ratio(s.size(), m.size()):>5}{lost}")
 
 

@@ -65,10 +65,13 @@ def run(mode, make, have_mc, suite, mc):
             r = (tm.Result(), tm.Result(), tm.Result())
         got[which] = r
     s, m = got["suite"], got["mc"]
-    print(f"== {mode}, {REPEATS} presses each, load {tm.load()}")
-    tm.table([("highlight Down (40 files)", s[0], m[0]),
-              ("highlight Up", s[1], m[1]),
-              ("pull-down: Alt+F / mc F9", s[2], m[2])])
+    rows = [("highlight Down (40 files)", s[0], m[0]), ("highlight Up", s[1], m[1]),
+            ("pull-down: Alt+F / mc F9", s[2], m[2])]
+    print(f"== {mode}: key at the program's terminal to frame, {REPEATS} presses each, load {tm.load()}")
+    tm.table(rows)
+    if any(r.events for _, a, b in rows for r in (a, b)):
+        print(f"== {mode}: X key event (XTEST) to frame")
+        tm.table(rows, events=True)
 
 
 def main():
