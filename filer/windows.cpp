@@ -394,10 +394,13 @@ void ToggleMark() {
   if (w.kind != kFileWin || w.current == &w.list.head) return;
   Entry* e = w.current;
   if (!e->IsDirectory()) w.list.ToggleMark(e);
-  FillLines(CurrentSlot(), -1);
   UpdateMarkedStatus();
-  MoveCursor(kDown);
-  RedrawWindow(CurrentSlot(), -1);
+  // The move down draws the window, the new mark with it; on the last entry it does not move.
+  if (e->next != &w.list.head) {
+    MoveCursor(kDown);
+  } else {
+    RedrawWindow(CurrentSlot(), -1);
+  }
 }
 
 void EnterDirectory() {
