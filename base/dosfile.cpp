@@ -305,6 +305,12 @@ void FileReplace(const std::string& name, const void* data, size_t size, bool& e
   if (rc != dos::kOk) Beep();
 }
 
+void FileReplaceIfChanged(const std::string& name, const void* data, size_t size, bool& err) {
+  int rc = name.size() > 79 ? dos::kErrPathNotFound : dos::ReplaceFileIfChanged(name, data, size);
+  Result(rc, err);
+  if (rc != dos::kOk) Beep();
+}
+
 void FileErase(const std::string& name, bool& err) { Result(dos::DeleteFile(name), err); }
 
 void FileRename(const std::string& oldName, const std::string& newName, bool& err) {

@@ -53,6 +53,9 @@ void FileWriteRecord(const void* buffer, int slot, bool& err);
 // Writes a whole file by safe replace (platform/replace.h): when anything fails the old file
 // stays as it was. Sets the last result; on failure sets err and beeps, as a failed create.
 void FileReplace(const std::string& name, const void* data, size_t size, bool& err);
+// The same for files the suite writes at every start or end: one that already holds these
+// bytes is left alone (a success), sparing the disk a flush.
+void FileReplaceIfChanged(const std::string& name, const void* data, size_t size, bool& err);
 void FileErase(const std::string& name, bool& err);
 void FileRename(const std::string& oldName, const std::string& newName, bool& err);
 void DiskReset();

@@ -87,7 +87,7 @@ void LoadCommonSettings() {
 void SaveCommonSettings() {
   std::array<uint8_t, 12> raw = EncodeCommonSettings(gCommon);
   bool err = false;
-  FileReplace(gProgram.commonSettingsFile, raw.data(), raw.size(), err);
+  FileReplaceIfChanged(gProgram.commonSettingsFile, raw.data(), raw.size(), err);
   if (err) DiskReset();
 }
 
@@ -124,7 +124,7 @@ void SaveProgramSettings(const uint8_t* record, uint16_t size) {
   std::copy(record, record + size, buffer.begin());
   ColoursToBytes(buffer.data());
   bool err = false;
-  FileReplace(gProgram.settingsFile, buffer.data(), buffer.size(), err);
+  FileReplaceIfChanged(gProgram.settingsFile, buffer.data(), buffer.size(), err);
   if (err) DiskReset();
 }
 

@@ -74,6 +74,36 @@ BENCHMARK(BM_MenuChoiceRoundTrip)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// F4 to the file manager and Alt+X back: the menu shell writes its run batch, stack and
+// the file manager's end file, the file manager its exit batch and layout, and each side's
+// first frame is waited for. After the first trip all but the exit batch (deleted at every
+// start of the file manager) come out the same.
+void BM_MenuFilerRoundTrip(benchmark::State& state) {
+  const std::string root = MakeDrive();
+  Write(root + "/BAT/ZKF.BAT", "@ECHO OFF\r\nE:\\ZKFRUN C:\\WORK %1\r\nC:\\WORK\\ZKFDO\r\n");
+  Pty pty;
+  pty.Start(root, "C:\\BAT\\M.BAT");
+  const std::string frame = "F10=Menu";
+  if (!pty.WaitFor(frame, 5000)) {
+    state.SkipWithError("the menu shell did not start");
+  }
+  for (auto _ : state) {
+    pty.seen.clear();
+    const auto start = std::chrono::steady_clock::now();
+    if (!pty.Send("\x1bOS") || !pty.WaitFor("Starting ZKfiler", 5000) ||
+        !pty.WaitFor(frame, 5000) || !pty.Send("\x1bx") || !pty.WaitFor("Starting ZKmenu", 5000) ||
+        !pty.WaitFor(frame, 5000)) {
+      state.SkipWithError("no frame of the file manager or of the shell after it");
+      break;
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  pty.Stop();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_MenuFilerRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 // For comparison: a host shell that does nothing, started three times in a row.
 void BM_DashTrueThreeTimes(benchmark::State& state) {
   for (auto _ : state) {

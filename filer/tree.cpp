@@ -282,7 +282,7 @@ bool WriteTreeLog(int slot) {
   }
   std::string bytes = EncodeTreeLog(records);
   bool err = false;
-  FileReplace(TreeLogName(drive[0]), bytes.data(), bytes.size(), err);
+  FileReplaceIfChanged(TreeLogName(drive[0]), bytes.data(), bytes.size(), err);
   if (err) {
     MessageBox("", msg::filer::kTreeLogNotWritten, kButtonsOk);
     DiskReset();

@@ -358,14 +358,6 @@ void ReadSwitches() {
   if (ScrambleKeysFromText(GetEnv("ZKMKEYS"), keys)) SetScrambleKeys(keys);
 }
 
-// The files written at every choice mostly come out as they were: the same entry chosen
-// again. Leaving such a file alone spares the disk a flush and keeps the choice quick.
-int WriteIfChanged(const std::string& path, const std::string& bytes) {
-  bool found = false;
-  if (ReadWhole(path, found) == bytes && found) return 0;
-  return ReplaceFile(path, bytes);
-}
-
 void WriteRunBatch() {
   Shell& s = gShell;
   const int16_t state = gProgram.runState;
@@ -377,7 +369,7 @@ void WriteRunBatch() {
     lines = StateLines(state, gProgram.homeDir);
   }
   const std::string runFile = gProgram.workDir + "ZKMDO.BAT";
-  int rc = WriteIfChanged(runFile, JoinLines(lines));
+  int rc = ReplaceFile(runFile, JoinLines(lines));
   if (rc != 0) {
     // The calling batch file runs whatever ZKMDO.BAT it finds: an old one would run the
     // previous choice again, and again after each failed write. Without one the cycle stops.
@@ -401,7 +393,7 @@ void WriteRunBatch() {
   }
   s.stack.levels[static_cast<size_t>(s.stack.depth)].selected =
       static_cast<int16_t>(state >= 1 && state <= kMaxEntries ? state : CurrentEntry());
-  rc = WriteIfChanged(s.stackFile, EncodeStack(s.stack));
+  rc = ReplaceFile(s.stackFile, EncodeStack(s.stack));
   if (rc != 0) ReportWriteFailure(s.stackFile, rc);
 }
 

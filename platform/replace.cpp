@@ -55,6 +55,30 @@ void SyncDir(const std::string& dir) {
   close(fd);
 }
 
+// Whether a file the owner may write holds exactly these bytes. A file ReplaceFile would
+// refuse (read-only, no regular file) is never taken as holding them: it gets its refusal.
+bool Holds(const std::string& host, const void* data, std::size_t size) {
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) &&
+              st.st_size == static_cast<off_t>(size);
+  const char* want = static_cast<const char*>(data);
+  std::size_t at = 0;
+  char buf[16 * 1024];
+  while (same) {
+    // Read to the end: a file grown since fstat runs past the expected bytes and differs.
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) same = false;
+    if (n <= 0) break;
+    same = size - at >= size_t(n) && std::memcmp(buf, want + at, size_t(n)) == 0;
+    at += size_t(n);
+  }
+  close(fd);
+  return same && at == size;
+}
+
 }  // namespace
 
 int FileReplacement::Fail(int code) {
@@ -182,6 +206,18 @@ int ReplaceFile(const std::string& dosPath, const void* data, std::size_t size) 
 
 int ReplaceFile(const std::string& dosPath, const std::string& bytes) {
   return ReplaceFile(dosPath, bytes.data(), bytes.size());
+}
+
+int ReplaceFileIfChanged(const std::string& dosPath, const void* data, std::size_t size) {
+  Resolved r;
+  // A device is written, never read: reading CON or a printer would wait or take input.
+  if (Resolve(dosPath, r) == kOk && r.device == Device::None && Holds(r.host, data, size))
+    return kOk;
+  return ReplaceFile(dosPath, data, size);
+}
+
+int ReplaceFileIfChanged(const std::string& dosPath, const std::string& bytes) {
+  return ReplaceFileIfChanged(dosPath, bytes.data(), bytes.size());
 }
 
 }  // namespace zk::platform::dos

@@ -17,6 +17,12 @@ namespace zk::platform::dos {
 int ReplaceFile(const std::string& dosPath, const void* data, std::size_t size);
 int ReplaceFile(const std::string& dosPath, const std::string& bytes);
 
+// The same for the suite's own files written at every start or end (settings, layouts,
+// batch files): a file that already holds exactly these bytes is left as it is, its time
+// and identity too, which spares the disk a flush. Anything else goes to ReplaceFile.
+int ReplaceFileIfChanged(const std::string& dosPath, const void* data, std::size_t size);
+int ReplaceFileIfChanged(const std::string& dosPath, const std::string& bytes);
+
 // The new contents in pieces (big documents). Begin, Write as often as needed, Commit.
 // The first failure sticks: later calls return it and Commit removes the temporary file.
 // Destroyed before Commit, the target stays untouched.

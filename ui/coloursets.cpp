@@ -91,7 +91,7 @@ void ColourSetsSave(ListBox& list) {
     if (index >= 2) bytes.append(reinterpret_cast<const char*>(n->data.data()), kColourRecordSize);
   }
   bool err = false;
-  FileReplace(ColourFileName(), bytes.data(), bytes.size(), err);
+  FileReplaceIfChanged(ColourFileName(), bytes.data(), bytes.size(), err);
   if (err) DiskReset();
 }
 

@@ -253,7 +253,7 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
   int rc = dos::Resolve(path, target);
   if (rc != dos::kOk) return rc;
   if (target.device != dos::Device::None) return dos::kErrAccessDenied;
-  return dos::ReplaceFile(path, bytes);
+  return dos::ReplaceFileIfChanged(path, bytes);
 }
 
 }  // namespace zk::menufile

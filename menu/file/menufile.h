@@ -112,7 +112,8 @@ int WriteMenu(const std::string& path, const MenuData& menu, int skip, int inser
               const Record* added);
 
 // The shared safe replace, refusing devices: a full disk, an interrupt or a read-only file
-// leaves the old content whole. 0 or the DOS code.
+// leaves the old content whole; a file already holding the bytes is left alone (most
+// choices write the same run batch and stack files again). 0 or the DOS code.
 int ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace zk::menufile

@@ -1,6 +1,10 @@
 // The menu shell run as a user runs it: headless, key scripts, fixture menus, ZKMDO.BAT byte
 // for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
 
 #include "base/state.h"
 #include "support/layer.h"
@@ -188,6 +192,30 @@ TEST_F(Shell, SwitchesAndTheRootMenuName) {
   tree.Write("WORK/OFFICE.MEN", MenuHeader("Office", 5, 4));
   RunResult office = RunMenu(tree, "", {{"ZKM", "office"}});
   EXPECT_NE(office.screen.Row(4).find("Office"), std::string::npos) << office.screen.Text();
+}
+
+// The files a choice writes are left alone when the same choice comes again (F4 twice, as
+// every return from the file manager does); another choice replaces what changes.
+TEST_F(Shell, TheSameChoiceAgainLeavesItsFilesAlone) {
+  const char* const files[] = {"WORK/ZKMDO.BAT", "WORK/ZKFEND.BAT", "WORK/ZKM.STK"};
+  auto facts = [&](const char* rel) {
+    struct stat st {};
+    stat(tree.Path(rel).c_str(), &st);
+    return std::make_pair(st.st_ino, st.st_mtime);
+  };
+  ASSERT_EQ(RunMenu(tree, "F4\n").exitCode, 0);
+  struct timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  std::map<std::string, std::pair<ino_t, time_t>> before;
+  for (const char* f : files) {
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.Path(f).c_str(), past, 0), 0) << f;
+    before[f] = facts(f);
+  }
+  ASSERT_EQ(RunMenu(tree, "F4\n").exitCode, 0);
+  for (const char* f : files) EXPECT_EQ(facts(f), before[f]) << f;
+  ASSERT_EQ(RunMenu(tree, "Down\nEnter\n").exitCode, 0);
+  EXPECT_EQ(RunBatch(), "CLS\r\nDIR C:\\ | MORE\r\nPAUSE\r\nZKM\r\n");
+  EXPECT_NE(facts("WORK/ZKMDO.BAT"), before["WORK/ZKMDO.BAT"]);
+  EXPECT_NE(facts("WORK/ZKM.STK"), before["WORK/ZKM.STK"]) << "the stack holds the new entry";
 }
 
 TEST_F(Shell, AUsersOwnFilerEndFileIsKept) {

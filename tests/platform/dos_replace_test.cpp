@@ -179,4 +179,84 @@ TEST_F(Replace, StreamedPiecesLandOnlyOnCommit) {
   EXPECT_EQ(never.Commit(), dos::kErrInvalidHandle);
 }
 
+// The same bytes again leave the file as it was (no new inode, no new time); any other
+// bytes replace it as ReplaceFile does, refusals included.
+TEST_F(Replace, TheSameBytesAgainLeaveTheFileAlone) {
+  const std::string big(40 * 1024, 'b');  // past one read
+  Mkdir("real");
+  Write("real/linked.cnf", "held");
+  ASSERT_EQ(symlink("real/linked.cnf", Host("LINK.CNF").c_str()), 0);
+  struct Row {
+    const char* what;
+    std::string old, wanted;
+    const char* host;  // where the bytes are
+    bool kept;         // inode and time as before
+  };
+  std::string bigOther = big;
+  bigOther.back() = 'c';
+  const Row rows[] = {
+      {"same bytes", "settings", "settings", "A.CNF", true},
+      {"empty and empty", "", "", "A.CNF", true},
+      {"a big file the same", big, big, "A.CNF", true},
+      {"same size, one byte other", "settings", "settingz", "A.CNF", false},
+      {"a big file, its last byte other", big, bigOther, "A.CNF", false},
+      {"shorter", "settings", "set", "A.CNF", false},
+      {"longer", "set", "settings", "A.CNF", false},
+      {"through a link, the same", "held", "held", "real/linked.cnf", true},
+  };
+  struct timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  for (const Row& r : rows) {
+    std::string dosName = std::string(r.host) == "A.CNF" ? "C:\\A.CNF" : "C:\\LINK.CNF";
+    if (std::string(r.host) == "A.CNF") Write(r.host, r.old);
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(r.host).c_str(), past, 0), 0);
+    ino_t before = Inode(r.host);
+    EXPECT_EQ(dos::ReplaceFileIfChanged(dosName, r.wanted), dos::kOk) << r.what;
+    EXPECT_EQ(Read(r.host), r.wanted) << r.what;
+    struct stat st {};
+    stat(Host(r.host).c_str(), &st);
+    EXPECT_EQ(Inode(r.host) == before && st.st_mtime == past[1].tv_sec, r.kept) << r.what;
+  }
+  EXPECT_TRUE(S_ISLNK(Mode("LINK.CNF")));
+  EXPECT_EQ(dos::ReplaceFileIfChanged("C:\\NEW.CNF", "fresh"), dos::kOk);  // made when missing
+  EXPECT_EQ(Read("NEW.CNF"), "fresh");
+  // A read-only file is refused even when it holds the bytes, as it always was.
+  Write("RO.CNF", "keep");
+  chmod(Host("RO.CNF").c_str(), 0444);
+  EXPECT_EQ(dos::ReplaceFileIfChanged("C:\\RO.CNF", "keep"), dos::kErrAccessDenied);
+  EXPECT_EQ(dos::ReplaceFileIfChanged("NUL", "gone"), dos::kOk);  // a device: written, not read
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// On a full disk the same bytes need no room; other bytes fail and keep the old file.
+TEST_F(Replace, TheSameBytesOnAFullDiskAreNoFailure) {
+  const std::string old(3000, 'o');
+  Write("BIG.CNF", old);
+  struct Row {
+    const char* what;
+    std::string wanted;
+    int rc;
+  };
+  for (const Row& r : {Row{"the same", old, dos::kOk},
+                       Row{"other bytes", std::string(200 * 1024, 'n'), dos::kErrDiskFull}}) {
+    ino_t before = Inode("BIG.CNF");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim {
+        1024, 1024
+      };
+      setrlimit(RLIMIT_FSIZE, &lim);
+      _exit(dos::ReplaceFileIfChanged("C:\\BIG.CNF", r.wanted));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << r.what;
+    EXPECT_EQ(WEXITSTATUS(status), r.rc) << r.what;
+    EXPECT_EQ(Read("BIG.CNF"), old) << r.what;
+    EXPECT_EQ(Inode("BIG.CNF"), before) << r.what;
+    EXPECT_TRUE(Leftovers().empty()) << r.what;
+  }
+}
+
 }  // namespace
