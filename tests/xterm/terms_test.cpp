@@ -2,6 +2,9 @@
 // press and release events from xdotool, and the program's own screen dumped at exit.
 #include "xterm/xterm_fixture.h"
 
+#include "tests/filer/filer_run.h"
+#include "tests/menu/menu_run.h"
+
 namespace {
 
 using namespace zk::test;
@@ -34,9 +37,7 @@ TEST_F(Terminals, XtermFunctionKeysWithEveryModifierAltLettersAndAClick) {
   // F1 and F2 with each modifier, and a click on the Quit button (row 5, columns 66-72).
   Seen s = Run(Term::Xterm, kv, [&] {
     Keys("F1 shift+F1 ctrl+F1 alt+F1 F2 shift+F2 ctrl+F2 alt+F2");
-    // xterm's cells are 6x13 pixels with its default font here; the pointer goes back in.
-    X("mousemove --window " + window_ + " " + std::to_string(68 * 6) + " " +
-      std::to_string(4 * 13 + 6) + " click 1");
+    X("mousemove " + Cell(68, 5) + " click 1");
   });
   ASSERT_TRUE(s.started);
   for (const char* line : {"315  F1", "340  Shift+F1", "350  Ctrl+F1", "360  Alt+F1", "316  F2",
@@ -137,5 +138,194 @@ TEST_F(Terminals, KittyAltTapOpensTheFileManagersMenuBar) {
   EXPECT_EQ(closed, before) << "the second tap did not close it";
   EXPECT_TRUE(Restored(s)) << s.stty;
 }
+
+// --- The mouse, a resize and SIGTERM, each in xterm and in kitty ------------------------
+
+// A text row of a dump (1-based).
+std::string DumpRow(const std::string& dump, int row) {
+  std::istringstream in(dump);
+  std::string line;
+  std::getline(in, line);  // "# screen ..."
+  for (int r = 1; r <= row && std::getline(in, line); ++r) {
+    if (r == row) return line;
+  }
+  return "";
+}
+// Where a text starts on a dump row, in columns (the box characters are UTF-8 there).
+int ColumnOf(const std::string& row, const std::string& text) {
+  std::size_t at = row.find(text);
+  if (at == std::string::npos) return 0;
+  int column = 1;
+  for (std::size_t i = 0; i < at; ++i)
+    column += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+  return column;
+}
+
+class TerminalsBoth : public Terminals {
+ protected:
+  // kitty's cases run where kitty starts; the reason is given where it does not.
+  bool Skip(Term term, const Seen& s) {
+    if (term == Term::Kitty && !s.started) {
+      std::printf("kitty cannot start on this machine: its cases are skipped\n");
+      return true;
+    }
+    return false;
+  }
+
+  // Two file windows, C:\ (current) and C:\DOS\: a click on the third line of the second
+  // makes it current with its cursor bar there. Then the menu shell's window, dragged
+  // by the held button from its Move item: its frame follows the pointer, and the menu
+  // file keeps the new place.
+  void ClickAndDrag(Term term) {
+    if (term == Term::Kitty && !Have("kitty"))
+      GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    tree_.Mkdir("c/WORK");
+    for (const char* name : {"A.EXE", "B.EXE", "C.EXE"})
+      tree_.Write(std::string("c/DOS/") + name, "x");
+    tree_.Write("c/README.TXT", "x");
+    tree_.Write("c/WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\", "README.TXT", 1) +
+                                      LayoutRecordBytes(1, 2, 0, "C:\\DOS\\", "A.EXE", 1));
+    Seen filer = Run(
+        term, Filer(),
+        [&] {
+          X("mousemove " + Cell(50, 5) + " click 1");
+          std::this_thread::sleep_for(300ms);
+          AltX();
+        },
+        FilerEnv(), tree_.Path("c/WORK"));
+    if (Skip(term, filer)) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(filer.started);
+    EXPECT_EQ(filer.rc, "0\n") << filer.screen;
+    const std::string top = DumpRow(filer.screen, 2);
+    EXPECT_EQ(ColumnOf(top, "┌────C:\\"), 1) << "window 1 is no longer current\n" << filer.screen;
+    EXPECT_EQ(ColumnOf(top, "╔[■]═C:\\DOS\\"), 41) << "window 2 is current\n" << filer.screen;
+    // Its position display: C.EXE is the third entry, none below it.
+    EXPECT_NE(DumpRow(filer.screen, 23).find("╚═  3:0  ═"), std::string::npos) << filer.screen;
+    EXPECT_TRUE(Restored(filer)) << filer.stty;
+
+    TempTree menu;
+    menu.Mkdir("WORK");
+    const std::string entries =
+        MenuEntry({"One", "*REM 1", "", "", "", ""}) + MenuEntry({"Two", "*REM 2", "", "", "", ""});
+    menu.Write("WORK/ZKM.MEN", MenuHeader("Main menu", 25, 10) + entries);
+    const std::string env = "ZKDRIVES='C=" + menu.Root() + ";E=" + ZK_DIST_DIR +
+                            "' ZKCWD='C:\\' ZKPATH='E:\\' ZKFLAGS= ZKCLOCK=1992-12-21T12:00:00 "
+                            "ZKCODEPAGE=437 TZ=UTC";
+    Seen shell = Run(
+        term, std::string("'") + ZK_DIST_DIR + "/ZKMRUN.EXE' 'C:\\WORK'",
+        [&] {
+          X("keydown alt");
+          X("key e");
+          X("keyup alt");
+          std::this_thread::sleep_for(400ms);
+          // Pressed on Move (row 11), 20 columns left of the window: the frame keeps that
+          // distance from the pointer and its top row follows the pointer's.
+          X("mousemove " + Cell(5, 11));
+          X("mousedown 1");
+          std::this_thread::sleep_for(200ms);
+          X("mousemove " + Cell(20, 15));
+          std::this_thread::sleep_for(100ms);
+          X("mousemove " + Cell(30, 16));
+          std::this_thread::sleep_for(200ms);
+          X("mouseup 1");
+          std::this_thread::sleep_for(300ms);
+          AltX();
+        },
+        env, menu.Path("WORK"));
+    ASSERT_TRUE(shell.started);
+    EXPECT_EQ(shell.rc, "0\n") << shell.screen;
+    EXPECT_EQ(ColumnOf(DumpRow(shell.screen, 16), "┌ Main menu ┐"), 50) << shell.screen;
+    EXPECT_EQ(DumpRow(shell.screen, 10).find("Main menu"), std::string::npos) << shell.screen;
+    EXPECT_EQ(menu.Read("WORK/ZKM.MEN"), MenuHeader("Main menu", 50, 16) + entries);
+    EXPECT_TRUE(Restored(shell)) << shell.stty;
+  }
+
+  // KEYVIEW made smaller than 80 x 25 while it runs: a key typed then is dropped; made as
+  // big as before, the same screen is back and keys count again.
+  void Resize(Term term) {
+    if (term == Term::Kitty && !Have("kitty"))
+      GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    std::string before, back;
+    int width = 0, height = 0;
+    bool shrank = false, grew = false;
+    Seen s = Run(
+        term, ZK_KEYVIEW,
+        [&] {
+          Keys("F2");
+          std::this_thread::sleep_for(200ms);
+          before = WindowShot();
+          CellGrid g = Grid();
+          width = g.width;
+          height = g.height;
+          X("windowsize " + window_ + " " + std::to_string(width / 2) + " " +
+            std::to_string(height / 2));
+          shrank = WaitTtySize([](int c, int r) { return c < 80 && r < 25; });
+          std::this_thread::sleep_for(300ms);
+          Keys("F3");
+          X("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+          grew = WaitTtySize([](int c, int r) { return c >= 80 && r >= 25; });
+          // The screen is drawn again as it was (F3 made no line).
+          for (int i = 0; i < 40 && back != before; ++i) {
+            std::this_thread::sleep_for(50ms);
+            back = WindowShot();
+          }
+          Keys("F4");
+          AltX();
+        },
+        "ZKCLOCK=2026-12-22T10:00:00");  // a clock that cannot tick between the two shots
+    if (Skip(term, s)) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(s.started);
+    ASSERT_TRUE(shrank) << "the terminal did not shrink to " << width / 2 << "x" << height / 2;
+    ASSERT_TRUE(grew);
+    EXPECT_EQ(s.rc, "0\n") << s.screen;
+    EXPECT_FALSE(before.empty());
+    EXPECT_TRUE(back == before) << "the screen was not drawn again at the old size";
+    EXPECT_NE(s.screen.find("316  F2"), std::string::npos) << s.screen;
+    EXPECT_EQ(s.screen.find("317  F3"), std::string::npos) << "typed while too small\n" << s.screen;
+    EXPECT_NE(s.screen.find("318  F4"), std::string::npos) << s.screen;
+    EXPECT_EQ(s.screen.rfind("# screen 80x25 ", 0), 0u) << s.screen;
+    EXPECT_TRUE(Restored(s)) << s.stty;
+  }
+
+  // The file manager ended by SIGTERM: the terminal is back in line mode, the program's
+  // screen is gone with the cursor shown, a click sends nothing and typed keys are plain.
+  void Terminated(Term term) {
+    if (term == Term::Kitty && !Have("kitty"))
+      GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    std::string shot;
+    Seen s = Run(
+        term, Filer(),
+        [&] {
+          pid_t pid = ProgramPid();
+          if (pid > 0) kill(pid, SIGTERM);
+        },
+        FilerEnv(), tree_.Path("c/WORK"),
+        [&] {
+          std::this_thread::sleep_for(300ms);
+          // Below the shell's "Terminated" line.
+          shot = WindowShot(2);
+          X("mousemove " + Cell(10, 5) + " click 1");
+          Keys("o k Return");
+        });
+    if (Skip(term, s)) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.rc, "143\n") << s.screen;
+    EXPECT_TRUE(Restored(s)) << s.stty;
+    EXPECT_EQ(s.after, "ok") << "mouse reports or key codes still on after the program";
+    // The normal screen below the shell's line: its background and the cursor.
+    EXPECT_EQ(Colours(shot), 2u) << "the program's screen or a hidden cursor stayed";
+  }
+};
+
+TEST_F(TerminalsBoth, XtermClickMakesAnotherWindowCurrentAndADragMovesTheMenuWindow) {
+  ClickAndDrag(Term::Xterm);
+}
+TEST_F(TerminalsBoth, KittyClickMakesAnotherWindowCurrentAndADragMovesTheMenuWindow) {
+  ClickAndDrag(Term::Kitty);
+}
+TEST_F(TerminalsBoth, XtermResizeWhileRunning) { Resize(Term::Xterm); }
+TEST_F(TerminalsBoth, KittyResizeWhileRunning) { Resize(Term::Kitty); }
+TEST_F(TerminalsBoth, XtermRestoredAfterSigterm) { Terminated(Term::Xterm); }
+TEST_F(TerminalsBoth, KittyRestoredAfterSigterm) { Terminated(Term::Kitty); }
 
 }  // namespace
