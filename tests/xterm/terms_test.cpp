@@ -179,6 +179,8 @@ class TerminalsBoth : public Terminals {
   void ClickAndDrag(Term term) {
     if (term == Term::Kitty && !Have("kitty"))
       GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    if (!Have("import"))
+      GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
     tree_.Mkdir("c/WORK");
     for (const char* name : {"A.EXE", "B.EXE", "C.EXE"})
       tree_.Write(std::string("c/DOS/") + name, "x");
@@ -211,6 +213,7 @@ class TerminalsBoth : public Terminals {
     const std::string env = "ZKDRIVES='C=" + menu.Root() + ";E=" + ZK_DIST_DIR +
                             "' ZKCWD='C:\\' ZKPATH='E:\\' ZKFLAGS= ZKCLOCK=1992-12-21T12:00:00 "
                             "ZKCODEPAGE=437 TZ=UTC";
+    bool followed = false;
     Seen shell = Run(
         term, std::string("'") + ZK_DIST_DIR + "/ZKMRUN.EXE' 'C:\\WORK'",
         [&] {
@@ -223,10 +226,16 @@ class TerminalsBoth : public Terminals {
           X("mousemove " + Cell(5, 11));
           X("mousedown 1");
           std::this_thread::sleep_for(200ms);
+          const std::string pressed = WindowShot();
           X("mousemove " + Cell(20, 15));
           std::this_thread::sleep_for(100ms);
           X("mousemove " + Cell(30, 16));
-          std::this_thread::sleep_for(200ms);
+          // The release alone would put the window in its place too: the frame must have
+          // moved while the button was still held.
+          for (int i = 0; i < 30 && !followed; ++i) {
+            std::this_thread::sleep_for(50ms);
+            followed = WindowShot() != pressed;
+          }
           X("mouseup 1");
           std::this_thread::sleep_for(300ms);
           AltX();
@@ -234,9 +243,13 @@ class TerminalsBoth : public Terminals {
         env, menu.Path("WORK"));
     ASSERT_TRUE(shell.started);
     EXPECT_EQ(shell.rc, "0\n") << shell.screen;
+    EXPECT_TRUE(followed) << "the frame did not follow the held button";
     EXPECT_EQ(ColumnOf(DumpRow(shell.screen, 16), "┌ Main menu ┐"), 50) << shell.screen;
     EXPECT_EQ(DumpRow(shell.screen, 10).find("Main menu"), std::string::npos) << shell.screen;
-    EXPECT_EQ(menu.Read("WORK/ZKM.MEN"), MenuHeader("Main menu", 50, 16) + entries);
+    const std::string saved = menu.Read("WORK/ZKM.MEN");
+    EXPECT_TRUE(saved == MenuHeader("Main menu", 50, 16) + entries)
+        << "the menu file does not hold column 50, row 16: column " << int(saved[61]) << ", row "
+        << int(saved[63]);
     EXPECT_TRUE(Restored(shell)) << shell.stty;
   }
 
@@ -245,6 +258,8 @@ class TerminalsBoth : public Terminals {
   void Resize(Term term) {
     if (term == Term::Kitty && !Have("kitty"))
       GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    if (!Have("import"))
+      GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
     std::string before, back;
     int width = 0, height = 0;
     bool shrank = false, grew = false;
@@ -260,8 +275,9 @@ class TerminalsBoth : public Terminals {
           X("windowsize " + window_ + " " + std::to_string(width / 2) + " " +
             std::to_string(height / 2));
           shrank = WaitTtySize([](int c, int r) { return c < 80 && r < 25; });
-          std::this_thread::sleep_for(300ms);
-          Keys("F3");
+          // At once: the program learns of the new size from the signal, not from its next
+          // look at the clock 200 ms later, so none of these may act unseen.
+          Keys("F3 F3 F3 F3 F3");
           X("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
           grew = WaitTtySize([](int c, int r) { return c >= 80 && r >= 25; });
           // The screen is drawn again as it was (F3 made no line).
@@ -292,6 +308,8 @@ class TerminalsBoth : public Terminals {
   void Terminated(Term term) {
     if (term == Term::Kitty && !Have("kitty"))
       GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    if (!Have("import"))
+      GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
     std::string shot;
     Seen s = Run(
         term, Filer(),

@@ -300,7 +300,7 @@ class Terminals : public ::testing::Test {
   }
   // The top left of the terminal window as raw pixels (menu bar and first pull-down).
   std::string Shot() {
-    return Shell("import -window " + window_ + " -crop 240x140+0+0 rgb:- 2>/dev/null");
+    return Shell("timeout 10 import -window " + window_ + " -crop 240x140+0+0 rgb:- 2>/dev/null");
   }
   std::string Filer() {
     tree_.Mkdir("c/WORK");
@@ -311,15 +311,17 @@ class Terminals : public ::testing::Test {
            "' ZKCLOCK=2026-12-22T10:00:00 ZKCODEPAGE=437";
   }
   // The terminal window as raw pixels, whole or from the given cell row down.
+  // Nothing for a window that is gone (import would wait for a window to be picked).
   std::string WindowShot(int fromRow = 1) {
+    CellGrid g = Grid();
+    if (g.width <= 0 || g.rows <= 0) return "";
     std::string crop;
     if (fromRow > 1) {
-      CellGrid g = Grid();
-      const int y = g.top + (fromRow - 1) * (g.rows > 0 ? g.height / g.rows : 13);
+      const int y = g.top + (fromRow - 1) * (g.height / g.rows);
       crop = " -crop " + std::to_string(g.width) + "x" + std::to_string(g.height - y) + "+0+" +
              std::to_string(y);
     }
-    return Shell("import -window " + window_ + crop + " -depth 8 rgb:- 2>/dev/null");
+    return Shell("timeout 10 import -window " + window_ + crop + " -depth 8 rgb:- 2>/dev/null");
   }
   static std::size_t Colours(const std::string& rgb) {
     std::set<uint32_t> seen;
