@@ -84,6 +84,11 @@ bool IsValid83(const std::string& n) {
 bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 bool HostNameToCodePage(const std::string& host, std::string& cp) {
+  // Plain ASCII, as most names are, stands as it is.
+  if (std::none_of(host.begin(), host.end(), [](char c) { return uint8_t(c) >= 0x80; })) {
+    cp = host;
+    return true;
+  }
   cp.clear();
   int page = GetCodePage();
   for (size_t i = 0; i < host.size();) {
