@@ -62,6 +62,12 @@ void EntryList::Clear() {
   while (head.next != &head) Unlink(head.next);
 }
 
+void SetEntryName(Entry& e, const std::string& fullName) {
+  std::string ext;
+  SplitName(fullName, e.name, ext);
+  e.ext = ext;
+}
+
 std::string SizeText(uint64_t size) {
   if (size <= 9999999) return IntToText(static_cast<int32_t>(size), 7);
   uint64_t k = size / 1024;
@@ -140,9 +146,7 @@ bool WildcardMatch(const std::string& maskList, const std::string& name) {
 
 namespace {
 
-int Cmp(const std::string& a, const std::string& b) {
-  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
-}
+int Cmp(std::string_view a, std::string_view b) { return a.compare(b) < 0 ? -1 : a == b ? 0 : 1; }
 
 // Equal keys go on to the extension and then the full name, so that the order never
 // depends on where the entries stood before.
@@ -181,7 +185,7 @@ struct SortKey {
   Entry* entry = nullptr;
 };
 
-void PackField(SortKey& k, int& at, const std::string& s, int width) {
+void PackField(SortKey& k, int& at, std::string_view s, int width) {
   for (int i = 0; i < width; ++i, ++at) {
     uint64_t b = i < static_cast<int>(s.size()) ? static_cast<uint8_t>(s[i]) : 0;
     uint64_t& word = at < 8 ? k.hi : at < 16 ? k.mid : k.lo;

@@ -1,8 +1,12 @@
 // Directory entries of the file manager's windows: circular lists with a head entry.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filer/layer.h"
@@ -15,24 +19,76 @@ inline constexpr size_t kLineTextBytes = 81;
 inline constexpr uint8_t kUnmarked = ' ';
 inline constexpr uint8_t kMarked = 7;
 
+// A text of at most N bytes held in the record itself; a longer one is cut to N. The fields
+// of an entry have fixed widths, and a big directory holds a record per file.
+template <size_t N>
+class FixedText {
+ public:
+  FixedText() = default;
+  FixedText(std::string_view s) { assign(s); }
+  FixedText(const std::string& s) { assign(s); }
+  FixedText(const char* s) { assign(s); }
+  FixedText& operator=(std::string_view s) { return assign(s); }
+  FixedText& operator=(const std::string& s) { return assign(s); }
+  FixedText& operator=(const char* s) { return assign(s); }
+  FixedText& assign(std::string_view s) {
+    len_ = static_cast<uint8_t>(std::min(s.size(), N));
+    std::memcpy(text_, s.data(), len_);
+    return *this;
+  }
+  size_t size() const { return len_; }
+  bool empty() const { return len_ == 0; }
+  const char* data() const { return text_; }
+  char operator[](size_t i) const { return text_[i]; }
+  std::string_view view() const { return std::string_view(text_, len_); }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(view()); }
+  operator std::string() const { return str(); }
+  std::string substr(size_t pos, size_t n = std::string::npos) const {
+    return std::string(view().substr(pos, n));
+  }
+  int compare(const FixedText& o) const { return view().compare(o.view()); }
+
+  friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
+  friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const FixedText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const FixedText& a, const char* b) { return a.view() == b; }
+  friend bool operator<(const FixedText& a, const FixedText& b) { return a.view() < b.view(); }
+  friend std::string operator+(const FixedText& a, std::string_view b) { return a.str().append(b); }
+  friend std::string operator+(const FixedText& a, const char* b) { return a.str().append(b); }
+  friend std::string operator+(const std::string& a, const FixedText& b) {
+    return std::string(a).append(b.view());
+  }
+  friend std::string operator+(const char* a, const FixedText& b) {
+    return std::string(a).append(b.view());
+  }
+  friend std::ostream& operator<<(std::ostream& o, const FixedText& t) { return o << t.view(); }
+
+ private:
+  uint8_t len_ = 0;
+  char text_[N] = {};
+};
+
 struct Entry {
   Entry* prev = nullptr;
   Entry* next = nullptr;
   std::unique_ptr<std::string> line;  // viewer windows: the line text
-  uint16_t attr = 0;                  // file windows: DOS attributes; tree windows: level
-  std::string attrText;               // "RHSA" positions, "-" where clear
-  std::string name;                   // without extension, at most 8 (".." for the parent)
-  std::string ext;                    // at most 3
-  std::string sizeText;               // 7 columns, or "  <DIR>"
-  std::string date;                   // YYMMDD
-  std::string time;                   // hhmm
-  std::string sortKey;                // YYYYMMDDhhmm: years compare in full
   uint64_t size = 0;       // full size; the size text may be shortened (unmark before changing it)
+  std::string name;        // without extension, at most 8 (".." for the parent)
   std::string treePrefix;  // tree windows: the box characters before the name
+  uint16_t attr = 0;       // file windows: DOS attributes; tree windows: level
+  FixedText<3> ext;
+  FixedText<4> attrText;  // "RHSA" positions, "-" where clear
+  FixedText<7> sizeText;  // 7 columns, or "  <DIR>"
+  FixedText<6> date;      // YYMMDD
+  FixedText<4> time;      // hhmm
+  FixedText<12> sortKey;  // YYYYMMDDhhmm: years compare in full
 
   bool IsDirectory() const { return sizeText == "  <DIR>"; }
   // name + "." + ext, or the name alone without an extension.
-  std::string FullName() const { return ext.empty() ? name : name + "." + ext; }
+  std::string FullName() const {
+    return ext.empty() ? name : std::string(name).append(".").append(ext.view());
+  }
   uint8_t Mark() const { return mark; }
   bool Marked() const { return mark == kMarked; }
 
@@ -73,6 +129,9 @@ struct EntryList {
   size_t markedCount = 0;
   uint64_t markedBytes = 0;
 };
+
+// Splits a DOS name into the entry's name and extension (as SplitName does).
+void SetEntryName(Entry& e, const std::string& fullName);
 
 // The size column: right-aligned in 7, shortened to K or M when the bytes do not fit.
 std::string SizeText(uint64_t size);

@@ -140,7 +140,7 @@ void UpdateTargetEntry(Operation& op, const Entry& from, const std::string& name
   }
   // Unmarked before its size changes: the list's marked bytes hold the old size.
   t.list.SetMark(te, kUnmarked);
-  SplitName(name, te->name, te->ext);
+  SetEntryName(*te, name);
   te->attr = from.attr;
   te->attrText = from.attrText;
   te->size = from.size;
@@ -250,7 +250,7 @@ int16_t RenameOne(Operation& op, Entry* e) {
     DiskReset();
     return kStatusNothing;
   }
-  SplitName(newName, e->name, e->ext);
+  SetEntryName(*e, newName);
   if (e->IsDirectory()) RenameWindowPaths(UpperString(from) + "\\", UpperString(to) + "\\");
   return kStatusDone;
 }

@@ -43,7 +43,7 @@ Entry* AddNode(EntryList& list, Entry* where, int16_t level, const std::string& 
   if (!EnoughMemory()) return nullptr;
   auto e = std::make_unique<Entry>();
   e->attr = static_cast<uint16_t>(level);
-  SplitName(name, e->name, e->ext);
+  SetEntryName(*e, name);
   Entry* raw = e.get();
   return list.InsertAfter(where, std::move(e)) ? raw : nullptr;
 }

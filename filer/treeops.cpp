@@ -50,7 +50,7 @@ Entry* AddChild(WinRecord& w, Entry* parent, const std::string& name, bool first
   if (!EnoughMemory()) return nullptr;
   auto e = std::make_unique<Entry>();
   e->attr = static_cast<uint16_t>(parent->attr + 1);
-  SplitName(name, e->name, e->ext);
+  SetEntryName(*e, name);
   Entry* raw = e.get();
   Entry* where = first ? parent : BranchEnd(w, parent);
   return w.list.InsertAfter(where, std::move(e)) ? raw : nullptr;
@@ -270,7 +270,7 @@ void TreeRename() {
     DiskReset();
     return;
   }
-  SplitName(newName, node->name, node->ext);
+  SetEntryName(*node, newName);
   RedrawTree(w);
   WriteTreeLog(slot);
   // Every window at or below the old path now shows the same place by its new name.

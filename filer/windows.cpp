@@ -43,29 +43,36 @@ void WithSlot(int slot, Fn fn) {
 }
 
 // Two digits with a leading zero, written straight into the field.
-void PutTwo(std::string& s, size_t at, int v) {
+void PutTwo(char* s, int v) {
   v %= 100;
-  s[at] = static_cast<char>('0' + v / 10);
-  s[at + 1] = static_cast<char>('0' + v % 10);
+  s[0] = static_cast<char>('0' + v / 10);
+  s[1] = static_cast<char>('0' + v % 10);
 }
 
 void FillFromFind(Entry& e, const dos::FindEntry& f, bool directory) {
-  SplitName(f.name, e.name, e.ext);
+  SetEntryName(e, f.name);
   e.attr = f.attr;
-  e.attrText = AttributeText(f.attr);
+  char attr[4] = {'-', '-', '-', '-'};
+  if (f.attr & dos::kAttrReadOnly) attr[0] = 'R';
+  if (f.attr & dos::kAttrHidden) attr[1] = 'H';
+  if (f.attr & dos::kAttrSystem) attr[2] = 'S';
+  if (f.attr & dos::kAttrArchive) attr[3] = 'A';
+  e.attrText.assign(std::string_view(attr, 4));
   e.size = directory ? 0 : f.size;
-  e.sizeText = directory ? "  <DIR>" : SizeText(f.size);
+  if (directory) e.sizeText = "  <DIR>";
+  else e.sizeText = SizeText(f.size);
   int year = 1980 + (f.date >> 9), month = (f.date >> 5) & 15, day = f.date & 31;
   int hour = f.time >> 11, minute = (f.time >> 5) & 63;
-  e.sortKey.assign(12, '0');
-  PutTwo(e.sortKey, 0, year / 100);
-  PutTwo(e.sortKey, 2, year);
-  PutTwo(e.sortKey, 4, month);
-  PutTwo(e.sortKey, 6, day);
-  PutTwo(e.sortKey, 8, hour);
-  PutTwo(e.sortKey, 10, minute);
-  e.date.assign(e.sortKey, 2, 6);
-  e.time.assign(e.sortKey, 8, 4);
+  char key[12];
+  PutTwo(key, year / 100);
+  PutTwo(key + 2, year);
+  PutTwo(key + 4, month);
+  PutTwo(key + 6, day);
+  PutTwo(key + 8, hour);
+  PutTwo(key + 10, minute);
+  e.sortKey.assign(std::string_view(key, 12));
+  e.date.assign(std::string_view(key + 2, 6));
+  e.time.assign(std::string_view(key + 8, 4));
 }
 
 int WidthClass(const TextWindow* tw) {
