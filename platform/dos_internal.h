@@ -183,6 +183,9 @@ class FactsAhead {
   // Every fact taken (this thread helps); then the k-th entry's in the map's order.
   void Wait();
   const Facts& Of(size_t k) const { return facts_[order_[k]]; }
+  void Prefetch(size_t k) const {
+    if (k < order_.size()) __builtin_prefetch(&facts_[order_[k]]);
+  }
 
  private:
   void Run();

@@ -392,7 +392,8 @@ void FactsAhead::Run() {
     if (from >= facts_.size()) return;
     size_t to = std::min(facts_.size(), from + kAheadChunk);
     for (size_t i = from; i < to; ++i) {
-      name.assign(names.data() + offsets[i]);
+      size_t end = i + 1 < offsets.size() ? offsets[i + 1] : names.size();
+      name.assign(names.data() + offsets[i], end - offsets[i] - 1);
       // The full path is needed for stored bits, without the directory open, and for a link
       // (a stat tells which names are links; the listing's type is not kept here).
       path.assign(hostDir_).append(sep).append(name);
@@ -424,6 +425,7 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
     out.reserve(out.size() + m.entries.size());
     size_t k = 0;
     for (auto e = m.entries.begin(); e != m.entries.end(); ++e, ++k) {
+      ahead.Prefetch(k + 16);  // the facts are in the order read, not the map's
       if (!all && !MatchFcb(fcb, e->dos)) continue;
       uint8_t guess = 0;
       if (!stored && GuessAttr(*e, guess) && !Wanted(guess, attr)) continue;

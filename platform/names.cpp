@@ -523,10 +523,15 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut, FactsAhead* a
   ReadNames(fd, names, offsets, types);  // a failed read keeps what it read, as readdir did
   close(fd);
   if (ahead && FactsAhead::Pays(offsets.size())) ahead->Start();
-  auto nameAt = [&](size_t i) { return std::string_view(names.data() + offsets[i]); };
+  auto nameAt = [&](size_t i) {  // each name ends one byte before the next begins
+    size_t end = i + 1 < offsets.size() ? offsets[i + 1] : names.size();
+    return std::string_view(names.data() + offsets[i], end - offsets[i] - 1);
+  };
   std::vector<uint32_t> order = SortedIndex(offsets.size(), nameAt);
   std::vector<DirEntry> sorted(order.size());
+  constexpr size_t kAhead = 16;  // names fetched this far ahead of their turn
   for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) __builtin_prefetch(names.data() + offsets[order[k + kAhead]]);
     sorted[k].host.assign(nameAt(order[k]));
     sorted[k].type = types[order[k]];
   }
