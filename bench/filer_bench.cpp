@@ -71,6 +71,23 @@ BENCHMARK(BM_OpenFileWindow)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// The window's entries sorted by name, descending and ascending in turn, so that every sort
+// has the whole list to reorder (aliases in the host's order are not in DOS order either).
+void BM_SortWindow(benchmark::State& state) {
+  std::string path = TreeFor(static_cast<int>(state.range(0)));
+  zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
+  zk::platform::dos::internal::ClearDirCache();
+  zk::filer::WindowsInit(zk::base::gScreen.rows);
+  zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, false, false);
+  int type = 1;
+  for (auto _ : state) {
+    zk::filer::SortEntries(zk::filer::Win(0).list, type);
+    type = 3 - type;
+  }
+  zk::ui::TextWinFreeAll();
+}
+BENCHMARK(BM_SortWindow)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 // Two windows of n files each, the same names: every file has its match, the worst case
 // for a search along the other list.
 void BM_CompareWindows(benchmark::State& state) {
