@@ -20,7 +20,8 @@
 
 namespace zk::platform::dos {
 
-uint8_t UpperDosChar(uint8_t c) {
+namespace {
+constexpr uint8_t UpperOf(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
   switch (c) {
     case 134: return 143;  // å
@@ -29,6 +30,9 @@ uint8_t UpperDosChar(uint8_t c) {
     default: return c;
   }
 }
+}  // namespace
+
+uint8_t UpperDosChar(uint8_t c) { return UpperOf(c); }
 
 }  // namespace zk::platform::dos
 
@@ -38,13 +42,8 @@ uint64_t gDirListings = 0;
 
 uint8_t DosUpper(uint8_t c) { return UpperDosChar(c); }
 
-std::string DosUpperString(const std::string& s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(DosUpper(static_cast<uint8_t>(c)));
-  return r;
-}
-
-static bool IsForbidden(uint8_t c) {
+namespace {
+constexpr bool ForbiddenChar(uint8_t c) {
   if (c < 32 || c == 127) return true;
   switch (c) {
     case ' ':
@@ -66,6 +65,30 @@ static bool IsForbidden(uint8_t c) {
     default: return false;
   }
 }
+
+// Every name of a big directory passes through these a character at a time.
+struct CharTables {
+  uint8_t upper[256];
+  bool forbidden[256];
+};
+constexpr CharTables MakeCharTables() {
+  CharTables t{};
+  for (int c = 0; c < 256; ++c) {
+    t.upper[c] = UpperOf(static_cast<uint8_t>(c));
+    t.forbidden[c] = ForbiddenChar(static_cast<uint8_t>(c));
+  }
+  return t;
+}
+constexpr CharTables kCharTables = MakeCharTables();
+}  // namespace
+
+std::string DosUpperString(const std::string& s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(kCharTables.upper[static_cast<uint8_t>(c)]);
+  return r;
+}
+
+static bool IsForbidden(uint8_t c) { return kCharTables.forbidden[c]; }
 
 bool IsValid83(const std::string& n) {
   size_t dot = n.find('.');
@@ -297,11 +320,13 @@ class TakenNames {
     n = uint32_t(v);
     return true;
   }
+  // Aliases made one after another mostly share their family: the last one is kept at hand.
   std::vector<uint64_t>& Family(std::string_view prefix, std::string_view ext) {
+    if (last_ && prefix == lastPrefix_ && ext == lastExt_) return *last_;
     key_.assign(prefix).append(".").append(ext);
-    if (last_ && key_ == lastKey_) return *last_;
     last_ = &families_[key_];
-    lastKey_ = key_;
+    lastPrefix_.assign(prefix);
+    lastExt_.assign(ext);
     return *last_;
   }
   bool SetBit(std::string_view prefix, uint32_t n, std::string_view ext) {
@@ -316,7 +341,7 @@ class TakenNames {
   size_t limit_;
   std::unordered_map<std::string, std::vector<uint64_t>> families_;  // "P.E" -> bits
   std::vector<uint64_t>* last_ = nullptr;
-  std::string lastKey_, key_;
+  std::string lastPrefix_, lastExt_, key_;
 };
 }  // namespace
 
@@ -374,12 +399,17 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
     if (taken.Insert(name)) entries[idx].dos = name;  // else an upper-case twin has it
   }
   std::unordered_map<std::string, uint32_t> counters;
-  std::string base, ext, key, cand;
+  uint32_t* counter = nullptr;  // the last key's, at hand for the next name of its kind
+  std::string base, ext, key, lastKey, cand;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].dos.empty()) continue;
     AliasBasis(upper[i].empty() ? AliasChars(entries[i].host) : upper[i], base, ext);
     key.assign(base, 0, 6).append(".").append(ext);
-    uint32_t& n = counters[key];
+    if (!counter || key != lastKey) {
+      counter = &counters[key];
+      lastKey = key;
+    }
+    uint32_t& n = *counter;
     for (;;) {
       ++n;
       char tail[12];
