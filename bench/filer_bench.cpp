@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -71,22 +72,24 @@ BENCHMARK(BM_OpenFileWindow)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
-// The window's entries sorted by name, descending and ascending in turn, so that every sort
-// has the whole list to reorder (aliases in the host's order are not in DOS order either).
+// The window's entries sorted by name as read (the host's order: aliases in blocks that run
+// backwards), timed alone.
 void BM_SortWindow(benchmark::State& state) {
   std::string path = TreeFor(static_cast<int>(state.range(0)));
   zk::filer::gSettings = zk::filer::DefaultSettings("C:\\", "C:\\");
   zk::platform::dos::internal::ClearDirCache();
   zk::filer::WindowsInit(zk::base::gScreen.rows);
-  zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, true, false, false);
-  int type = 1;
+  zk::filer::OpenFileWindow(path, zk::filer::kUserLimit, false, false, false);
   for (auto _ : state) {
-    zk::filer::SortEntries(zk::filer::Win(0).list, type);
-    type = 3 - type;
+    zk::filer::ReadDirectory(0, false, false, false);
+    auto t0 = std::chrono::steady_clock::now();
+    zk::filer::SortEntries(zk::filer::Win(0).list, 2);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   zk::ui::TextWinFreeAll();
 }
-BENCHMARK(BM_SortWindow)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortWindow)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two windows of n files each, the same names: every file has its match, the worst case
 // for a search along the other list.
