@@ -261,15 +261,7 @@ void CombSort(std::vector<SortKey>& a, int type) {
   // Keys in order pair by pair are in order at every gap: the comb sort would swap nothing.
   bool inOrder = true;
   for (size_t i = 0; i + 1 < a.size() && inOrder; ++i) inOrder = !swapNeeded(a[i], a[i + 1]);
-  if (inOrder) return;
-  // Keys that all differ have one order, whichever sort finds it; only equal keys (two
-  // entries of one name, which a directory never holds) need the comb sort's own way.
-  std::vector<SortKey> sorted(a);
-  std::sort(sorted.begin(), sorted.end(),
-            [&](const SortKey& x, const SortKey& y) { return swapNeeded(y, x); });
-  auto same = [](const SortKey& x, const SortKey& y) { return !Less(x, y) && !Less(y, x); };
-  if (std::adjacent_find(sorted.begin(), sorted.end(), same) == sorted.end()) a.swap(sorted);
-  else CombSortBy(a, swapNeeded);
+  if (!inOrder) CombSortBy(a, swapNeeded);
 }
 
 // Keys pack fields of at most their record widths; longer texts (never made by the
