@@ -261,7 +261,36 @@ void CombSort(std::vector<SortKey>& a, int type) {
   // Keys in order pair by pair are in order at every gap: the comb sort would swap nothing.
   bool inOrder = true;
   for (size_t i = 0; i + 1 < a.size() && inOrder; ++i) inOrder = !swapNeeded(a[i], a[i + 1]);
-  if (!inOrder) CombSortBy(a, swapNeeded);
+  if (inOrder) return;
+  // Entries as read fall into a few runs in order (aliases counting up block by block).
+  // Merged, they give the one order keys that all differ have, whichever sort finds it; only
+  // equal keys (two entries of one name) need the comb sort's own way with them.
+  constexpr size_t kMaxRuns = 256;
+  std::vector<size_t> bounds{0};
+  for (size_t i = 1; i < a.size() && bounds.size() <= kMaxRuns; ++i)
+    if (swapNeeded(a[i - 1], a[i])) bounds.push_back(i);
+  if (bounds.size() <= kMaxRuns) {
+    bounds.push_back(a.size());
+    std::vector<SortKey> merged(a);
+    auto before = [&](const SortKey& x, const SortKey& y) { return swapNeeded(y, x); };
+    while (bounds.size() > 2) {
+      std::vector<size_t> next;
+      size_t j = 0;
+      for (; j + 2 < bounds.size(); j += 2) {
+        std::inplace_merge(merged.begin() + bounds[j], merged.begin() + bounds[j + 1],
+                           merged.begin() + bounds[j + 2], before);
+        next.push_back(bounds[j]);
+      }
+      for (; j < bounds.size(); ++j) next.push_back(bounds[j]);
+      bounds.swap(next);
+    }
+    auto same = [](const SortKey& x, const SortKey& y) { return !Less(x, y) && !Less(y, x); };
+    if (std::adjacent_find(merged.begin(), merged.end(), same) == merged.end()) {
+      a.swap(merged);
+      return;
+    }
+  }
+  CombSortBy(a, swapNeeded);
 }
 
 // Keys pack fields of at most their record widths; longer texts (never made by the

@@ -45,13 +45,19 @@ TEST(Sort, EveryTypeOrdersExactlyAsThePlainCombSort) {
     for (char& c : s) c = alphabet[rng() % 3];
     return s;
   };
-  for (int type = 1; type <= 8; ++type) {
+  // Names that repeat (the comb sort's own handling of equal keys), and names that never
+  // do, as in a directory, in a random order and in runs already in order.
+  for (int round = 0; round < 24; ++round) {
+    int type = round % 8 + 1;
+    bool distinct = round >= 8, runs = round >= 16;
     EntryList list;
     std::vector<Entry*> want;
     Entry* at = &list.head;
     for (int i = 0; i < 300; ++i) {
       auto e = std::make_unique<Entry>();
       e->name = text(8, "AB\xE1");  // a byte above 127 orders after the letters
+      if (distinct) e->name = text(4, "AB\xE1") + std::to_string(1000 + i);
+      if (runs) e->name = std::string(1, "CBA"[i / 100]) + std::to_string(1000 + i % 100);
       if (e->name.empty()) e->name = "Z";
       e->ext = text(3, "ABC");
       e->size = rng() % 4 == 0 ? 10'000'000ull + rng() % 3 : rng() % 5;
@@ -67,7 +73,7 @@ TEST(Sort, EveryTypeOrdersExactlyAsThePlainCombSort) {
     SortEntries(list, type);
     std::vector<Entry*> got;
     for (Entry* e = list.First(); e != &list.head; e = e->next) got.push_back(e);
-    EXPECT_EQ(got, want) << "type " << type;
+    EXPECT_EQ(got, want) << "type " << type << (runs ? ", runs" : distinct ? ", distinct" : "");
   }
   unsetenv("ZKMEM");
   dos::ResetForTest();
