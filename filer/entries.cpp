@@ -63,9 +63,16 @@ void EntryList::Clear() {
 }
 
 void SetEntryName(Entry& e, const std::string& fullName) {
-  std::string ext;
-  SplitName(fullName, e.name, ext);
-  e.ext = ext;
+  // SplitName's cut, without its copies: every entry of a big directory comes through here.
+  std::string_view name = std::string_view(fullName).substr(0, 12);
+  if (name == ".." || name == ".") {
+    e.name.assign(name);
+    e.ext = std::string_view();
+    return;
+  }
+  size_t dot = name.find('.');
+  e.name.assign(name.substr(0, std::min<size_t>(dot, 8)));
+  e.ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1, 3);
 }
 
 std::string SizeText(uint64_t size) {

@@ -127,10 +127,12 @@ bool ReadPass(WinRecord& w, const std::string& path, uint8_t attr, int pass) {
 // the end.
 bool ReadOnePass(WinRecord& w, const std::string& path, uint8_t filter) {
   dos::FindState st;
-  dos::FindEntry f;
+  dos::FindEntry first;
   Entry* lastDir = &w.list.head;
-  for (int rc = dos::FindFirst(path + "*.*", filter | dos::kAttrDirectory, st, f); rc == dos::kOk;
-       rc = dos::FindNext(st, f)) {
+  // The search's own list, read in place: a big directory's names are not copied once more.
+  if (dos::FindFirst(path + "*.*", filter | dos::kAttrDirectory, st, first) != dos::kOk)
+    st.matches.clear();
+  for (const dos::FindEntry& f : st.matches) {
     if (TakenInPass(f, 1)) {
       Entry* e = AddEntry(w, lastDir, f, true);
       if (!e) return false;
