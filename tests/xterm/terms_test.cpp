@@ -161,6 +161,22 @@ int ColumnOf(const std::string& row, const std::string& text) {
   return column;
 }
 
+// The pixel just inside a cell's top left corner (its background) in a shot of the window.
+std::string CellPixel(const std::string& shot, const CellGrid& g, int column, int row) {
+  if (g.columns <= 0 || g.rows <= 0) return "";
+  const int x = g.left + (column - 1) * (g.width / g.columns) + 1;
+  const int y = g.top + (row - 1) * (g.height / g.rows) + 1;
+  const std::size_t at = (static_cast<std::size_t>(y) * g.width + x) * 3;
+  return at + 3 <= shot.size() ? shot.substr(at, 3) : "";
+}
+
+bool HasPixel(const std::string& shot, const std::string& pixel) {
+  for (std::size_t i = 0; pixel.size() == 3 && i + 3 <= shot.size(); i += 3) {
+    if (shot.compare(i, 3, pixel) == 0) return true;
+  }
+  return false;
+}
+
 class TerminalsBoth : public Terminals {
  protected:
   // kitty's cases run where kitty starts; the reason is given where it does not.
@@ -262,7 +278,7 @@ class TerminalsBoth : public Terminals {
       GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
     std::string before, back;
     int width = 0, height = 0;
-    bool shrank = false, grew = false;
+    bool shrank = false, grew = false, notice = false;
     Seen s = Run(
         term, ZK_KEYVIEW,
         [&] {
@@ -278,6 +294,13 @@ class TerminalsBoth : public Terminals {
           // At once: the program learns of the new size from the signal, not from its next
           // look at the clock 200 ms later, so none of these may act unseen.
           Keys("F3 F3 F3 F3 F3");
+          // The notice in the terminal's own colours: no cell of the blue box is left.
+          const std::string blue = CellPixel(before, g, 30, 12);
+          for (int i = 0; i < 20 && !notice; ++i) {
+            const std::string small = WindowShot();
+            notice = blue.size() == 3 && Colours(small) > 1 && !HasPixel(small, blue);
+            if (!notice) std::this_thread::sleep_for(50ms);
+          }
           X("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
           grew = WaitTtySize([](int c, int r) { return c >= 80 && r >= 25; });
           // The screen is drawn again as it was (F3 made no line).
@@ -293,6 +316,7 @@ class TerminalsBoth : public Terminals {
     ASSERT_TRUE(s.started);
     ASSERT_TRUE(shrank) << "the terminal did not shrink to " << width / 2 << "x" << height / 2;
     ASSERT_TRUE(grew);
+    EXPECT_TRUE(notice) << "the small terminal did not show the notice alone";
     EXPECT_EQ(s.rc, "0\n") << s.screen;
     EXPECT_FALSE(before.empty());
     EXPECT_TRUE(back == before) << "the screen was not drawn again at the old size";
