@@ -50,6 +50,10 @@ HELP_FILES = {
 }
 
 
+# section -> {message number: the most characters its place on the screen holds}
+WIDTHS = {}
+
+
 def load_program_tables():
     """Each later program adds its sections, pairs, hot-letter groups and help files from
     checks/<program>.py, which sets SECTIONS, PAIRS, HOT_LETTERS and HELP_FILES of its own."""
@@ -66,6 +70,8 @@ def load_program_tables():
         PAIRS.extend(tables.get("PAIRS", []))
         HOT_LETTERS.extend(tables.get("HOT_LETTERS", []))
         HELP_FILES.update(tables.get("HELP_FILES", {}))
+        for section, widths in tables.get("WIDTHS", {}).items():
+            WIDTHS.setdefault(section, {}).update(widths)
 
 
 load_program_tables()
@@ -163,6 +169,15 @@ def check_source(folder):
                 fault(f"{path}:{lb}", f"hot letter present in only one language (line {la})")
             if (ta == b"") != (tb == b""):
                 fault(f"{path}:{lb}", f"empty in only one language (line {la})")
+    for name, widths in WIDTHS.items():
+        if name not in sections:
+            continue
+        for number, width in widths.items():
+            if number - 1 < len(sections[name][0]):
+                text, _, line = sections[name][0][number - 1]
+                if len(text) > width:
+                    fault(f"{path}:{line}", f"{name} {number} has {len(text)} characters, "
+                                            f"its place holds {width}")
     check_hot_letters(path, sections)
     for name in ("ZK_UK", "ZK_NO"):
         if name in sections and len(sections[name][0]) >= 3:

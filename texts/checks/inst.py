@@ -5,6 +5,8 @@ PAIRS = [("ZKIUK", "ZKINO")]
 HOT_LETTERS = [([("ZK_UK", "ZKIUK"), ("ZK_NO", "ZKINO")], {
     "install: directory dialog": [1, 2, 3],
 })]
+# The copy screen's state column: 26 columns right of a name, up to the line at column 40.
+WIDTHS = {name: {8: 9, 9: 9, 24: 9} for name in ("ZKIUK", "ZKINO")}
 INST_TOPICS = ["*A"]
 INST_SHARED = ["*HLP", "*KBD"]
 HELP_FILES = {
