@@ -2,6 +2,7 @@
 """Big directories beside mc, in the same run and the same way for both: the directory
 opened to its first frame, and keys in it (Down, PgDn, to the last entry, Up, to the first
 entry), key to frame through a pseudo-terminal (median, p90) with the bytes each key sent.
+Both programs run at once and take each key in turn.
 Usage: bench/bigdir_keys.py [build/dist] [COUNTS...]  (default 100000; ZKBENCH_MILLION=1
 adds 1000000). ZKBENCH_ROUNDS sets the presses of each key (default 50).
 """
@@ -24,28 +25,40 @@ ROUND = ["Down", "PgDn", "Last", "Up", "First"]
 SHOWN = {"Last": "Ctrl+PgDn / mc End", "First": "Ctrl+PgUp / mc Home"}
 
 
-def opens(which, argv, env, cwd, runs):
-    took = tm.Result()
+def opens(setups, runs):
+    """Each program started on the directory runs times, the programs in turn (so that the
+    machine's load falls on both alike): {which: Result}."""
+    took = {which: tm.Result() for which in setups}
     for _ in range(runs):
-        prog = tm.PtyProgram(argv, env, cwd)
-        try:
-            took.add(*prog.frame_with(MARKER[which]))
-        finally:
-            prog.stop()
+        for which, (argv, env, cwd) in setups.items():
+            prog = tm.PtyProgram(argv, env, cwd)
+            try:
+                took[which].add(*prog.frame_with(MARKER[which]))
+            finally:
+                prog.stop()
     return took
 
 
-def keys(which, argv, env, cwd):
-    got = {k: tm.Result() for k in ROUND}
-    prog = tm.PtyProgram(argv, env, cwd)
+def keys(setups):
+    """Every program started on the directory at once, then each key pressed in each in
+    turn: {which: {key: Result}}."""
+    got = {which: {k: tm.Result() for k in ROUND} for which in setups}
+    progs = {}
     try:
-        if prog.frame_with(MARKER[which])[0] is None:
-            return got
+        for which, (argv, env, cwd) in setups.items():
+            prog = tm.PtyProgram(argv, env, cwd)
+            progs[which] = prog
+            if prog.frame_with(MARKER[which])[0] is None:
+                print(f"{which} drew no frame: its keys are skipped")
+                del progs[which]
+                prog.stop()
         for _ in range(ROUNDS):
             for k in ROUND:
-                got[k].add(*prog.key(KEYMAP[which].get(k, k), wait=30.0))
+                for which, prog in progs.items():
+                    got[which][k].add(*prog.key(KEYMAP[which].get(k, k), wait=30.0))
     finally:
-        prog.stop()
+        for prog in progs.values():
+            prog.stop()
     return got
 
 
@@ -71,18 +84,19 @@ def main():
             short = make(c, f"S{n}", n, "F%07d.TXT")
             suite, mc = tm.programs(DIST, root, c, short, empty)
             MARKER.update(suite=b"F0000001", mc=b"F0000001")
-            rows.append((f"open, short 8.3 names ({runs} runs)", opens("suite", *suite, runs),
-                         opens("mc", *mc, runs) if have_mc else tm.Result()))
+            took = opens({"suite": suite, **({"mc": mc} if have_mc else {})}, runs)
+            rows.append((f"open, short 8.3 names ({runs} runs)", took["suite"], took.get("mc", tm.Result())))
             shutil.rmtree(short)
             big = make(c, f"D{n}", n, "file%07d.txt")
             suite, mc = tm.programs(DIST, root, c, big, empty)
             MARKER.update(suite=b"FILE0", mc=b"file0000001")
-            rows.append((f"open, long names ({runs} runs)", opens("suite", *suite, runs),
-                         opens("mc", *mc, runs) if have_mc else tm.Result()))
-            s_keys = keys("suite", *suite)
-            m_keys = keys("mc", *mc) if have_mc else {k: tm.Result() for k in ROUND}
+            setups = {"suite": suite, **({"mc": mc} if have_mc else {})}
+            took = opens(setups, runs)
+            rows.append((f"open, long names ({runs} runs)", took["suite"], took.get("mc", tm.Result())))
+            got = keys(setups)
+            nothing = {k: tm.Result() for k in ROUND}
             for k in ROUND:
-                rows.append((f"key {SHOWN.get(k, k)}", s_keys[k], m_keys[k]))
+                rows.append((f"key {SHOWN.get(k, k)}", got["suite"][k], got.get("mc", nothing)[k]))
             print(f"== {n} entries, keys among long names, {ROUNDS} presses of each, load {tm.load()}")
             tm.table(rows)
         finally:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A highlight move and a pull-down opened, in xterm with real X key events, beside mc in
 the same run: bytes sent to the terminal per key and key to frame (median, p90), timed by a
-proxy between xterm and the program. The same again in a plain pseudo-terminal (no X).
+proxy between xterm and the program. The same again in a plain pseudo-terminal (no X),
+where both programs run at once and take each key in turn.
 Usage: bench/xterm_keys.py [build/dist] [REPEATS]
 """
 import os
@@ -31,43 +32,56 @@ def started(start):
     return None
 
 
-def measure(start, which):
+def measure(progs):
     """Down and Up in turn (the highlight moves between the first two lines), then the
-    pull-down opened and closed: the Results, or None when the program never drew."""
-    prog = started(start)
-    if prog is None:
-        return None
-    try:
-        down, up, pull = tm.Result(), tm.Result(), tm.Result()
-        for _ in range(REPEATS):
+    pull-down opened and closed, each key pressed in every program of progs in turn, so
+    that a change in the machine's load falls on all of them alike: {which: Results}."""
+    got = {which: (tm.Result(), tm.Result(), tm.Result()) for which in progs}
+    for _ in range(REPEATS):
+        for which, prog in progs.items():
+            down, up, _ = got[which]
             down.add(*prog.key("Down"))
             up.add(*prog.key("Up"))
-        opener, closers = PULL[which]
-        for _ in range(REPEATS):
-            pull.add(*prog.key(opener))
+    for _ in range(REPEATS):
+        for which, prog in progs.items():
+            opener, closers = PULL[which]
+            got[which][2].add(*prog.key(opener))
             for k in closers:
                 prog.key(k, wait=1.0)
             time.sleep(0.05)
-        return down, up, pull
+    return got
+
+
+def run(mode, make, have_mc, suite, mc, together):
+    """Both programs measured; together: at once, key by key in turn, else one after the
+    other (X key events go to one window: the keyboard is not moved between keys)."""
+    empty = (tm.Result(), tm.Result(), tm.Result())
+    got, progs = {"suite": empty, "mc": empty}, {}
+    try:
+        for which, (argv, env, cwd) in (("suite", suite), ("mc", mc)):
+            if which == "mc" and not have_mc:
+                continue
+            prog = started(lambda: make(argv, env, cwd))
+            if prog is None:
+                print(f"{mode}: {which} drew no frame or took no keys: skipped")
+            elif together:
+                progs[which] = prog
+            else:
+                try:
+                    got.update(measure({which: prog}))
+                finally:
+                    prog.stop()
+        if together:
+            got.update(measure(progs))
     finally:
-        prog.stop()
-
-
-def run(mode, make, have_mc, suite, mc):
-    got = {}
-    for which, (argv, env, cwd) in (("suite", suite), ("mc", mc)):
-        if which == "mc" and not have_mc:
-            got[which] = (tm.Result(), tm.Result(), tm.Result())
-            continue
-        r = measure(lambda: make(argv, env, cwd), which)
-        if r is None:
-            print(f"{mode}: {which} drew no frame or took no keys: skipped")
-            r = (tm.Result(), tm.Result(), tm.Result())
-        got[which] = r
+        for prog in progs.values():
+            prog.stop()
     s, m = got["suite"], got["mc"]
     rows = [("highlight Down (40 files)", s[0], m[0]), ("highlight Up", s[1], m[1]),
             ("pull-down: Alt+F / mc F9", s[2], m[2])]
-    print(f"== {mode}: key at the program's terminal to frame, {REPEATS} presses each, load {tm.load()}")
+    how = "key by key in turn" if together else "one after the other"
+    print(f"== {mode} ({how}): key at the program's terminal to frame, {REPEATS} presses each,"
+          f" load {tm.load()}")
     tm.table(rows)
     if any(r.events for _, a, b in rows for r in (a, b)):
         print(f"== {mode}: X key event (XTEST) to frame")
@@ -88,10 +102,11 @@ def main():
         have_mc = tm.ensure_mc()
         xs = tm.XServer()
         if xs.display:
-            run("xterm under Xvfb", lambda a, e, d: tm.XtermProgram(xs, a, e, d, root), have_mc, suite, mc)
+            run("xterm under Xvfb", lambda a, e, d: tm.XtermProgram(xs, a, e, d, root), have_mc, suite, mc,
+                together=False)
         else:
             print("xterm: no virtual X server (Xvfb, xterm and xdotool needed): skipped")
-        run("plain pseudo-terminal", tm.PtyProgram, have_mc, suite, mc)
+        run("plain pseudo-terminal", tm.PtyProgram, have_mc, suite, mc, together=True)
     finally:
         if xs:
             xs.close()
