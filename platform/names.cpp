@@ -178,27 +178,35 @@ static std::string AliasChars(const std::string& host) {
 
 // Basis of a numeric-tail alias: no spaces or leading dots, forbidden characters as '_',
 // the extension from after the last dot.
-static void AliasBasis(const std::string& charsIn, std::string& base, std::string& ext) {
-  size_t start = charsIn.find_first_not_of(". ");
-  std::string_view chars =
-      start == std::string::npos ? std::string_view() : std::string_view(charsIn).substr(start);
+struct AliasParts {
+  char base[8];
+  size_t baseLen = 0;
+  char ext[3];
+  size_t extLen = 0;
+};
+static void AliasBasis(std::string_view chars, AliasParts& p) {
+  size_t start = chars.find_first_not_of(". ");
+  chars = start == std::string_view::npos ? std::string_view() : chars.substr(start);
   size_t lastDot = chars.rfind('.');
-  std::string_view b = lastDot == std::string::npos ? chars : chars.substr(0, lastDot);
+  std::string_view b = lastDot == std::string_view::npos ? chars : chars.substr(0, lastDot);
   std::string_view e =
-      lastDot == std::string::npos ? std::string_view() : chars.substr(lastDot + 1);
-  auto clean = [](std::string_view in, size_t limit) {
-    std::string out;
+      lastDot == std::string_view::npos ? std::string_view() : chars.substr(lastDot + 1);
+  auto clean = [](std::string_view in, char* out, size_t limit) {
+    size_t n = 0;
     for (char ch : in) {
       auto c = static_cast<uint8_t>(ch);
       if (c == ' ' || c == '.') continue;
-      out.push_back(IsForbidden(c) ? '_' : ch);
-      if (out.size() == limit) break;
+      out[n++] = IsForbidden(c) ? '_' : ch;
+      if (n == limit) break;
     }
-    return out;
+    return n;
   };
-  base = clean(b, 8);
-  ext = clean(e, 3);
-  if (base.empty()) base = "_";
+  p.baseLen = clean(b, p.base, 8);
+  p.extLen = clean(e, p.ext, 3);
+  if (p.baseLen == 0) {
+    p.base[0] = '_';
+    p.baseLen = 1;
+  }
 }
 
 namespace {
@@ -212,7 +220,7 @@ class NameSet {
     slots_.assign(cap, Key{});
   }
   // false when the name was there already.
-  bool Insert(const std::string& name) {
+  bool Insert(std::string_view name) {
     Key k = Pack(name);
     for (size_t i = Hash(k) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].b == 0) {
@@ -224,10 +232,10 @@ class NameSet {
     }
   }
   // A hint: the slot the name hashes to is wanted soon.
-  void Prefetch(const std::string& name) const {
+  void Prefetch(std::string_view name) const {
     __builtin_prefetch(&slots_[Hash(Pack(name)) & (slots_.size() - 1)]);
   }
-  bool Contains(const std::string& name) const {
+  bool Contains(std::string_view name) const {
     Key k = Pack(name);
     for (size_t i = Hash(k) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].b == 0) return false;
@@ -239,7 +247,7 @@ class NameSet {
   struct Key {
     uint64_t a = 0, b = 0;  // bytes 0-7; bytes 8-15 with the length in the top byte (never 0)
   };
-  static Key Pack(const std::string& s) {
+  static Key Pack(std::string_view s) {
     char buf[16] = {};
     size_t n = std::min<size_t>(s.size(), 15);
     std::memcpy(buf, s.data(), n);
@@ -293,7 +301,7 @@ class TakenNames {
   }
   // The alias prefix~n.ext, made by the caller from its parts; false when taken.
   bool InsertAlias(std::string_view prefix, uint32_t n, std::string_view ext,
-                   const std::string& whole) {
+                   std::string_view whole) {
     if (n >= limit_) return plain_.Insert(whole);
     return SetBit(prefix, n, ext);
   }
@@ -366,13 +374,25 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
     for (size_t i = from; i < to; ++i) {
       kind[i - from] = kAlias;
       if (!entries[i].dos.empty()) continue;
-      if (!HostNameToCodePage(entries[i].host, cp)) continue;
+      const std::string& host = entries[i].host;
       std::string& up = upper[i];
-      up = DosUpperString(cp);
+      bool asSpelt = true;
+      if (std::none_of(host.begin(), host.end(), [](char c) { return uint8_t(c) >= 0x80; })) {
+        up = host;  // ASCII: its own code-page spelling
+        for (char& c : up) {
+          char u = static_cast<char>(kCharTables.upper[static_cast<uint8_t>(c)]);
+          asSpelt = asSpelt && u == c;
+          c = u;
+        }
+      } else {
+        if (!HostNameToCodePage(host, cp)) continue;
+        up = DosUpperString(cp);
+        asSpelt = cp == up;
+      }
       // A host file named like a device (con.txt, nul) would open the device under its own
       // name: it gets an alias, as every other name DOS cannot show.
       if (!IsValid83(up) || IsDeviceName(up)) continue;
-      kind[i - from] = cp == up ? kAsSpelt : kTwin;
+      kind[i - from] = asSpelt ? kAsSpelt : kTwin;
       taken.Prefetch(up);
     }
     for (size_t i = from; i < to; ++i) {
@@ -400,28 +420,48 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
   }
   std::unordered_map<std::string, uint32_t> counters;
   uint32_t* counter = nullptr;  // the last key's, at hand for the next name of its kind
-  std::string base, ext, key, lastKey, cand;
+  std::string key;
+  char lastKey[10];  // base(6) "." ext(3)
+  size_t lastKeyLen = 0;
+  AliasParts parts;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].dos.empty()) continue;
-    AliasBasis(upper[i].empty() ? AliasChars(entries[i].host) : upper[i], base, ext);
-    key.assign(base, 0, 6).append(".").append(ext);
-    if (!counter || key != lastKey) {
+    if (upper[i].empty()) AliasBasis(AliasChars(entries[i].host), parts);
+    else AliasBasis(upper[i], parts);
+    std::string_view ext(parts.ext, parts.extLen);
+    char keyText[10];
+    size_t keyLen = std::min<size_t>(parts.baseLen, 6);
+    std::memcpy(keyText, parts.base, keyLen);
+    keyText[keyLen++] = '.';
+    std::memcpy(keyText + keyLen, parts.ext, parts.extLen);
+    keyLen += parts.extLen;
+    if (!counter || keyLen != lastKeyLen || std::memcmp(keyText, lastKey, keyLen) != 0) {
+      key.assign(keyText, keyLen);
       counter = &counters[key];
-      lastKey = key;
+      std::memcpy(lastKey, keyText, keyLen);
+      lastKeyLen = keyLen;
     }
     uint32_t& n = *counter;
     for (;;) {
       ++n;
+      char cand[24];
       char tail[12];
       int tl = 11;
       for (uint32_t v = n; v; v /= 10) tail[tl--] = char('0' + v % 10);
       tail[tl] = '~';
       size_t tailLen = size_t(12 - tl);
-      size_t prefixLen = std::min(base.size(), tailLen < 8 ? 8 - tailLen : 1);
-      cand.assign(base, 0, prefixLen).append(tail + tl, tailLen);
-      if (!ext.empty()) cand.append(".").append(ext);
-      if (taken.InsertAlias(std::string_view(cand).substr(0, prefixLen), n, ext, cand)) {
-        entries[i].dos = cand;
+      size_t prefixLen = std::min(parts.baseLen, tailLen < 8 ? 8 - tailLen : 1);
+      std::memcpy(cand, parts.base, prefixLen);
+      std::memcpy(cand + prefixLen, tail + tl, tailLen);
+      size_t candLen = prefixLen + tailLen;
+      if (parts.extLen) {
+        cand[candLen++] = '.';
+        std::memcpy(cand + candLen, parts.ext, parts.extLen);
+        candLen += parts.extLen;
+      }
+      std::string_view whole(cand, candLen);
+      if (taken.InsertAlias(whole.substr(0, prefixLen), n, ext, whole)) {
+        entries[i].dos.assign(whole);
         break;
       }
     }
