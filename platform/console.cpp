@@ -37,8 +37,12 @@ struct Console {
   MouseReport mouseRead;  // state as last read
   bool mouseOn = false;
   bool mouseReadSinceWait = false;
-  int wheel = 0;        // notches not yet taken
-  MouseReport wheelAt;  // the pointer as the last notch found it
+  // Notches not yet taken: one turn per cell they were turned at, oldest first.
+  struct WheelTurn {
+    int notches = 0;
+    MouseReport at;
+  };
+  std::deque<WheelTurn> wheel;
   int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
   bool dumped = false;  // the ZKSCREEN dump is written
   bool atexitSet = false;
@@ -105,15 +109,29 @@ bool TakeQueuedKey(KeyEvent& event) {
 }
 
 void QueueWheel(int column, int row, int notches) {
-  // A wheel spun during a long operation scrolls a little afterwards, never pages on.
-  gCon.wheel = std::clamp(gCon.wheel + notches, -10, 10);
   // The pointer moved there: the wait wakes, and a caller that takes no notches is not
   // woken again by them.
   MouseReport r = gCon.mouseNow;
   r.x = static_cast<int16_t>((column - 1) * 8);
   r.y = static_cast<int16_t>((row - 1) * 8);
   QueueMouse(r);
-  gCon.wheelAt = gCon.mouseNow;
+  if (notches == 0) return;  // a sideways wheel: only the pointer moved
+  const MouseReport at = gCon.mouseNow;
+  // Notches turned over another cell are a turn of their own, for what lies under it; a
+  // few such turns are kept, beyond them the last takes the rest.
+  constexpr std::size_t kTurnsMax = 4;
+  constexpr int kNotchesMax = 10;
+  auto& turns = gCon.wheel;
+  const bool sameCell = !turns.empty() && turns.back().at.x == at.x && turns.back().at.y == at.y;
+  const auto kept = turns;
+  if (!sameCell && turns.size() < kTurnsMax) turns.push_back({0, at});
+  turns.back().notches += notches;
+  turns.back().at = at;
+  // A wheel spun during a long operation scrolls a little afterwards, never pages on: all
+  // the turns together hold ten notches at most.
+  int total = 0;
+  for (const auto& t : turns) total += std::abs(t.notches);
+  if (total > kNotchesMax) turns = kept;
 }
 
 MouseReport MouseNow() { return gCon.mouseNow; }
@@ -259,10 +277,15 @@ MouseReport MouseRead() {
 bool MouseEventQueued() { return !gCon.mouse.empty(); }
 
 int TakeWheel(MouseReport* at) {
-  int n = gCon.wheel;
-  gCon.wheel = 0;
-  if (at != nullptr) *at = gCon.wheelAt;
-  return n;
+  // A turn whose notches went back and forth to nothing holds up none behind it.
+  while (!gCon.wheel.empty()) {
+    const Console::WheelTurn turn = gCon.wheel.front();
+    gCon.wheel.pop_front();
+    if (turn.notches == 0) continue;
+    if (at != nullptr) *at = turn.at;
+    return turn.notches;
+  }
+  return 0;
 }
 
 void MouseSetRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax) {

@@ -114,9 +114,9 @@ void MouseEnable(bool on);
 // by two polls; with nothing queued, the current state.
 MouseReport MouseRead();
 bool MouseEventQueued();
-// Wheel notches turned since the last call: negative away from the user (up), positive
-// towards (down). The pointer position of the last notch is in the next MouseRead, and in
-// at: other mouse changes may be queued before it.
+// Wheel notches not yet taken, negative away from the user (up), positive towards (down):
+// those of the oldest cell they were turned at, whose position goes to at (other mouse
+// changes may be queued before it). Notches at other cells stay for the next calls.
 int TakeWheel(MouseReport* at = nullptr);
 void MouseSetRange(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
 

@@ -67,26 +67,39 @@ TEST_F(Mouse, AViewThatScrollsItselfTakesTheNotchesAsEventsWhereTheyWereTurned) 
   MouseLimit(1, 1, 80, 25);
   Keys({"wheel down 10 10", "wheel up 12 11", "click 70 20", "x"});
   WaitKeyOrWheel();
-  EXPECT_EQ(gKeyboard.lastKey, kWheel);
+  ASSERT_EQ(gKeyboard.lastKey, kWheel);
   EXPECT_EQ(WheelLines(), 3);
   EXPECT_TRUE(WheelInside(10, 10, 10, 10)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
   WaitKeyOrWheel();
-  EXPECT_EQ(gKeyboard.lastKey, kWheel);
+  ASSERT_EQ(gKeyboard.lastKey, kWheel);
   EXPECT_EQ(WheelLines(), -3);
   EXPECT_TRUE(WheelInside(12, 11, 12, 11)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
   EXPECT_FALSE(WheelInside(1, 1, 11, 25));
   WaitKeyOrWheel();
-  EXPECT_EQ(gKeyboard.lastKey, 'x') << "a click is no notch";
-  // A wheel spun fast: the terminal's reports between two waits make one event of at most
-  // ten notches, at the cell of the last.
+  ASSERT_EQ(gKeyboard.lastKey, 'x') << "a click is no notch";
+  // Reports between two waits: one event per cell, in the order they were turned. (A wait
+  // that got the wrong key stops the test: the next ones would wait for good.)
+  con::internal::FeedTerminalBytes("\x1b[<65;10;10M\x1b[<65;10;10M\x1b[<64;60;5M", true);
+  Keys({"x"});
+  WaitKeyOrWheel();
+  ASSERT_EQ(gKeyboard.lastKey, kWheel);
+  EXPECT_EQ(gMouse.wheelNotches, 2);
+  EXPECT_TRUE(WheelInside(10, 10, 10, 10)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
+  WaitKeyOrWheel();
+  ASSERT_EQ(gKeyboard.lastKey, kWheel);
+  EXPECT_EQ(gMouse.wheelNotches, -1);
+  EXPECT_TRUE(WheelInside(60, 5, 60, 5)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
+  WaitKeyOrWheel();
+  ASSERT_EQ(gKeyboard.lastKey, 'x');
+  // A wheel spun fast holds ten notches at most, wherever they were turned.
   std::string spun;
   for (int i = 0; i < 12; ++i) spun += "\x1b[<64;3;4M";
   spun += "\x1b[<64;5;6M";
   con::internal::FeedTerminalBytes(spun, true);
   WaitKeyOrWheel();
-  EXPECT_EQ(gKeyboard.lastKey, kWheel);
+  ASSERT_EQ(gKeyboard.lastKey, kWheel);
   EXPECT_EQ(gMouse.wheelNotches, -10);
-  EXPECT_TRUE(WheelInside(5, 6, 5, 6)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
+  EXPECT_TRUE(WheelInside(3, 4, 3, 4)) << gMouse.wheelColumn << "," << gMouse.wheelRow;
   // A plain wait afterwards gets Up or Down keys again.
   Keys({"wheel down 5 5", "z"});
   EXPECT_EQ(WaitKeys(4), (std::vector<int16_t>{kDown, kDown, kDown, 'z'}));
