@@ -189,7 +189,7 @@ class TerminalsBoth : public Terminals {
   }
 
   // Two file windows, C:\ (current) and C:\DOS\: a click on the third line of the second
-  // makes it current with its cursor bar there. Then the menu shell's window, dragged
+  // makes it current with its cursor on that line. Then the menu shell's window, dragged
   // by the held button from its Move item: its frame follows the pointer, and the menu
   // file keeps the new place.
   void ClickAndDrag(Term term) {
@@ -215,7 +215,7 @@ class TerminalsBoth : public Terminals {
     ASSERT_TRUE(filer.started);
     EXPECT_EQ(filer.rc, "0\n") << filer.screen;
     const std::string top = DumpRow(filer.screen, 2);
-    EXPECT_EQ(ColumnOf(top, "┌────C:\\"), 1) << "window 1 is no longer current\n" << filer.screen;
+    EXPECT_EQ(ColumnOf(top, "┌────C:\\"), 1) << "window 1 is still current\n" << filer.screen;
     EXPECT_EQ(ColumnOf(top, "╔[■]═C:\\DOS\\"), 41) << "window 2 is current\n" << filer.screen;
     // Its position display: C.EXE is the third entry, none below it.
     EXPECT_NE(DumpRow(filer.screen, 23).find("╚═  3:0  ═"), std::string::npos) << filer.screen;
