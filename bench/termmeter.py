@@ -251,7 +251,7 @@ class XtermProgram:
         self.proc = subprocess.Popen(cmd, env=xenv, cwd=cwd, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.events, self.offset, self.window = [], 0, None
-        self.xkeys = xserver.keys
+        self.xkeys, self.streak = xserver.keys, 0
         for _ in range(100):
             out = self._x("search", "--onlyvisible", "--name", title)
             if out:
@@ -305,7 +305,10 @@ class XtermProgram:
 
     def key(self, name, wait=5.0):
         """(seconds from the key's bytes at the program's terminal to the frame, bytes,
-        seconds from the X key event to the frame)."""
+        seconds from the X key event to the frame). After three keys in a row that never
+        arrived (or once xterm is gone) every key is lost at once, not after its wait."""
+        if self.streak >= 3 or self.proc.poll() is not None:
+            return None, 0, None
         for _ in range(2):
             if self.xkeys:
                 t0 = self.xkeys.send(KEYS[name][2])
@@ -316,6 +319,7 @@ class XtermProgram:
             if t_in is not None:
                 break
             self.focus()  # the key never reached the program: once more with the focus set
+        self.streak = self.streak + 1 if t_in is None else 0
         if t_in is None or last is None:
             return None, 0, None
         return last - t_in, size, (last - t0 if self.xkeys else None)
