@@ -1,5 +1,7 @@
 // Host names as DOS names: upper case, 8.3 checks, numeric-tail aliases, per-directory cache.
 #include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/codepage.h"
@@ -488,6 +491,8 @@ bool SameStat(const DirMap& m, const struct stat& st) {
          m.ctimeNs == Ns(st.st_ctim) && m.size == int64_t(st.st_size);
 }
 
+constexpr size_t kSortInHalves = 32768;
+
 // Indices 0..count-1 in byte order of nameOf(i). The first 16 bytes compare as two integers,
 // so a big directory sorts without a string comparison for most pairs.
 template <typename NameOf>
@@ -520,15 +525,43 @@ std::vector<uint32_t> SortedIndex(size_t count, NameOf nameOf) {
     common = k;
   }
   std::vector<Key> keys(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    std::string_view n = nameOf(i);
-    keys[i] = Key{be(n, common), be(n, common + 8), i};
-  }
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+  auto less = [&](const Key& a, const Key& b) {
     if (a.hi != b.hi) return a.hi < b.hi;
     if (a.lo != b.lo) return a.lo < b.lo;
     return nameOf(a.index) < nameOf(b.index);  // long names, or a NUL-free tie
-  });
+  };
+  auto keyAndSort = [&](uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to; ++i) {
+      std::string_view n = nameOf(i);
+      keys[i] = Key{be(n, common), be(n, common + 8), i};
+    }
+    std::sort(keys.begin() + from, keys.begin() + to, less);
+  };
+  // A big directory's halves are keyed and sorted at once, then merged: the names all
+  // differ, so the order is the one a single sort gives.
+  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  uint32_t mid = uint32_t(count / 2);
+  std::thread other;
+  if (count >= kSortInHalves && cores > 1) {
+    try {
+      other = std::thread([&] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals stay with the program's thread
+        keyAndSort(mid, uint32_t(count));
+      });
+    } catch (...) {}
+  }
+  if (!other.joinable()) {
+    keyAndSort(0, uint32_t(count));
+  } else {
+    keyAndSort(0, mid);
+    other.join();
+    std::vector<Key> merged(count);
+    std::merge(keys.begin(), keys.begin() + mid, keys.begin() + mid, keys.end(), merged.begin(),
+               less);
+    keys.swap(merged);
+  }
   for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
   return order;
 }
