@@ -1,6 +1,7 @@
 // Find first/next in big directories and the stored attribute bits it reads only where set.
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,6 +111,47 @@ TEST_F(DosFind, StoredBitsAreSeenByEverySearchAndFollowARename) {
   // Back to the defaults: plain again everywhere.
   ASSERT_EQ(dos::SetAttributes("C:\\E\\MOVED.TXT", dos::kAttrArchive), dos::kOk);
   EXPECT_EQ(Names("C:\\E\\*.*", 0).size(), 2u);
+}
+
+// A directory big enough that its facts are taken while its names are mapped must give every
+// special entry the facts a small one gives it: links inside, outside and dangling, a FIFO,
+// a hidden name, stored bits, a directory, a size.
+TEST_F(DosFind, BigDirectoryGivesSpecialEntriesTheFactsASmallOneGives) {
+  MakeFiles("BIG", 5000);
+  Mkdir("SMALL");
+  for (const std::string d : {"SMALL", "BIG"}) {
+    Mkdir(d + "/SUB");
+    Write(d + "/A.TXT", "abc");
+    Write(d + "/B.TXT", "");
+    Write(d + "/.hid", "");
+    ASSERT_EQ(mkfifo(Host(d + "/PIPE").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("A.TXT", Host(d + "/LINK").c_str()), 0);
+    ASSERT_EQ(symlink("SUB", Host(d + "/DLINK").c_str()), 0);
+    ASSERT_EQ(symlink("/", Host(d + "/OUT").c_str()), 0);
+    ASSERT_EQ(symlink("NOWHERE", Host(d + "/GONE").c_str()), 0);
+    if (xattrs) {
+      ASSERT_EQ(dos::SetAttributes("C:\\" + d + "\\B.TXT", dos::kAttrSystem), dos::kOk);
+    }
+  }
+  auto facts = [&](const std::string& dir, uint8_t attr) {
+    dos::internal::ClearDirCache();  // listed afresh: the facts come with the listing
+    std::vector<std::string> r;
+    dos::FindState st;
+    dos::FindEntry e;
+    for (int rc = dos::FindFirst("C:\\" + dir + "\\*.*", attr, st, e); rc == dos::kOk;
+         rc = dos::FindNext(st, e)) {
+      if (e.name.rfind("F0", 0) == 0) continue;
+      r.push_back(e.name + " " + std::to_string(e.attr) + " " + std::to_string(e.size) +
+                  (e.link ? " link" : ""));
+    }
+    return r;
+  };
+  for (uint8_t attr : {uint8_t(0), dos::kAttrDirectory, dos::kAttrSystem, dos::kAttrHidden,
+                       dos::kAttrAllEntries}) {
+    std::vector<std::string> small = facts("SMALL", attr);
+    EXPECT_EQ(facts("BIG", attr), small) << int(attr);
+    EXPECT_FALSE(small.empty());
+  }
 }
 
 // Two groups whose aliases share a key only from the tenth on (ABCDE~10.TXT): every alias
