@@ -33,7 +33,7 @@ class FixedText {
   FixedText& operator=(const char* s) { return assign(s); }
   FixedText& assign(std::string_view s) {
     len_ = static_cast<uint8_t>(std::min(s.size(), N));
-    std::memcpy(text_, s.data(), len_);
+    if (len_ > 0) std::memcpy(text_, s.data(), len_);  // an empty view may have no data
     return *this;
   }
   size_t size() const { return len_; }
