@@ -165,12 +165,16 @@ class Terminals : public ::testing::Test {
               " -o cursor_blink_interval=0 sh " +
               at("run.sh");
       }
-      Shell("(" + cmd + " >/dev/null 2>&1 &)");
-      // A cold kitty start under software rendering takes seconds; xterm is up in one.
+      const pid_t terminal = static_cast<pid_t>(
+          std::atoi(Shell("(" + cmd + " >" + at("terminal.log") + " 2>&1 & echo $!)").c_str()));
+      // A cold kitty start under software rendering takes seconds; xterm is up in one. A
+      // terminal that is gone without a window is started again at once.
       const int tries = term == Term::Kitty ? 150 : 50;
       for (int i = 0; i < tries && window.empty(); ++i) {
         window = X("search --name " + title);
-        if (window.empty()) std::this_thread::sleep_for(100ms);
+        if (!window.empty()) break;
+        if (terminal > 0 && kill(terminal, 0) != 0) break;
+        std::this_thread::sleep_for(100ms);
       }
     }
     if (window.empty()) return seen;
