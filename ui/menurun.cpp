@@ -253,9 +253,10 @@ void MenuRun(Menu& menu, Menu* extraMenu) {
       MenuChoose(menu, menu.highlighted, 0);
     }
     if (menu.state == kMenuRunning) {
-      // A wheel notch over a pull-down moves its highlight one item.
+      // A wheel notch over a pull-down moves its highlight one item; on the bar it is one
+      // Down, which opens the highlighted pull-down.
       const int16_t step = gMouse.wheelStep;
-      if (menu.kind == kPullDown) gMouse.wheelStep = 1;
+      if (menu.kind == kPullDown || menu.kind == kMenuBar) gMouse.wheelStep = 1;
       WaitKeyUpper();
       gMouse.wheelStep = step;
     }

@@ -140,6 +140,13 @@ TEST_F(Demo, AWheelNotchOverAnOpenPullDownMovesItsHighlightOneItem) {
   ASSERT_GT(open, 0) << "no highlighted item in the pull-down";
   EXPECT_EQ(highlighted(Dumped("notch.txt")), open + 1);
   EXPECT_EQ(highlighted(Dumped("down.txt")), open + 2) << "the notch owes no more keys";
+  // On the bar a notch is one Down: the pull-down opens on its first item, and no more.
+  EXPECT_EQ(Run("F10\nDown\n"), kScriptUsedUp);
+  const Screen byKey = final_;
+  EXPECT_EQ(Run("F10\nwheel down 3 1\n"), kScriptUsedUp);
+  EXPECT_TRUE(final_.text == byKey.text && final_.attrs == byKey.attrs) << final_.Row(3) << "\n"
+                                                                        << final_.Row(4);
+  EXPECT_EQ(highlighted(final_), open);
 }
 
 TEST_F(Demo, LeftWrapsToTheSharedHelpPullDown) {
