@@ -3,11 +3,14 @@
 #include <sys/types.h>
 
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -155,8 +158,8 @@ struct HostFacts {
 int StatHost(const std::string& hostPath, const std::string& hostName, HostFacts& f, int dirFd = -1,
              const std::string* root = nullptr);
 // The host facts of every entry of a big directory about to be searched whole, taken on
-// helper threads while its names are mapped (find.cpp). Started by the listing, if one is
-// made; Wait gives the facts in the map's order.
+// helper threads while the directory is still being read and its names mapped (find.cpp).
+// The listing hands each name over as it reads it; Wait gives the facts in the map's order.
 class FactsAhead {
  public:
   struct Facts {
@@ -171,31 +174,44 @@ class FactsAhead {
   FactsAhead(const FactsAhead&) = delete;
   FactsAhead& operator=(const FactsAhead&) = delete;
   ~FactsAhead();
-  // Worth it for this many names only.
-  static bool Pays(size_t count);
-  // Filled by the listing before Start: each name NUL-terminated at its offset, as read.
-  std::string names;
-  std::vector<uint32_t> offsets;
-  void Start();
+  // The listing's names in the order read; helpers start as there come enough of them.
+  void Add(std::string_view name);
+  void Finish();  // the last name is in
   // Index as read of each entry in the map's (host byte) order.
   void Ordered(std::vector<uint32_t> order) { order_ = std::move(order); }
-  bool Started() const { return !facts_.empty(); }
+  // Whether helpers took the facts: a small directory is left to the search.
+  bool Started() const { return !threads_.empty(); }
   // Every fact taken (this thread helps); then the k-th entry's in the map's order.
   void Wait();
-  const Facts& Of(size_t k) const { return facts_[order_[k]]; }
+  const Facts& Of(size_t k) const {
+    uint32_t i = order_[k];
+    return chunks_[i / kChunk]->facts[i % kChunk];
+  }
   void Prefetch(size_t k) const {
-    if (k < order_.size()) __builtin_prefetch(&facts_[order_[k]]);
+    if (k < order_.size()) __builtin_prefetch(&Of(k));
   }
 
  private:
+  static constexpr size_t kChunk = 1024;  // names a helper takes at a time
+  struct Chunk {
+    std::string names;  // each NUL-terminated at its offset
+    std::vector<uint32_t> offsets;
+    std::vector<Facts> facts;
+  };
+  void Publish();
   void Run();
   const std::string& hostDir_;
   const std::string& root_;
   int dirFd_;
   bool stored_;
-  std::vector<Facts> facts_;
+  size_t count_ = 0;
+  std::unique_ptr<Chunk> filling_;
   std::vector<uint32_t> order_;
-  std::atomic<size_t> next_{0};
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable more_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  size_t next_ = 0;  // the next chunk to take
+  bool done_ = false;
   std::vector<std::thread> threads_;
 };
 // Whether entries of a host directory may carry stored attribute bits (find.cpp).

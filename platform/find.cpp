@@ -349,8 +349,7 @@ static void StatAll(const std::string& hostDir, const std::string& root, int dir
 }
 
 namespace {
-constexpr size_t kAheadChunk = 1024;
-constexpr size_t kAheadPerHelper = 4096;
+constexpr size_t kAheadPerHelper = 4096;  // names read before each further helper starts
 constexpr size_t kAheadHelpers = 4;
 unsigned Cores() {
   static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -358,42 +357,72 @@ unsigned Cores() {
 }
 }  // namespace
 
-bool FactsAhead::Pays(size_t count) { return Cores() > 1 && count >= kAheadPerHelper; }
-
 FactsAhead::~FactsAhead() {
-  next_ = facts_.size();  // what is left is not wanted
-  for (std::thread& t : threads_) t.join();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    next_ = chunks_.size();  // what is left is not wanted
+    done_ = true;
+  }
+  more_.notify_all();
+  for (std::thread& t : threads_)
+    if (t.joinable()) t.join();
 }
 
-void FactsAhead::Start() {
-  facts_.assign(offsets.size(), Facts{});
-  size_t helpers = std::min<size_t>({Cores() - 1, offsets.size() / kAheadPerHelper, kAheadHelpers});
-  threads_.reserve(helpers);
-  for (size_t h = 0; h < helpers; ++h) {
-    try {
-      threads_.emplace_back([this] {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals stay with the program's thread
-        Run();
-      });
-    } catch (...) {
-      break;  // no thread to be had: Wait does the rest
-    }
+void FactsAhead::Add(std::string_view name) {
+  if (!filling_) {
+    filling_ = std::make_unique<Chunk>();
+    filling_->offsets.reserve(kChunk);
+  }
+  filling_->offsets.push_back(uint32_t(filling_->names.size()));
+  filling_->names.append(name).push_back('\0');
+  if (filling_->offsets.size() == kChunk) Publish();
+  if (++count_ % kAheadPerHelper != 0 ||
+      threads_.size() >= std::min<size_t>(Cores() - 1, kAheadHelpers))
+    return;
+  try {
+    threads_.emplace_back([this] {
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals stay with the program's thread
+      Run();
+    });
+  } catch (...) {
+    // no thread to be had: the helpers there are, or Wait, do the rest
   }
 }
 
-// Takes chunks of entries until none are left.
+void FactsAhead::Publish() {
+  filling_->facts.resize(filling_->offsets.size());
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chunks_.push_back(std::move(filling_));
+  }
+  more_.notify_one();
+}
+
+void FactsAhead::Finish() {
+  if (filling_ && !filling_->offsets.empty()) Publish();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  more_.notify_all();
+}
+
+// Takes chunks as the listing publishes them, until it is done and none are left.
 void FactsAhead::Run() {
   std::string sep = hostDir_ == "/" ? "" : "/";
   std::string name, path;
   for (;;) {
-    size_t from = next_.fetch_add(kAheadChunk);
-    if (from >= facts_.size()) return;
-    size_t to = std::min(facts_.size(), from + kAheadChunk);
-    for (size_t i = from; i < to; ++i) {
-      size_t end = i + 1 < offsets.size() ? offsets[i + 1] : names.size();
-      name.assign(names.data() + offsets[i], end - offsets[i] - 1);
+    Chunk* c = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      more_.wait(lock, [this] { return next_ < chunks_.size() || done_; });
+      if (next_ >= chunks_.size()) return;
+      c = chunks_[next_++].get();
+    }
+    for (size_t j = 0; j < c->offsets.size(); ++j) {
+      name.assign(c->names.data() + c->offsets[j]);
       // The full path is needed for stored bits, without the directory open, and for a link
       // (a stat tells which names are links; the listing's type is not kept here).
       path.assign(hostDir_).append(sep).append(name);
@@ -401,15 +430,15 @@ void FactsAhead::Run() {
       HostFacts f;
       int rc = StatEntry(dirFd_ >= 0 ? dirFd_ : AT_FDCWD, statName, name,
                          stored_ ? path.c_str() : nullptr, f, &root_, &path);
-      facts_[i] = Facts{f.size, f.mtime, int16_t(rc), f.attr, f.link};
+      c->facts[j] = Facts{f.size, f.mtime, int16_t(rc), f.attr, f.link};
     }
   }
 }
 
 void FactsAhead::Wait() {
   Run();
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+  for (std::thread& t : threads_)
+    if (t.joinable()) t.join();
 }
 
 // Every entry of a listed directory that matches the mask and the search attribute; ahead,

@@ -569,7 +569,7 @@ std::vector<uint32_t> SortedIndex(size_t count, NameOf nameOf) {
 // The names of an open directory as read, each NUL-terminated at its offset into names
 // ("." and ".." left out), and their listed types. False when the read failed.
 bool ReadNames(int fd, std::string& names, std::vector<uint32_t>& offsets,
-               std::vector<uint8_t>& types) {
+               std::vector<uint8_t>& types, FactsAhead* ahead) {
   struct Dirent64 {
     uint64_t ino;
     int64_t off;
@@ -587,9 +587,11 @@ bool ReadNames(int fd, std::string& names, std::vector<uint32_t>& offsets,
       pos += d->reclen;
       const char* n = d->name;
       if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      size_t len = std::strlen(n);
       offsets.push_back(uint32_t(names.size()));
       types.push_back(d->type);
-      names.append(n, std::strlen(n) + 1);
+      names.append(n, len + 1);
+      if (ahead) ahead->Add(std::string_view(n, len));
     }
   }
 }
@@ -616,16 +618,14 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut, FactsAhead* a
     return false;
   }
   ++gDirListings;
-  std::string ownNames;
-  std::vector<uint32_t> ownOffsets;
-  std::string& names = ahead ? ahead->names : ownNames;
-  std::vector<uint32_t>& offsets = ahead ? ahead->offsets : ownOffsets;
+  std::string names;
+  std::vector<uint32_t> offsets;
   std::vector<uint8_t> types;
   offsets.reserve(m.entries.size() + 64);  // listed again: about as many as last time
   types.reserve(m.entries.size() + 64);
-  ReadNames(fd, names, offsets, types);  // a failed read keeps what it read, as readdir did
+  ReadNames(fd, names, offsets, types, ahead);  // a failed read keeps what it read
   close(fd);
-  if (ahead && FactsAhead::Pays(offsets.size())) ahead->Start();
+  if (ahead) ahead->Finish();
   auto nameAt = [&](size_t i) {  // each name ends one byte before the next begins
     size_t end = i + 1 < offsets.size() ? offsets[i + 1] : names.size();
     return std::string_view(names.data() + offsets[i], end - offsets[i] - 1);
