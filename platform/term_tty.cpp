@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/input.h"
 #include "platform/term.h"
@@ -73,6 +75,43 @@ void BuildSequences() {
   if (gMouseOn) enter += "\x1b[?1002h\x1b[?1006h";
   std::memcpy(gEnterSeq, enter.data(), enter.size());
   gEnterLen = enter.size();
+}
+
+// kitty encodes the keys of the last moments (the release of the key that ended the
+// program, keys typed during a long exit) as escape codes until it has read the pop, and
+// those would reach the shell or the child as text. A device-attributes query goes out
+// after the pop; what comes before its answer is read and dropped, byte by byte, so that a
+// key typed after it stays for the next reader. A terminal that never answers costs
+// kDrainMs at each hand-over. Only read(), poll() and a clock: signal handlers run it too.
+constexpr int kDrainMs = 200;
+
+int64_t MonotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void DropKeysBeforeTheAnswer() {
+  WriteAll("\x1b[c", 3);
+  const int64_t end = MonotonicMs() + kDrainMs;
+  int state = 0;  // 1 after ESC, 2 after ESC [, 3 inside ESC [ ? parameters
+  for (;;) {
+    const int64_t left = end - MonotonicMs();
+    if (left <= 0) return;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || (p.revents & POLLIN) == 0) return;
+    char c = 0;
+    ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (c == '\x1b') state = 1;
+    else if (state == 1) state = c == '[' ? 2 : 0;
+    else if (state == 2) state = c == '?' ? 3 : 0;
+    else if (state == 3 && c == 'c') return;
+    else if (state == 3 && !((c >= '0' && c <= '9') || c == ';')) state = 0;
+  }
 }
 
 void RawMode() {
@@ -178,6 +217,7 @@ void TermRestore() {
   // without a start as an error.
   if (gSync && gInWrite) WriteAll("\x1b[?2026l", 8);
   WriteAll(gRestoreSeq, gRestoreLen);
+  if (gKittyPushed) DropKeysBeforeTheAnswer();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
 }
 

@@ -2,6 +2,8 @@
 // press and release events from xdotool, and the program's own screen dumped at exit.
 #include "xterm/xterm_fixture.h"
 
+#include <map>
+
 #include "tests/filer/filer_run.h"
 #include "tests/menu/menu_run.h"
 
@@ -177,6 +179,26 @@ bool HasPixel(const std::string& shot, const std::string& pixel) {
   return false;
 }
 
+// The colour of most pixels in a shot (the terminal's background), and how many differ.
+std::string Commonest(const std::string& shot) {
+  std::map<std::string, std::size_t> count;
+  for (std::size_t i = 0; i + 3 <= shot.size(); i += 3) ++count[shot.substr(i, 3)];
+  std::string best;
+  std::size_t most = 0;
+  for (const auto& [pixel, n] : count) {
+    if (n > most) {
+      most = n;
+      best = pixel;
+    }
+  }
+  return best;
+}
+std::size_t Unlike(const std::string& shot, const std::string& pixel) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 <= shot.size(); i += 3) n += shot.compare(i, 3, pixel) != 0;
+  return n;
+}
+
 class TerminalsBoth : public Terminals {
  protected:
   // kitty's cases run where kitty starts; the reason is given where it does not.
@@ -298,7 +320,8 @@ class TerminalsBoth : public Terminals {
           const std::string blue = CellPixel(before, g, 30, 12);
           for (int i = 0; i < 20 && !notice; ++i) {
             const std::string small = WindowShot();
-            notice = blue.size() == 3 && Colours(small) > 1 && !HasPixel(small, blue);
+            notice =
+                blue.size() == 3 && Unlike(small, Commonest(small)) > 0 && !HasPixel(small, blue);
             if (!notice) std::this_thread::sleep_for(50ms);
           }
           X("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
@@ -327,17 +350,20 @@ class TerminalsBoth : public Terminals {
     EXPECT_TRUE(Restored(s)) << s.stty;
   }
 
-  // The file manager ended by SIGTERM: the terminal is back in line mode, the program's
-  // screen is gone with the cursor shown, a click sends nothing and typed keys are plain.
-  void Terminated(Term term) {
+  // The file manager ended by Alt+X or by SIGTERM: the terminal is back in line mode, the
+  // program's screen is gone with the cursor shown and nothing else left on the normal
+  // screen, a click sends nothing and typed keys are plain.
+  void Restore(Term term, bool signalled) {
     if (term == Term::Kitty && !Have("kitty"))
       GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
     if (!Have("import"))
       GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
     std::string shot;
+    int cell = 0;
     Seen s = Run(
         term, Filer(),
         [&] {
+          if (!signalled) return AltX();
           pid_t pid = ProgramPid();
           if (pid > 0) kill(pid, SIGTERM);
         },
@@ -345,17 +371,21 @@ class TerminalsBoth : public Terminals {
         [&] {
           std::this_thread::sleep_for(300ms);
           // Below the shell's "Terminated" line.
-          shot = WindowShot(2);
+          shot = WindowShot(signalled ? 2 : 1);
+          CellGrid g = Grid();
+          if (g.columns > 0 && g.rows > 0) cell = (g.width / g.columns) * (g.height / g.rows);
           X("mousemove " + Cell(10, 5) + " click 1");
           Keys("o k Return");
         });
     if (Skip(term, s)) GTEST_SKIP() << "kitty cannot start on this machine";
     ASSERT_TRUE(s.started);
-    EXPECT_EQ(s.rc, "143\n") << s.screen;
+    EXPECT_EQ(s.rc, signalled ? "143\n" : "0\n") << s.screen;
     EXPECT_TRUE(Restored(s)) << s.stty;
     EXPECT_EQ(s.after, "ok") << "mouse reports or key codes still on after the program";
-    // The normal screen below the shell's line: its background and the cursor.
-    EXPECT_EQ(Colours(shot), 2u) << "the program's screen or a hidden cursor stayed";
+    // The normal screen: its background and no more than the cursor's cell on it.
+    const std::size_t marks = Unlike(shot, Commonest(shot));
+    EXPECT_GT(marks, 0u) << "no cursor";
+    EXPECT_LE(marks, static_cast<std::size_t>(cell)) << "the program's screen or text stayed";
   }
 };
 
@@ -367,7 +397,9 @@ TEST_F(TerminalsBoth, KittyClickMakesAnotherWindowCurrentAndADragMovesTheMenuWin
 }
 TEST_F(TerminalsBoth, XtermResizeWhileRunning) { Resize(Term::Xterm); }
 TEST_F(TerminalsBoth, KittyResizeWhileRunning) { Resize(Term::Kitty); }
-TEST_F(TerminalsBoth, XtermRestoredAfterSigterm) { Terminated(Term::Xterm); }
-TEST_F(TerminalsBoth, KittyRestoredAfterSigterm) { Terminated(Term::Kitty); }
+TEST_F(TerminalsBoth, XtermRestoredAfterExit) { Restore(Term::Xterm, false); }
+TEST_F(TerminalsBoth, KittyRestoredAfterExit) { Restore(Term::Kitty, false); }
+TEST_F(TerminalsBoth, XtermRestoredAfterSigterm) { Restore(Term::Xterm, true); }
+TEST_F(TerminalsBoth, KittyRestoredAfterSigterm) { Restore(Term::Kitty, true); }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -326,15 +325,6 @@ class Terminals : public ::testing::Test {
              std::to_string(y);
     }
     return Shell("timeout 10 import -window " + window_ + crop + " -depth 8 rgb:- 2>/dev/null");
-  }
-  static std::size_t Colours(const std::string& rgb) {
-    std::set<uint32_t> seen;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-      seen.insert(static_cast<uint32_t>(static_cast<unsigned char>(rgb[i])) << 16 |
-                  static_cast<uint32_t>(static_cast<unsigned char>(rgb[i + 1])) << 8 |
-                  static_cast<unsigned char>(rgb[i + 2]));
-    }
-    return seen.size();
   }
   std::string TtyName() {
     std::string tty = ReadAll(out_ / "tty");
