@@ -177,8 +177,12 @@ class FactsAhead {
   // The listing's names in the order read; helpers start as there come enough of them.
   void Add(std::string_view name);
   void Finish();  // the last name is in
-  // Index as read of each entry in the map's (host byte) order.
-  void Ordered(std::vector<uint32_t> order) { order_ = std::move(order); }
+  // Index as read of each entry in the map's (host byte) order, and the map's entries.
+  void Ordered(std::vector<uint32_t> order, std::vector<const DirEntry*> entries) {
+    order_ = std::move(order);
+    entries_ = std::move(entries);
+  }
+  const std::vector<const DirEntry*>& Entries() const { return entries_; }
   // Whether helpers took the facts: a small directory is left to the search.
   bool Started() const { return !threads_.empty(); }
   // Every fact taken (this thread helps); then the k-th entry's in the map's order.
@@ -207,6 +211,7 @@ class FactsAhead {
   size_t count_ = 0;
   std::unique_ptr<Chunk> filling_;
   std::vector<uint32_t> order_;
+  std::vector<const DirEntry*> entries_;
   std::mutex mutex_;  // guards what follows
   std::condition_variable more_;
   std::vector<std::unique_ptr<Chunk>> chunks_;

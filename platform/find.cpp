@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <cstring>
 #include <cerrno>
@@ -451,22 +452,49 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
   FcbForm(mask, true, fcb);
   if (ahead.Started()) {
     ahead.Wait();
-    out.reserve(out.size() + m.entries.size());
-    size_t k = 0;
-    for (auto e = m.entries.begin(); e != m.entries.end(); ++e, ++k) {
-      ahead.Prefetch(k + 16);  // the facts are in the order read, not the map's
-      if (!all && !MatchFcb(fcb, e->dos)) continue;
-      uint8_t guess = 0;
-      if (!stored && GuessAttr(*e, guess) && !Wanted(guess, attr)) continue;
-      const FactsAhead::Facts& a = ahead.Of(k);
-      if (a.rc != kOk || !Wanted(a.attr, attr)) continue;
-      HostFacts f;
-      f.attr = a.attr;
-      f.size = a.size;
-      f.mtime = a.mtime;
-      f.link = a.link;
-      out.push_back(MakeEntry(e->dos, f));
+    const std::vector<const DirEntry*>& entries = ahead.Entries();
+    // The entries from..to, in the map's order.
+    auto make = [&](size_t from, size_t to, std::vector<FindEntry>& into) {
+      into.reserve(to - from);
+      for (size_t k = from; k < to; ++k) {
+        ahead.Prefetch(k + 16);  // the facts are in the order read, not the map's
+        const DirEntry& e = *entries[k];
+        if (!all && !MatchFcb(fcb, e.dos)) continue;
+        uint8_t guess = 0;
+        if (!stored && GuessAttr(e, guess) && !Wanted(guess, attr)) continue;
+        const FactsAhead::Facts& a = ahead.Of(k);
+        if (a.rc != kOk || !Wanted(a.attr, attr)) continue;
+        HostFacts f;
+        f.attr = a.attr;
+        f.size = a.size;
+        f.mtime = a.mtime;
+        f.link = a.link;
+        into.push_back(MakeEntry(e.dos, f));
+      }
+    };
+    // Made in parts at once (the helpers are done), then put together in order.
+    size_t n = entries.size();
+    size_t parts = std::min<size_t>({Cores(), kAheadHelpers, n / kAheadPerHelper + 1});
+    std::vector<std::vector<FindEntry>> made(parts);
+    std::vector<std::thread> threads;
+    for (size_t p = 1; p < parts; ++p) {
+      try {
+        threads.emplace_back([&, p] {
+          sigset_t signals;
+          sigfillset(&signals);
+          pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // signals stay with the program's thread
+          make(n * p / parts, n * (p + 1) / parts, made[p]);
+        });
+      } catch (...) {
+        make(n * p / parts, n * (p + 1) / parts, made[p]);  // no thread to be had: here
+      }
     }
+    make(0, n / parts, made[0]);
+    for (std::thread& t : threads) t.join();
+    size_t total = out.size();
+    for (const auto& part : made) total += part.size();
+    out.reserve(total);
+    for (auto& part : made) std::move(part.begin(), part.end(), std::back_inserter(out));
     return;
   }
   std::vector<Probe> probes;

@@ -647,8 +647,13 @@ bool ListDir(const std::string& hostDir, DirMap& m, int* errnoOut, FactsAhead* a
   m.byDos.clear();
   m.byDosBuilt = false;
   m.entries.clear();
-  for (DirEntry& e : sorted) m.entries.insert(m.entries.end(), std::move(e));
-  if (ahead) ahead->Ordered(std::move(order));
+  std::vector<const DirEntry*> nodes;
+  if (ahead) nodes.reserve(sorted.size());
+  for (DirEntry& e : sorted) {
+    auto at = m.entries.insert(m.entries.end(), std::move(e));
+    if (ahead) nodes.push_back(&*at);
+  }
+  if (ahead) ahead->Ordered(std::move(order), std::move(nodes));
   return true;
 }
 
