@@ -454,8 +454,12 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
     ahead.Wait();
     const std::vector<const DirEntry*>& entries = ahead.Entries();
     // The entries from..to, in the map's order.
-    auto make = [&](size_t from, size_t to, std::vector<FindEntry>& into) {
-      into.reserve(to - from);
+    // Each part makes the entries from..to in the map's order into its own slots of out,
+    // from its first slot on, and says how many it made.
+    size_t base = out.size(), n = entries.size();
+    out.resize(base + n);
+    auto make = [&](size_t from, size_t to) {
+      FindEntry* into = out.data() + base + from;
       for (size_t k = from; k < to; ++k) {
         ahead.Prefetch(k + 16);  // the facts are in the order read, not the map's
         const DirEntry& e = *entries[k];
@@ -469,13 +473,14 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
         f.size = a.size;
         f.mtime = a.mtime;
         f.link = a.link;
-        into.push_back(MakeEntry(e.dos, f));
+        *into++ = MakeEntry(e.dos, f);
       }
+      return size_t(into - (out.data() + base + from));
     };
-    // Made in parts at once (the helpers are done), then put together in order.
-    size_t n = entries.size();
+    // Made in parts at once (the helpers are done), then closed up in order.
     size_t parts = std::min<size_t>({Cores(), kAheadHelpers, n / kAheadPerHelper + 1});
-    std::vector<std::vector<FindEntry>> made(parts);
+    std::vector<size_t> made(parts, 0);
+    auto part = [&](size_t p) { made[p] = make(n * p / parts, n * (p + 1) / parts); };
     std::vector<std::thread> threads;
     for (size_t p = 1; p < parts; ++p) {
       try {
@@ -483,18 +488,25 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
           sigset_t signals;
           sigfillset(&signals);
           pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // signals stay with the program's thread
-          make(n * p / parts, n * (p + 1) / parts, made[p]);
+          part(p);
         });
       } catch (...) {
-        make(n * p / parts, n * (p + 1) / parts, made[p]);  // no thread to be had: here
+        part(p);  // no thread to be had: here
       }
     }
-    make(0, n / parts, made[0]);
+    part(0);
     for (std::thread& t : threads) t.join();
-    size_t total = out.size();
-    for (const auto& part : made) total += part.size();
-    out.reserve(total);
-    for (auto& part : made) std::move(part.begin(), part.end(), std::back_inserter(out));
+    size_t end = base + made[0];
+    for (size_t p = 1; p < parts; ++p) {
+      size_t start = base + n * p / parts;
+      // In place when nothing before it was left out (a move onto itself empties a name).
+      if (start != end) {
+        std::move(out.begin() + std::ptrdiff_t(start),
+                  out.begin() + std::ptrdiff_t(start + made[p]), out.begin() + std::ptrdiff_t(end));
+      }
+      end += made[p];
+    }
+    out.resize(end);
     return;
   }
   std::vector<Probe> probes;
