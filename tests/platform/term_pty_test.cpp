@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "support/tree.h"
 
 namespace {
 
@@ -31,10 +34,12 @@ class Pty : public ::testing::Test {
       unsetenv("ZKCONSOLE");
       unsetenv("ZKKEYS");
       unsetenv("ZKSCREEN");
-      execl(ZK_KEYVIEW, ZK_KEYVIEW, static_cast<char*>(nullptr));
+      Exec();
       _exit(127);
     }
   }
+  // What runs on the pseudo-terminal (in the child).
+  virtual void Exec() { execl(ZK_KEYVIEW, ZK_KEYVIEW, static_cast<char*>(nullptr)); }
   // The terminal's name: kitty says who it is, so nothing only xterm knows is sent to it.
   virtual const char* Term() const { return "xterm-256color"; }
   void TearDown() override {
@@ -106,6 +111,46 @@ TEST_F(KittyPty, KittyAnsweringLateStillGetsItsProtocolAndNothingOnlyXtermKnows)
        at = out_.find("\x1b[?2026l", at + 1))
     ++ends;
   EXPECT_EQ(starts, ends);
+}
+
+// KEYVIEW and then a reader of the next line, as a shell after the program would be.
+class KittyThenReader : public KittyPty {
+ protected:
+  void Exec() override {
+    execl("/bin/sh", "sh", "-c", "\"$0\"; head -n 1 > \"$1\"", ZK_KEYVIEW, line_.c_str(),
+          static_cast<char*>(nullptr));
+  }
+  std::string ReadLine() {
+    for (int i = 0; i < 250; ++i) {
+      std::FILE* f = std::fopen(line_.c_str(), "rb");
+      std::string text;
+      if (f) {
+        char buf[256];
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        text.assign(buf, n);
+        std::fclose(f);
+      }
+      if (!text.empty() && text.back() == '\n') return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+  }
+  zk::test::TempTree tree_;
+  std::string line_ = tree_.Path("line");
+};
+
+TEST_F(KittyThenReader, KeysKittyEncodedBeforeThePopNeverReachTheNextReader) {
+  ASSERT_TRUE(ReadUntil("\x1b[c"));
+  Send("\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c");
+  ASSERT_TRUE(ReadUntil("\x1b[>27u"));
+  Send("\x1b[120;3u");  // Alt+X pressed: the program ends
+  // Until the answer to the query sent after the pop, keys still come encoded.
+  ASSERT_TRUE(ReadUntil("\x1b[?1049l"));
+  // The release of X and the answer, then a line typed at once, in one burst.
+  Send(
+      "\x1b[120;3:3u\x1b[?62;22c"
+      "dir\n");
+  EXPECT_EQ(ReadLine(), "dir\n") << "the reader got what kitty sent before the answer";
 }
 
 TEST_F(Pty, XtermGetsItsKeyModesAndNoSynchronizedOutputEnd) {
