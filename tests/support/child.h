@@ -1,7 +1,11 @@
 // Test support: a built program run as a user runs it (own environment, working directory,
 // captured output), a fresh host directory, and whole-file reads and writes.
 #pragma once
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,8 +46,17 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
   close(outPipe[1]);
   close(inPipe[0]);
   if (!input.empty()) {
-    ssize_t ignored = write(inPipe[1], input.data(), input.size());
-    (void)ignored;
+    // A child that ends without reading its input must not take the test down with
+    // SIGPIPE: the signal is held for the write and a pending one taken back.
+    sigset_t pipeSignal, old;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    if (write(inPipe[1], input.data(), input.size()) < 0 && errno == EPIPE) {
+      const timespec none{};
+      sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
   close(inPipe[1]);
   ChildResult r;
