@@ -319,7 +319,7 @@ class TakenNames {
     ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     if (dot != std::string_view::npos && (ext.empty() || ext.find('.') != ext.npos)) return false;
     size_t tilde = base.rfind('~');
-    if (tilde == std::string_view::npos || tilde == 0 || tilde + 1 == base.size()) return false;
+    if (tilde == std::string_view::npos || tilde + 1 == base.size()) return false;
     if (base[tilde + 1] == '0' || base.size() - tilde - 1 > 9) return false;
     uint64_t v = 0;
     for (size_t i = tilde + 1; i < base.size(); ++i) {
@@ -453,7 +453,8 @@ void AssignDosNames(std::vector<DirEntry>& entries) {
       for (uint32_t v = n; v; v /= 10) tail[tl--] = char('0' + v % 10);
       tail[tl] = '~';
       size_t tailLen = size_t(12 - tl);
-      size_t prefixLen = std::min(parts.baseLen, tailLen < 8 ? 8 - tailLen : 1);
+      // From the millionth alias of a key on, the tail alone fills the eight characters.
+      size_t prefixLen = std::min(parts.baseLen, tailLen < 8 ? 8 - tailLen : 0);
       std::memcpy(cand, parts.base, prefixLen);
       std::memcpy(cand + prefixLen, tail + tl, tailLen);
       size_t candLen = prefixLen + tailLen;

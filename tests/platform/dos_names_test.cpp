@@ -85,6 +85,23 @@ TEST(DosNames, AliasesSkipRealNamesOfTheirOwnShapeOnly) {
   EXPECT_EQ(Assign(hosts), want);
 }
 
+// A key's millionth alias is still an 8.3 name, and a real name of that shape keeps it from
+// being given twice.
+TEST(DosNames, TheMillionthAliasOfAKeyIsStillAnEightThreeName) {
+  dos::ResetForTest();
+  std::vector<std::string> hosts = {"~1000001.TXT"};
+  char name[32];
+  for (int i = 1; i <= 1000001; ++i) {
+    std::snprintf(name, sizeof name, "report_%07d.txt", i);
+    hosts.push_back(name);
+  }
+  std::vector<std::string> got = Assign(hosts);
+  EXPECT_EQ(got[0], "report_0000001.txt=REPORT~1.TXT");
+  EXPECT_EQ(got[999999], "report_1000000.txt=~1000000.TXT");
+  EXPECT_EQ(got[1000000], "report_1000001.txt=~1000002.TXT");
+  EXPECT_EQ(got[1000001], "~1000001.TXT=~1000001.TXT");
+}
+
 TEST(DosNames, NonUtf8AndUnmappableNamesGetAliases) {
   setenv("ZKCODEPAGE", "865", 1);
   dos::ResetForTest();
