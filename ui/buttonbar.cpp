@@ -135,10 +135,11 @@ void KeyBarDraw() {
 
 void TopLineRedraw() {
   FillBox(1, 1, 80, 1, ColourAttr(kRoleWindow));
-  DrawClock();
   DrawStatusRow();
   KeyBarDraw();
   MenuDraw(gMenuBar, 0);
+  // The bar fills its row to the right edge: the clock goes on top of it.
+  DrawClock();
 }
 
 }  // namespace zk::ui

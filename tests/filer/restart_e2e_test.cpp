@@ -76,6 +76,8 @@ TEST_F(Restart, TheSavedScreenIsTheFirstFrameAndTheWindowsAreDrawnAsWithout) {
   ASSERT_EQ(with.exitCode, 124) << with.output;
   EXPECT_EQ(with.screen.Text(), without.screen.Text());
   EXPECT_EQ(with.screen.attrs, without.screen.attrs);
+  // The top row is whole from the first frame on: menu bar and clock.
+  EXPECT_EQ(first.Row(1), with.screen.Row(1));
 }
 
 }  // namespace
