@@ -23,6 +23,9 @@ endfunction()
 
 # zk_program(TARGET DOSNAME [DEPS lib...]): the folder's main.cpp as a host executable
 # named by its DOS name (ZKNLSGEN.EXE), staged in the distribution set.
+# The run cycle starts a program at every trip: the C++ runtime is linked in rather than
+# loaded and relocated at each start (about two thirds of an empty start's instructions).
+# The sanitizers want the shared runtime.
 function(zk_program target dosname)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
@@ -33,4 +36,7 @@ function(zk_program target dosname)
   target_link_libraries(${target} PRIVATE ${A_DEPS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${dosname} SUFFIX ""
                         RUNTIME_OUTPUT_DIRECTORY ${ZK_DIST})
+  if(NOT ZK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
