@@ -1,0 +1,92 @@
+// The mouse wheel in real terminal emulators: xterm and kitty on a virtual X server, the
+// wheel turned by xdotool (button 4 up, 5 down) over a cell of the suite's screen.
+#include <string>
+
+#include "tests/filer/filer_run.h"
+#include "xterm/xterm_fixture.h"
+
+namespace {
+
+using namespace zk::test;
+using namespace std::chrono_literals;
+
+// A text row of a dump (1-based).
+std::string Row(const std::string& dump, int row) {
+  std::istringstream in(dump);
+  std::string line;
+  std::getline(in, line);  // "# screen ..."
+  for (int r = 1; r <= row && std::getline(in, line); ++r) {
+    if (r == row) return line;
+  }
+  return "";
+}
+
+class TerminalsWheel : public Terminals {
+ protected:
+  void NeedTools(Term term) {
+    if (term == Term::Kitty && !Have("kitty"))
+      GTEST_SKIP() << "kitty is not installed (./zk test installs it)";
+    if (!Have("import"))
+      GTEST_SKIP() << "ImageMagick's import is not installed (./zk test installs it)";
+  }
+  // One notch at a cell: the pointer is moved there first.
+  void Notch(bool down, int column, int row) {
+    X("mousemove " + Cell(column, row));
+    X(std::string("click ") + (down ? "5" : "4"));
+  }
+  // The window once it shows something other than before and has settled (bounded).
+  std::string ChangedFrom(const std::string& before) {
+    std::string last;
+    for (int i = 0; i < 60; ++i) {
+      std::string now = WindowShot();
+      if (!now.empty() && now != before && now == last) return now;
+      last = now;
+      std::this_thread::sleep_for(50ms);
+    }
+    return last;
+  }
+
+  // Two file windows: C:\UTIL\ current on the left and C:\MANY\ (30 files, its cursor on
+  // F15 on the sixth row) on the right. A notch down over MANY makes it current and scrolls
+  // it three lines, its cursor still on F15.
+  void FileWindows(Term term) {
+    NeedTools(term);
+    tree_.Mkdir("c/WORK");
+    for (int i = 10; i < 40; ++i) tree_.Write("c/MANY/F" + std::to_string(i) + ".TXT", "x");
+    tree_.Write("c/UTIL/A.TXT", "a");
+    tree_.Write("c/WORK/ZKF.WIN", LayoutRecordBytes(0, 2, 0, "C:\\UTIL\\", "A.TXT", 1) +
+                                      LayoutRecordBytes(1, 2, 0, "C:\\MANY\\", "F15.TXT", 6));
+    Seen s = Run(
+        term, Filer(),
+        [&] {
+          Notch(true, 50, 10);
+          std::this_thread::sleep_for(300ms);
+          AltX();
+        },
+        FilerEnv(), tree_.Path("c/WORK"));
+    if (term == Term::Kitty && !s.started) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.rc, "0\n") << s.screen;
+    EXPECT_NE(Row(s.screen, 2).find("╔[■]═C:\\MANY\\"), std::string::npos)
+        << "MANY is not current\n"
+        << s.screen;
+    EXPECT_NE(Row(s.screen, 3).find("║ F13      TXT       1"), std::string::npos)
+        << "MANY does not start at F13\n"
+        << s.screen;
+    // The cursor kept its entry: F15 of 30, 24 below it.
+    EXPECT_NE(Row(s.screen, 23).find("6:24"), std::string::npos) << s.screen;
+    EXPECT_EQ(tree_.Read("c/WORK/ZKF.WIN").substr(170, 170),
+              LayoutRecordBytes(1, 2, 0, "C:\\MANY\\", "F15.TXT", 3))
+        << "the saved layout does not keep F15 on MANY's third row";
+    EXPECT_TRUE(Restored(s)) << s.stty;
+  }
+};
+
+TEST_F(TerminalsWheel, XtermANotchOverTheOtherFileWindowMakesItCurrentAndScrollsIt) {
+  FileWindows(Term::Xterm);
+}
+TEST_F(TerminalsWheel, KittyANotchOverTheOtherFileWindowMakesItCurrentAndScrollsIt) {
+  FileWindows(Term::Kitty);
+}
+
+}  // namespace
