@@ -80,6 +80,46 @@ class TerminalsWheel : public Terminals {
         << "the saved layout does not keep F15 on MANY's third row";
     EXPECT_TRUE(Restored(s)) << s.stty;
   }
+
+  // ZKFRUN's File pull-down opened by Alt+F: a notch down over it moves the highlight one
+  // item, to the same screen as the Down key gives.
+  void PullDown(Term term) {
+    NeedTools(term);
+    for (int i = 10; i < 40; ++i) tree_.Write("c/WORK/F" + std::to_string(i) + ".TXT", "x");
+    std::string before, open, notched, again, byKey;
+    auto altF = [&] {
+      X("keydown alt");
+      X("key f");
+      X("keyup alt");
+    };
+    Seen s = Run(
+        term, Filer(),
+        [&] {
+          before = ChangedFrom("");
+          altF();
+          open = ChangedFrom(before);
+          Notch(true, 10, 8);
+          notched = ChangedFrom(open);
+          Keys("Escape Escape");
+          ChangedFrom(notched);
+          altF();
+          again = ChangedFrom(before);
+          Keys("Down");
+          byKey = ChangedFrom(again);
+          Keys("Escape Escape");
+          AltX();
+        },
+        FilerEnv(), tree_.Path("c/WORK"));
+    if (term == Term::Kitty && !s.started) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.rc, "0\n") << s.screen;
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(open, before) << "Alt+F drew no pull-down";
+    EXPECT_EQ(again, open) << "Alt+F did not open the same pull-down again";
+    EXPECT_NE(notched, open) << "the notch did not move the highlight";
+    EXPECT_TRUE(notched == byKey) << "the notch did not move the highlight exactly one item";
+    EXPECT_TRUE(Restored(s)) << s.stty;
+  }
 };
 
 TEST_F(TerminalsWheel, XtermANotchOverTheOtherFileWindowMakesItCurrentAndScrollsIt) {
@@ -87,6 +127,13 @@ TEST_F(TerminalsWheel, XtermANotchOverTheOtherFileWindowMakesItCurrentAndScrolls
 }
 TEST_F(TerminalsWheel, KittyANotchOverTheOtherFileWindowMakesItCurrentAndScrollsIt) {
   FileWindows(Term::Kitty);
+}
+
+TEST_F(TerminalsWheel, XtermANotchOverAnOpenPullDownMovesItsHighlightOneItem) {
+  PullDown(Term::Xterm);
+}
+TEST_F(TerminalsWheel, KittyANotchOverAnOpenPullDownMovesItsHighlightOneItem) {
+  PullDown(Term::Kitty);
 }
 
 }  // namespace
