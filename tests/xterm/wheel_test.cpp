@@ -120,6 +120,42 @@ class TerminalsWheel : public Terminals {
     EXPECT_TRUE(notched == byKey) << "the notch did not move the highlight exactly one item";
     EXPECT_TRUE(Restored(s)) << s.stty;
   }
+
+  // ZKERUN with A.TXT (left) and B.TXT (right, current: the last one opened), 60 lines
+  // each: a notch down over A makes it current and scrolls it three lines; a Q typed then
+  // lands on A's line 4, the top row, where its cursor was carried.
+  void Documents(Term term) {
+    NeedTools(term);
+    auto lines = [](const std::string& word) {
+      std::string text;
+      for (int i = 1; i <= 60; ++i) text += word + " " + std::to_string(i) + "\r\n";
+      return text;
+    };
+    tree_.Mkdir("c/WORK");
+    tree_.Write("c/A.TXT", lines("alpha"));
+    tree_.Write("c/B.TXT", lines("beta"));
+    Seen s = Run(
+        term, std::string("'") + ZK_DIST_DIR + "/ZKERUN.EXE' 'C:\\WORK' A.TXT B.TXT",
+        [&] {
+          Notch(true, 20, 10);
+          std::this_thread::sleep_for(300ms);
+          Keys("Insert Q F2");
+          AltX();
+        },
+        FilerEnv(), tree_.Path("c"));
+    if (term == Term::Kitty && !s.started) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.rc, "0\n") << s.screen;
+    EXPECT_NE(Row(s.screen, 2).find("[■]═C:\\A.TXT"), std::string::npos) << "A is not current\n"
+                                                                         << s.screen;
+    EXPECT_NE(Row(s.screen, 3).find("│beta 1 "), std::string::npos) << s.screen;
+    EXPECT_NE(Row(s.screen, 3).find("║Qalpha 4 "), std::string::npos) << s.screen;
+    std::string want = lines("alpha");
+    want.replace(want.find("alpha 4\r"), 5, "Qalpha");
+    EXPECT_EQ(tree_.Read("c/A.TXT"), want);
+    EXPECT_EQ(tree_.Read("c/B.TXT"), lines("beta"));
+    EXPECT_TRUE(Restored(s)) << s.stty;
+  }
 };
 
 TEST_F(TerminalsWheel, XtermANotchOverTheOtherFileWindowMakesItCurrentAndScrollsIt) {
@@ -134,6 +170,13 @@ TEST_F(TerminalsWheel, XtermANotchOverAnOpenPullDownMovesItsHighlightOneItem) {
 }
 TEST_F(TerminalsWheel, KittyANotchOverAnOpenPullDownMovesItsHighlightOneItem) {
   PullDown(Term::Kitty);
+}
+
+TEST_F(TerminalsWheel, XtermANotchOverAnotherDocumentMakesItCurrentAndScrollsIt) {
+  Documents(Term::Xterm);
+}
+TEST_F(TerminalsWheel, KittyANotchOverAnotherDocumentMakesItCurrentAndScrollsIt) {
+  Documents(Term::Kitty);
 }
 
 }  // namespace
