@@ -278,19 +278,19 @@ TEST(EditorWheel, ANotchOverAnotherDocumentMakesItCurrentAndScrollsIt) {
   tree.Mkdir("WORK");
   tree.Write("A.TXT", Lines(60, "alpha"));
   tree.Write("B.TXT", Lines(60, "beta"));
-  // A on the left is current; B on the right gets the notch, then a typed Q.
-  RunResult r = RunEditor(tree, "wheel down 60 10\n", {"A.TXT", "B.TXT"});
+  // B, opened last, is current on the right; A on the left gets the notch, then a typed Q.
+  RunResult r = RunEditor(tree, "wheel down 20 10\n", {"A.TXT", "B.TXT"});
   ASSERT_EQ(r.exitCode, 124) << r.output;
-  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\B.TXT"), std::string::npos) << r.screen.Text();
-  EXPECT_EQ(r.screen.Row(3).substr(3, 7), "alpha 1") << r.screen.Text();
-  EXPECT_NE(r.screen.Row(3).find("║beta 4 "), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(2).find("[■]═C:\\A.TXT"), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(3).find("║alpha 4 "), std::string::npos) << r.screen.Text();
+  EXPECT_NE(r.screen.Row(3).find("│beta 1 "), std::string::npos) << r.screen.Text();
   RunResult typed =
-      RunEditor(tree, "wheel down 60 10\nIns\ntext Q\nF2\nAlt+X\n", {"A.TXT", "B.TXT"});
+      RunEditor(tree, "wheel down 20 10\nIns\ntext Q\nF2\nAlt+X\n", {"A.TXT", "B.TXT"});
   EXPECT_EQ(typed.exitCode, 0) << typed.output;
-  std::string want = Lines(60, "beta");
-  want.replace(want.find("beta 4\r"), 4, "Qbeta");
-  EXPECT_EQ(tree.Read("B.TXT"), want);
-  EXPECT_EQ(tree.Read("A.TXT"), Lines(60, "alpha"));
+  std::string want = Lines(60, "alpha");
+  want.replace(want.find("alpha 4\r"), 5, "Qalpha");
+  EXPECT_EQ(tree.Read("A.TXT"), want);
+  EXPECT_EQ(tree.Read("B.TXT"), Lines(60, "beta"));
 }
 
 }  // namespace
