@@ -325,8 +325,12 @@ static void StatAll(const std::string& hostDir, const std::string& root, int dir
                     std::vector<Probe>& probes) {
   // Asked once: the library reads it from /sys at every call, which is a directory's worth of
   // system calls for a search that visits thousands of small directories.
-  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  size_t helpers = std::min<size_t>({cores - 1, probes.size() / kStatsPerHelper, 3});
+  // (Not asked for a directory too small to share: that is every start's first listing.)
+  size_t helpers = 0;
+  if (probes.size() >= kStatsPerHelper) {
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    helpers = std::min<size_t>({cores - 1, probes.size() / kStatsPerHelper, 3});
+  }
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   size_t share = probes.size() / (helpers + 1);
@@ -478,7 +482,9 @@ static void ListMatches(const std::string& hostDir, const std::string& root, con
       return size_t(into - (out.data() + base + from));
     };
     // Made in parts at once (the helpers are done), then closed up in order.
-    size_t parts = std::min<size_t>({Cores(), kAheadHelpers, n / kAheadPerHelper + 1});
+    size_t parts = n < kAheadPerHelper
+                       ? 1
+                       : std::min<size_t>({Cores(), kAheadHelpers, n / kAheadPerHelper + 1});
     std::vector<size_t> made(parts, 0);
     auto part = [&](size_t p) { made[p] = make(n * p / parts, n * (p + 1) / parts); };
     std::vector<std::thread> threads;

@@ -540,10 +540,13 @@ std::vector<uint32_t> SortedIndex(size_t count, NameOf nameOf) {
   };
   // A big directory's halves are keyed and sorted at once, then merged: the names all
   // differ, so the order is the one a single sort gives.
-  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  auto cores = [] {
+    static const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    return n;
+  };
   uint32_t mid = uint32_t(count / 2);
   std::thread other;
-  if (count >= kSortInHalves && cores > 1) {
+  if (count >= kSortInHalves && cores() > 1) {
     try {
       other = std::thread([&] {
         sigset_t all;
