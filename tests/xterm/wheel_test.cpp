@@ -81,6 +81,38 @@ class TerminalsWheel : public Terminals {
     EXPECT_TRUE(Restored(s)) << s.stty;
   }
 
+  // ZKFRUN viewing a 60-line file (Shift+F5) in a second window, then Alt+1 back to the
+  // file window: a notch down over the viewer makes it current and scrolls it three lines.
+  void Viewer(Term term) {
+    NeedTools(term);
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "row " + std::to_string(i) + "\r\n";
+    tree_.Write("c/LONG.TXT", text);
+    Seen s = Run(
+        term, Filer(),
+        [&] {
+          Keys("Down shift+F5");
+          X("keydown alt");
+          X("key 1");
+          X("keyup alt");
+          Notch(true, 60, 10);
+          std::this_thread::sleep_for(300ms);
+          AltX();
+        },
+        FilerEnv(), tree_.Path("c"));
+    if (term == Term::Kitty && !s.started) GTEST_SKIP() << "kitty cannot start on this machine";
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.rc, "0\n") << s.screen;
+    EXPECT_NE(Row(s.screen, 2).find("╔[■]═C:\\LONG.TXT"), std::string::npos)
+        << "the viewer is not current\n"
+        << s.screen;
+    EXPECT_NE(Row(s.screen, 3).find("║row 4 "), std::string::npos) << s.screen;
+    // Its cursor, on the top row, was carried to line 4: 56 lines below it.
+    EXPECT_NE(Row(s.screen, 23).find("3:56"), std::string::npos) << s.screen;
+    EXPECT_EQ(tree_.Read("c/LONG.TXT"), text);
+    EXPECT_TRUE(Restored(s)) << s.stty;
+  }
+
   // ZKFRUN's File pull-down opened by Alt+F: a notch down over it moves the highlight one
   // item, to the same screen as the Down key gives.
   void PullDown(Term term) {
@@ -177,6 +209,13 @@ TEST_F(TerminalsWheel, XtermANotchOverAnotherDocumentMakesItCurrentAndScrollsIt)
 }
 TEST_F(TerminalsWheel, KittyANotchOverAnotherDocumentMakesItCurrentAndScrollsIt) {
   Documents(Term::Kitty);
+}
+
+TEST_F(TerminalsWheel, XtermANotchOverAViewerWindowMakesItCurrentAndScrollsIt) {
+  Viewer(Term::Xterm);
+}
+TEST_F(TerminalsWheel, KittyANotchOverAViewerWindowMakesItCurrentAndScrollsIt) {
+  Viewer(Term::Kitty);
 }
 
 }  // namespace
