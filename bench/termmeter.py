@@ -412,8 +412,8 @@ def programs(dist, root, drive_c, big, empty):
 def table(rows, events=False):
     """Prints rows of (what, suite Result, mc Result) with medians, p90s and ratios; the
     times from the X key events when events is set."""
-    def fmt(v, spec):
-        return "-" if v is None else format(v, spec)
+    def fmt(v, pattern):
+        return "-" if v is None else format(v, pattern)
 
     def ratio(a, b):
         return "-" if a is None or b is None or b == 0 else f"{a / b:.2f}"
