@@ -1,10 +1,13 @@
 // Internals of the DOS machine shared by its modules and reached by the tests.
 #pragma once
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +20,32 @@
 #include "platform/dos.h"
 
 namespace zk::platform::dos::internal {
+
+// Each name of an open directory as the kernel lists it, "." and ".." left out:
+// fn(name, length, type) gives false to stop. False when a read failed or fn stopped.
+template <class Fn>
+bool ForEachDirName(int fd, Fn fn) {
+  struct Dirent64 {
+    uint64_t ino;
+    int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+  };
+  alignas(8) static thread_local char buf[65536];
+  for (;;) {
+    long got = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (long pos = 0; pos < got;) {
+      auto* d = reinterpret_cast<Dirent64*>(buf + pos);
+      pos += d->reclen;
+      const char* n = d->name;
+      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      if (!fn(n, std::strlen(n), d->type)) return false;
+    }
+  }
+}
 
 // ---- Drive table and current directories (drives.cpp) ----
 struct Drive {

@@ -627,32 +627,17 @@ struct Candidate {
 // The entries of an open directory that may be directories, by reading it once. False when a
 // name needs the name map (or the read failed): the caller lists through the map then.
 bool ReadPlain(int fd, std::string& names, std::vector<Candidate>& out) {
-  struct Dirent64 {
-    uint64_t ino;
-    int64_t off;
-    unsigned short reclen;
-    unsigned char type;
-    char name[1];
-  };
-  alignas(8) static thread_local char buf[32768];
   names.clear();
   std::vector<std::pair<size_t, uint8_t>> at;  // offset into names, type
-  for (;;) {
-    long got = syscall(SYS_getdents64, fd, buf, sizeof buf);
-    if (got < 0) return false;
-    if (got == 0) break;
-    for (long pos = 0; pos < got;) {
-      auto* d = reinterpret_cast<Dirent64*>(buf + pos);
-      pos += d->reclen;
-      const char* n = d->name;
-      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-      size_t len = std::strlen(n);
-      if (!PlainName(n, len)) return false;
-      if (d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) continue;
-      at.emplace_back(names.size(), d->type);
+  const bool whole = ForEachDirName(fd, [&](const char* n, size_t len, unsigned char type) {
+    if (!PlainName(n, len)) return false;
+    if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
+      at.emplace_back(names.size(), type);
       names.append(n, len + 1);
     }
-  }
+    return true;
+  });
+  if (!whole) return false;
   out.clear();
   for (const auto& [off, type] : at)
     out.push_back(Candidate{std::string_view(names.c_str() + off), type});

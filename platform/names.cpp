@@ -574,30 +574,13 @@ std::vector<uint32_t> SortedIndex(size_t count, NameOf nameOf) {
 // ("." and ".." left out), and their listed types. False when the read failed.
 bool ReadNames(int fd, std::string& names, std::vector<uint32_t>& offsets,
                std::vector<uint8_t>& types, FactsAhead* ahead) {
-  struct Dirent64 {
-    uint64_t ino;
-    int64_t off;
-    unsigned short reclen;
-    unsigned char type;
-    char name[1];
-  };
-  alignas(8) static thread_local char buf[65536];
-  for (;;) {
-    long got = syscall(SYS_getdents64, fd, buf, sizeof buf);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    for (long pos = 0; pos < got;) {
-      auto* d = reinterpret_cast<Dirent64*>(buf + pos);
-      pos += d->reclen;
-      const char* n = d->name;
-      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-      size_t len = std::strlen(n);
-      offsets.push_back(uint32_t(names.size()));
-      types.push_back(d->type);
-      names.append(n, len + 1);
-      if (ahead) ahead->Add(std::string_view(n, len));
-    }
-  }
+  return ForEachDirName(fd, [&](const char* n, size_t len, unsigned char type) {
+    offsets.push_back(uint32_t(names.size()));
+    types.push_back(type);
+    names.append(n, len + 1);
+    if (ahead) ahead->Add(std::string_view(n, len));
+    return true;
+  });
 }
 
 // The DOS name index of a map, sorted once by DOS name.
